@@ -1,0 +1,96 @@
+#pragma once
+// Plain value types of the 2D engine: points, sizes, rectangles, colours and the
+// affine transform that takes a node's space to its parent's.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+struct Vec2 {
+    float x = 0, y = 0;
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr bool operator==(const Vec2&) const = default;
+    float length() const { return std::hypot(x, y); }
+    float distance(Vec2 o) const { return (*this - o).length(); }
+};
+
+struct Size {
+    float width = 0, height = 0;
+    constexpr Size() = default;
+    constexpr Size(float w, float h) : width(w), height(h) {}
+    constexpr bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    Vec2 origin;
+    Size size;
+    constexpr Rect() = default;
+    constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    constexpr float minX() const { return origin.x; }
+    constexpr float minY() const { return origin.y; }
+    constexpr float maxX() const { return origin.x + size.width; }
+    constexpr float maxY() const { return origin.y + size.height; }
+    constexpr float midX() const { return origin.x + size.width / 2; }
+    constexpr float midY() const { return origin.y + size.height / 2; }
+    /// Inclusive on every edge, as hit tests of the game expect.
+    constexpr bool containsPoint(Vec2 p) const {
+        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+    }
+    /// True when the two rectangles overlap or touch.
+    constexpr bool intersectsRect(const Rect& r) const {
+        return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
+    }
+    constexpr bool operator==(const Rect&) const = default;
+};
+
+struct Color3B {
+    std::uint8_t r = 255, g = 255, b = 255;
+    constexpr bool operator==(const Color3B&) const = default;
+};
+
+struct Color4B {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr bool operator==(const Color4B&) const = default;
+};
+
+/// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct AffineTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static constexpr AffineTransform identity() { return {}; }
+    constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    /// this after `parent`: first this transform, then the parent's.
+    constexpr AffineTransform concat(const AffineTransform& parent) const {
+        return {a * parent.a + b * parent.c, a * parent.b + b * parent.d,
+                c * parent.a + d * parent.c, c * parent.b + d * parent.d,
+                tx * parent.a + ty * parent.c + parent.tx, tx * parent.b + ty * parent.d + parent.ty};
+    }
+    /// The inverse; a singular transform (a scale of 0) inverts to all zeros rather than NaN.
+    AffineTransform inverse() const {
+        const float det = a * d - b * c;
+        if (det == 0 || !std::isfinite(det)) return {0, 0, 0, 0, 0, 0};
+        const float k = 1.0f / det;
+        return {k * d, -k * b, -k * c, k * a, k * (c * ty - d * tx), k * (b * tx - a * ty)};
+    }
+    /// The axis-aligned box around `r` after this transform.
+    Rect applyRect(const Rect& r) const {
+        const Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
+                           apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const Vec2& q : p) {
+            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and playing need, when any is
+# missing. Shared by ./play, ./test and ./bench.
+set -euo pipefail
+
+TB_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev zlib1g-dev libpugixml-dev
+  libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libcurl4-openssl-dev libcpp-httplib-dev ca-certificates
+  openjdk-17-jdk-headless
+  libegl-mesa0 libgl1-mesa-dri
+)
+
+tb_missing_packages() {
+  local missing=()
+  for p in "${TB_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+tb_install_deps() {
+  local missing
+  missing=$(tb_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
