@@ -1,0 +1,192 @@
+#include "engine/director/Director.h"
+
+#include <algorithm>
+
+#include "engine/base/Clock.h"
+#include "engine/base/MainThread.h"
+#include "engine/nodes/Layer.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Director>& slot() {
+    static std::unique_ptr<Director> d;
+    return d;
+}
+}  // namespace
+
+Director& Director::instance() {
+    if (!slot()) slot() = std::make_unique<Director>();
+    return *slot();
+}
+
+bool Director::exists() { return slot() != nullptr; }
+
+void Director::destroy() {
+    if (!slot()) return;
+    slot()->purge();
+    AutoreleasePool::current().drain();
+    slot().reset();
+}
+
+Director::Director() : renderer_(std::make_unique<NullRenderer>()) {}
+
+Director::~Director() = default;
+
+void Director::purge() {
+    // End every scene while this director still exists, so that dying nodes can leave
+    // the scheduler, the action manager and the dispatchers.
+    cancelAllTouches();
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+    }
+    for (auto& s : stack_)
+        if (s != running_) s->cleanup();
+    running_.reset();
+    next_.reset();
+    stack_.clear();
+    AutoreleasePool::current().drain();
+    actionManager_.removeAllActions();
+    scheduler_.removeAll();
+    touchDispatcher_.removeAllDelegates();
+    keypadDispatcher_.removeAll();
+    mainthread::discardPending();
+}
+
+void Director::setFrameSize(Size frame) {
+    frame_ = frame;
+    hasView_ = true;
+}
+
+void Director::setDesignResolutionSize(Size design) {
+    design_ = design;
+    hasDesign_ = design.width > 0 && design.height > 0;
+}
+
+Vec2 Director::convertToGL(Vec2 p) const {
+    const Size win = winSize();
+    const float sx = hasDesign_ && frame_.width > 0 ? frame_.width / design_.width : 1;
+    const float sy = hasDesign_ && frame_.height > 0 ? frame_.height / design_.height : 1;
+    return {p.x / sx, win.height - p.y / sy};
+}
+
+Vec2 Director::convertToUI(Vec2 p) const {
+    const Size win = winSize();
+    const float sx = hasDesign_ && frame_.width > 0 ? frame_.width / design_.width : 1;
+    const float sy = hasDesign_ && frame_.height > 0 ? frame_.height / design_.height : 1;
+    return {p.x * sx, (win.height - p.y) * sy};
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || running_ || next_) return;
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    stack_.back() = scene;
+    next_ = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    stack_.emplace_back(scene);
+    next_ = scene;
+}
+
+void Director::popScene() {
+    if (stack_.empty()) return;
+    stack_.pop_back();
+    if (stack_.empty()) end();
+    else next_ = stack_.back();
+}
+
+void Director::popToRootScene() {
+    if (stack_.size() <= 1) return;
+    for (std::size_t i = stack_.size() - 1; i > 0; --i)
+        if (stack_[i] != running_) stack_[i]->cleanup();
+    stack_.resize(1);
+    next_ = stack_.back();
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> old = running_;
+    RefPtr<Scene> incoming = std::move(next_);
+    next_.reset();
+    const bool oldStays = old && std::find(stack_.begin(), stack_.end(), old) != stack_.end();
+    if (old) {
+        old->onExit();
+        if (!oldStays) old->cleanup();  // ended for good: every action and timer stops
+    }
+    running_ = incoming;
+    if (running_) running_->onEnter();
+    old.reset();  // released after the new scene has started
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+void Director::end() {
+    ended_ = true;
+    purgePending_ = true;
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> r) {
+    renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
+}
+
+void Director::drawScene() {
+    drawList_.clear();
+    if (running_) running_->visit(drawList_, 255, {255, 255, 255});
+    renderer_->render(drawList_);
+}
+
+void Director::mainLoop(float dt) {
+    if (purgePending_) {
+        purgePending_ = false;
+        purge();
+        return;
+    }
+    if (ended_ || !animating_) return;
+    clock::advance(dt);
+    mainthread::runPending();
+    if (!paused_) {
+        actionManager_.update(dt);
+        scheduler_.update(dt);
+    }
+    if (next_) setNextScene();
+    drawScene();
+    ++frames_;
+    AutoreleasePool::current().drain();
+}
+
+void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPoint) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const RefPtr<Touch>& t) { return t->id() == id; });
+    if (phase == TouchPhase::Began) {
+        if (it != touches_.end()) return;  // already down: a repeated began is ignored
+        touches_.push_back(adopt(new Touch(id, viewPoint)));
+        touchDispatcher_.dispatch(phase, {touches_.back().get()});
+        return;
+    }
+    if (it == touches_.end()) return;  // a touch that never began here
+    RefPtr<Touch> touch = *it;
+    touch->moveTo(viewPoint);
+    if (phase != TouchPhase::Moved) touches_.erase(it);
+    touchDispatcher_.dispatch(phase, {touch.get()});
+}
+
+void Director::cancelAllTouches() {
+    std::vector<RefPtr<Touch>> down;
+    down.swap(touches_);
+    for (auto& t : down) touchDispatcher_.dispatch(TouchPhase::Cancelled, {t.get()});
+}
+
+void Director::handleBackKey() { keypadDispatcher_.dispatchBack(); }
+
+}  // namespace engine

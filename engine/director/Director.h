@@ -1,0 +1,136 @@
+#pragma once
+// The director: the running scene and its replacement, the frame loop, the design
+// resolution, and the engine's shared machinery (scheduler, action manager, touch and
+// key dispatch, renderer backend).
+//
+// Design space: the design resolution with the exact-fit policy stretches the whole
+// design area over the frame, so `winSize` is always the design size; touches arrive in
+// view pixels (origin top-left) and convert to design units (origin bottom-left).
+// The director holds one reference to the running scene and to each scene on its stack.
+#include <memory>
+#include <vector>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Geometry.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/DrawList.h"
+#include "engine/scheduler/Scheduler.h"
+
+namespace engine {
+
+class Scene;
+
+class Director {
+public:
+    /// The process-wide director, made on first use.
+    static Director& instance();
+    /// Whether the director has been made (objects dying at exit check this).
+    static bool exists();
+    /// Ends every scene and forgets all engine state: the next instance() starts afresh.
+    static void destroy();
+
+    // --- view and design space ------------------------------------------------------
+    /// Gives the director its drawing view of `frame` pixels.
+    void setFrameSize(Size frame);
+    bool hasView() const { return hasView_; }
+    Size frameSize() const { return frame_; }
+    /// Sets the design resolution (exact fit: the design area stretched over the frame).
+    void setDesignResolutionSize(Size design);
+    Size designResolutionSize() const { return design_; }
+    /// The window size in design units (the frame size until a design resolution is set).
+    Size winSize() const { return hasDesign_ ? design_ : frame_; }
+    /// A view point (pixels, origin top-left) in design units (origin bottom-left).
+    Vec2 convertToGL(Vec2 viewPoint) const;
+    /// A design point in view pixels.
+    Vec2 convertToUI(Vec2 designPoint) const;
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float contentScaleFactor() const { return contentScale_; }
+    /// Asks for a two-dimensional projection (the only one this engine draws).
+    void setProjection2D() {}
+
+    // --- scenes -----------------------------------------------------------------------
+    /// Runs the first scene (it starts at the next frame).
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the next frame: the old one exits and is cleaned up,
+    /// the new one enters, then the old one is released.
+    void replaceScene(Scene* scene);
+    /// Runs `scene` over the running one, which waits on the stack.
+    void pushScene(Scene* scene);
+    /// Returns to the scene underneath (ends the director when there is none).
+    void popScene();
+    /// Returns to the bottom scene of the stack.
+    void popToRootScene();
+    /// The scene being shown (null before the first frame).
+    Scene* runningScene() const { return running_.get(); }
+    /// The scene that takes over at the next frame, if any.
+    Scene* nextScene() const { return next_.get(); }
+
+    // --- frame loop -------------------------------------------------------------------
+    /// Stops timers and actions (drawing goes on).
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+    /// Ends the director: the scenes end and the frame loop stops for good.
+    void end();
+    bool hasEnded() const { return ended_; }
+    /// One step of the main loop with a time step of `dt` seconds: pending main-thread
+    /// work, timers and actions, a scene change, a visit into the draw list, the
+    /// renderer, and the autorelease pool.
+    void mainLoop(float dt);
+    /// The draw list of the latest frame.
+    const DrawList& drawList() const { return drawList_; }
+    /// Frames stepped so far.
+    long frameCount() const { return frames_; }
+
+    // --- shared machinery -------------------------------------------------------------
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actionManager_; }
+    TouchDispatcher& touchDispatcher() { return touchDispatcher_; }
+    KeypadDispatcher& keypadDispatcher() { return keypadDispatcher_; }
+    /// The renderer backend (a null renderer by default). The director owns it.
+    void setRenderer(std::unique_ptr<Renderer> r);
+    Renderer& renderer() { return *renderer_; }
+
+    // --- input --------------------------------------------------------------------------
+    /// Feeds one touch phase, in view pixels, through the touch dispatcher.
+    void handleTouch(TouchPhase phase, int id, Vec2 viewPoint);
+    /// Feeds the device's back key to the key-enabled layers of the running scene.
+    void handleBackKey();
+    /// Cancels every touch still down (the application lost focus).
+    void cancelAllTouches();
+
+    Director();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+private:
+    void setNextScene();
+    void drawScene();
+    void purge();
+
+    Size frame_, design_;
+    bool hasView_ = false, hasDesign_ = false;
+    float contentScale_ = 1;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    std::vector<RefPtr<Scene>> stack_;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+    bool purgePending_ = false;
+    long frames_ = 0;
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    TouchDispatcher touchDispatcher_;
+    KeypadDispatcher keypadDispatcher_;
+    std::unique_ptr<Renderer> renderer_;
+    DrawList drawList_;
+    std::vector<RefPtr<Touch>> touches_;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// What one frame draws, in order, separated from the node tree: a visit of the running
+// scene fills a DrawList and a renderer backend consumes it.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+
+/// How a quad's colour combines with what is below (the usual GL blend factors).
+enum class BlendFactor : std::uint16_t {
+    Zero = 0,
+    One = 1,
+    SrcColor = 0x0300,
+    OneMinusSrcColor = 0x0301,
+    SrcAlpha = 0x0302,
+    OneMinusSrcAlpha = 0x0303,
+    DstAlpha = 0x0304,
+    OneMinusDstAlpha = 0x0305,
+    DstColor = 0x0306,
+    OneMinusDstColor = 0x0307,
+};
+
+struct BlendFunc {
+    BlendFactor src = BlendFactor::One;
+    BlendFactor dst = BlendFactor::OneMinusSrcAlpha;  // textures carry premultiplied alpha
+    constexpr bool operator==(const BlendFunc&) const = default;
+    /// Ordinary alpha blending over premultiplied textures.
+    static constexpr BlendFunc premultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+    /// Ordinary alpha blending over straight (non-premultiplied) colour.
+    static constexpr BlendFunc alpha() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+    /// Additive glow.
+    static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
+};
+
+/// One textured (or plain coloured) quad in world (design) space. Corners go bottom-left,
+/// bottom-right, top-left, top-right; uv are texture fractions (0,0 top-left of the image).
+struct DrawQuad {
+    Vec2 corners[4];
+    Vec2 uv[4];
+    const Texture2D* texture = nullptr;  // null: a plain colour fill
+    Color4B color;                       // tint and opacity, straight (not premultiplied)
+    BlendFunc blend;
+};
+
+/// The ordered quads of one frame. Reused from frame to frame to avoid allocations.
+class DrawList {
+public:
+    void clear() { quads_.clear(); }
+    void add(const DrawQuad& q) { quads_.push_back(q); }
+    DrawQuad& emplace() { return quads_.emplace_back(); }
+    const std::vector<DrawQuad>& quads() const { return quads_; }
+    std::size_t size() const { return quads_.size(); }
+
+private:
+    std::vector<DrawQuad> quads_;
+};
+
+/// A renderer backend: turns a draw list into pixels (or nothing, for tests).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Draws one frame: clears to black, draws every quad in order, presents.
+    virtual void render(const DrawList& list) = 0;
+    /// Forgets any GPU objects made for `texture` (called when a texture dies).
+    virtual void forgetTexture(const Texture2D* texture) { (void)texture; }
+    /// Drops every cached GPU object and sets drawing state up again (a lost context).
+    virtual void resetState() {}
+};
+
+/// A backend that draws nothing: headless tests only need the draw list.
+class NullRenderer final : public Renderer {
+public:
+    void render(const DrawList& list) override { lastQuadCount_ = list.size(); ++frames_; }
+    std::size_t lastQuadCount() const { return lastQuadCount_; }
+    int frames() const { return frames_; }
+
+private:
+    std::size_t lastQuadCount_ = 0;
+    int frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// An image in memory: its pixel size and, unless the cache loads sizes only, its
+// premultiplied RGBA pixels. Renderer backends make their GPU copy on first use and
+// forget it when the texture dies.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    /// Decodes a PNG file held in memory; null (and a log line naming `name`) when the
+    /// data is not a readable PNG. With `pixels` false only the header is checked and
+    /// read, and the texture holds its size alone.
+    static Texture2D* createWithPngData(const std::vector<unsigned char>& data, const std::string& name, bool pixels);
+    /// A texture made from premultiplied RGBA pixels (width * height * 4 bytes).
+    static Texture2D* createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, const std::string& name);
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    /// The size in design units (one pixel is one unit).
+    Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    /// Premultiplied RGBA rows, top row first; empty for a size-only texture.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    bool hasPixels() const { return !pixels_.empty(); }
+    /// The file (or name) the texture was made from.
+    const std::string& name() const { return name_; }
+    /// Bytes of pixel memory held.
+    std::size_t memoryBytes() const { return pixels_.size(); }
+
+    /// Opaque slot for the renderer backend's GPU copy.
+    void* backendHandle = nullptr;
+    /// Called with every texture that dies (the renderer frees its GPU copy).
+    static void setDestroyHook(std::function<void(Texture2D*)> hook);
+
+protected:
+    ~Texture2D() override;
+
+private:
+    Texture2D() = default;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::string name_;
+};
+
+/// Textures by file name. The cache holds one reference to each texture it loaded;
+/// sprites hold their own, so dropping a texture from the cache never frees one in use.
+class TextureCache {
+public:
+    static TextureCache& instance();
+    /// The texture of an image file, loaded on first use; null and a log line naming the
+    /// file when it is missing or not a readable PNG.
+    Texture2D* addImage(const std::string& file);
+    /// The cached texture of `file`, or null (never loads).
+    Texture2D* textureForKey(const std::string& file) const;
+    /// Drops every texture from the cache.
+    void removeAllTextures();
+    /// Drops the textures that nothing but the cache holds.
+    void removeUnusedTextures();
+    /// Drops one texture by file name.
+    void removeTextureForKey(const std::string& file);
+    /// Logs every cached texture with its size and memory, and the total.
+    void dumpCachedTextureInfo() const;
+    /// Number of cached textures.
+    std::size_t count() const { return textures_.size(); }
+    /// Whether textures keep their pixels (false: headless tests that need sizes only).
+    void setLoadPixels(bool on) { loadPixels_ = on; }
+    bool loadPixels() const { return loadPixels_; }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::vector<std::string> loadOrder_;  // for dumps
+    bool loadPixels_ = true;
+};
+
+}  // namespace engine

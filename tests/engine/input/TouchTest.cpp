@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
+#include "tests/support/Harness.h"
+
+namespace engine {
+namespace {
+
+using testing::Harness;
+
+// A receiver that writes what it sees into a shared journal.
+struct Recorder : TouchDelegate {
+    std::string name;
+    std::string* journal;
+    bool claims = true;
+    std::function<void()> onBegan;
+    Recorder(std::string n, std::string* j) : name(std::move(n)), journal(j) {}
+    bool onTouchBegan(Touch*) override {
+        *journal += name + ".began ";
+        if (onBegan) onBegan();
+        return claims;
+    }
+    void onTouchMoved(Touch*) override { *journal += name + ".moved "; }
+    void onTouchEnded(Touch*) override { *journal += name + ".ended "; }
+    void onTouchesBegan(const TouchList&) override { *journal += name + ".all-began "; }
+    void onTouchesEnded(const TouchList&) override { *journal += name + ".all-ended "; }
+};
+
+TEST(TouchDispatch, PrioritySwallowingAndEqualPriorityOrder) {
+    std::string j;
+    Recorder pager("pager", &j), menu("menu", &j), older("older", &j), newer("newer", &j), layer("layer", &j);
+    TouchDispatcher d;
+    d.addTargetedDelegate(&older, 0, false);
+    d.addTargetedDelegate(&menu, -128, true);
+    d.addTargetedDelegate(&pager, -150, false);
+    d.addTargetedDelegate(&newer, 0, false);
+    d.addStandardDelegate(&layer, 0);
+    RefPtr<Touch> t = adopt(new Touch(0, {1, 1}));
+    d.dispatch(TouchPhase::Began, {t.get()});
+    d.dispatch(TouchPhase::Ended, {t.get()});
+    // The pager sees the touch first and does not swallow; the menu swallows it.
+    EXPECT_EQ(j, "pager.began menu.began pager.ended menu.ended ");
+
+    j.clear();
+    menu.claims = false;  // an unclaimed touch goes on: equal priorities newest first, then the layer
+    RefPtr<Touch> u = adopt(new Touch(1, {1, 1}));
+    d.dispatch(TouchPhase::Began, {u.get()});
+    d.dispatch(TouchPhase::Ended, {u.get()});
+    EXPECT_EQ(j, "pager.began menu.began newer.began older.began layer.all-began "
+                 "pager.ended newer.ended older.ended layer.all-ended ");
+}
+
+TEST(TouchDispatch, ReceiversJoiningOrLeavingDuringADispatch) {
+    std::string j;
+    Recorder first("first", &j), second("second", &j), late("late", &j);
+    TouchDispatcher d;
+    d.addTargetedDelegate(&first, 0, false);
+    d.addTargetedDelegate(&second, 1, false);
+    first.onBegan = [&] {
+        d.removeDelegate(&second);               // leaves at once: sees nothing more
+        d.addTargetedDelegate(&late, -1, false);  // joins from the next event
+    };
+    RefPtr<Touch> t = adopt(new Touch(0, {0, 0}));
+    d.dispatch(TouchPhase::Began, {t.get()});
+    d.dispatch(TouchPhase::Ended, {t.get()});
+    EXPECT_EQ(j, "first.began first.ended ");
+    j.clear();
+    first.onBegan = nullptr;
+    RefPtr<Touch> u = adopt(new Touch(1, {0, 0}));
+    d.dispatch(TouchPhase::Began, {u.get()});
+    EXPECT_EQ(j, "late.began first.began ");
+}
+
+// A layer that logs the design points it receives.
+struct TouchLayer : Layer {
+    std::vector<Vec2> began;
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        return true;
+    }
+    void onTouchesBegan(const TouchList& touches) override { began.push_back(touches.front()->location()); }
+};
+
+TEST(TouchDispatch, ViewPixelsConvertToDesignUnitsUnderExactFit) {
+    Harness h({1080, 1920});
+    Scene* scene = Scene::create();
+    auto* layer = createNode<TouchLayer>();
+    scene->addChild(layer);
+    h.run(scene);
+    EXPECT_EQ(Director::instance().winSize(), Size(768, 1024));
+    Director::instance().handleTouch(TouchPhase::Began, 0, {540, 480});  // pixels, origin top-left
+    ASSERT_EQ(layer->began.size(), 1u);
+    EXPECT_NEAR(layer->began[0].x, 384, 1e-3);
+    EXPECT_NEAR(layer->began[0].y, 768, 1e-3);
+}
+
+TEST(Menus, TrackTheFingerAcrossItemsAndActivateTheOneUnderItAtTheEnd) {
+    Harness h;
+    h.addImage("item.png", 100, 100);
+    std::vector<int> activated;
+    auto makeItem = [&](int id) {
+        return MenuItemImage::create("item.png", "", "", [&activated, id](Ref*) { activated.push_back(id); });
+    };
+    Scene* scene = Scene::create();
+    auto* under = createNode<TouchLayer>();
+    scene->addChild(under);
+    Menu* menu = Menu::createWithItems({makeItem(1), makeItem(2)});
+    menu->alignItemsHorizontallyWithPadding(0);
+    menu->setPosition(300, 300);  // items centred at (250, 300) and (350, 300)
+    scene->addChild(menu);
+    h.run(scene);
+
+    h.down({250, 300});
+    h.move({350, 300});
+    h.up({350, 300});
+    EXPECT_EQ(activated, std::vector<int>{2});
+    EXPECT_TRUE(under->began.empty()) << "a claimed touch is swallowed";
+
+    h.tap({600, 600});  // on no item: the menu does not claim it, the layer gets it
+    EXPECT_EQ(under->began.size(), 1u);
+
+    menu->setTouchEnabled(false);
+    h.tap({250, 300});
+    EXPECT_EQ(activated, std::vector<int>{2});
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+#include "tests/support/Harness.h"
+
+namespace engine {
+namespace {
+
+using testing::Harness;
+
+TEST(Nodes, ZOrderChangeMakesTheChildTheLatestArrival) {
+    Harness h;
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    parent->addChild(a, 1);
+    parent->addChild(b, 1);
+    parent->addChild(c, 0);
+    EXPECT_EQ(parent->children(), (std::vector<Node*>{c, a, b}));
+    parent->reorderChild(a, 1);  // same z, but a new arrival: now after b
+    EXPECT_EQ(parent->children(), (std::vector<Node*>{c, b, a}));
+    c->setZOrder(2);
+    b->setZOrder(-1);
+    EXPECT_EQ(parent->children(), (std::vector<Node*>{b, a, c}));
+}
+
+TEST(Nodes, BoundingBoxesThroughScaleRotationAndAnchor) {
+    Harness h;
+    h.addImage("box.png", 100, 50);
+    struct Case {
+        const char* what;
+        float scaleX, scaleY, rotation;
+        Vec2 anchor;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"plain, centred", 1, 1, 0, {0.5f, 0.5f}, {150, 175, 100, 50}},
+        {"scaled", 2, 0.5f, 0, {0.5f, 0.5f}, {100, 187.5f, 200, 25}},
+        {"rotated 90 clockwise", 1, 1, 90, {0.5f, 0.5f}, {175, 150, 50, 100}},
+        {"anchored bottom-left", 1, 1, 0, {0, 0}, {200, 200, 100, 50}},
+        {"anchored top, flipped by scale", 1, -1, 0, {0.5f, 1}, {150, 200, 100, 50}},
+        {"zero scale", 0, 0, 0, {0.5f, 0.5f}, {200, 200, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* s = Sprite::create("box.png");
+        s->setPosition(200, 200);
+        s->setScaleX(c.scaleX);
+        s->setScaleY(c.scaleY);
+        s->setRotation(c.rotation);
+        s->setAnchorPoint(c.anchor);
+        const Rect r = s->boundingBox();
+        EXPECT_NEAR(r.minX(), c.expected.minX(), 1e-3);
+        EXPECT_NEAR(r.minY(), c.expected.minY(), 1e-3);
+        EXPECT_NEAR(r.size.width, c.expected.size.width, 1e-3);
+        EXPECT_NEAR(r.size.height, c.expected.size.height, 1e-3);
+    }
+    // A zero scale gives no NaN anywhere.
+    Sprite* flat = Sprite::create("box.png");
+    flat->setScale(0);
+    const Vec2 p = flat->convertToNodeSpace({10, 10});
+    EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
+}
+
+TEST(Nodes, WorldTransformFollowsAncestorsAndConvertsBothWays) {
+    Harness h;
+    Node* outer = Node::create();
+    Node* inner = Node::create();
+    outer->addChild(inner);
+    outer->setPosition(100, 0);
+    inner->setPosition(10, 10);
+    EXPECT_EQ(inner->convertToWorldSpace({0, 0}), Vec2(110, 10));
+    outer->setScale(2);  // invalidates the child's cached world transform
+    EXPECT_EQ(inner->convertToWorldSpace({1, 1}), Vec2(122, 22));
+    const Vec2 back = inner->convertToNodeSpace({122, 22});
+    EXPECT_NEAR(back.x, 1, 1e-4);
+    EXPECT_NEAR(back.y, 1, 1e-4);
+    // Layers place their corner at their position but scale about their anchor.
+    Layer* layer = Layer::create();
+    layer->setAnchorPoint({0.5f, 1.0f});
+    layer->setScaleY(0.5f);
+    EXPECT_NEAR(layer->convertToWorldSpace({0, 1024}).y, 1024, 1e-3);
+    EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).y, 512, 1e-3);
+}
+
+TEST(Sprites, NewTextureKeepsTheRectAndSizeWhileAFrameSetsBoth) {
+    Harness h;
+    h.addImage("small.png", 100, 100);
+    h.addImage("big.png", 200, 200);
+    Sprite* s = Sprite::create("small.png");
+    s->setTexture(TextureCache::instance().addImage("big.png"));
+    EXPECT_EQ(s->textureRect(), Rect(0, 0, 100, 100));
+    EXPECT_EQ(s->contentSize(), Size(100, 100));
+    EXPECT_EQ(s->imageFile(), "big.png");
+    s->setDisplayFrame(SpriteFrame::createWithFile("big.png"));
+    EXPECT_EQ(s->contentSize(), Size(200, 200));
+}
+
+TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveNull) {
+    Harness h;
+    h.addImage("good.png", 8, 8);
+    {
+        std::ofstream(h.resourceRoot() + "/garbage.png") << "not an image at all";
+        std::ifstream in(h.resourceRoot() + "/good.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(h.resourceRoot() + "/truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    for (bool pixels : {false, true}) {
+        TextureCache::instance().setLoadPixels(pixels);
+        TextureCache::instance().removeAllTextures();
+        for (const char* file : {"missing.png", "garbage.png", "truncated.png"}) {
+            SCOPED_TRACE(file);
+            LogRecord::instance().clear();
+            EXPECT_EQ(Sprite::create(file), nullptr);
+            ASSERT_FALSE(LogRecord::instance().lines().empty());
+            EXPECT_NE(LogRecord::instance().lines().back().find(file), std::string::npos);
+        }
+        EXPECT_NE(Sprite::create("good.png"), nullptr);
+    }
+}
+
+TEST(Textures, CacheRemovalNeverFreesATextureInUse) {
+    Harness h;
+    h.addImage("a.png", 4, 4);
+    h.addImage("b.png", 4, 4);
+    RefPtr<Sprite> s = Sprite::create("a.png");
+    TextureCache::instance().addImage("b.png");
+    AutoreleasePool::current().drain();
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_NE(TextureCache::instance().textureForKey("a.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().textureForKey("b.png"), nullptr);
+    TextureCache::instance().removeAllTextures();
+    ASSERT_NE(s->texture(), nullptr);
+    EXPECT_EQ(s->texture()->pixelsWide(), 4);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "tests/support/Harness.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine::testing {
+
+namespace {
+std::string makeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tb-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = ::mkdtemp(buf.data());
+    return made ? std::string(made) : std::string(".");
+}
+
+void resetEngine() {
+    Director::destroy();
+    TextureCache::instance().removeAllTextures();
+    SpriteFrameCache::instance().removeAll();
+    mainthread::discardPending();
+    AutoreleasePool::current().drain();
+    clock::reset();
+}
+}  // namespace
+
+Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourceRoot)) {
+    resetEngine();
+    if (root_.empty()) {
+        root_ = makeTempFolder();
+        ownsRoot_ = true;
+    }
+    FileUtils::instance().setResourceRoot(root_);
+    TextureCache::instance().setLoadPixels(false);
+    LogRecord::instance().clear();
+    Director& d = Director::instance();
+    d.setFrameSize(frame);
+    d.setDesignResolutionSize({768, 1024});
+}
+
+Harness::~Harness() {
+    resetEngine();
+    if (ownsRoot_) {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+}
+
+void Harness::addImage(const std::string& name, int w, int h) const { writePng(root_ + "/" + name, w, h); }
+
+void Harness::run(Scene* scene) {
+    Director::instance().runWithScene(scene);
+    frames(1);
+}
+
+void Harness::frames(int n) {
+    for (int i = 0; i < n; ++i) Director::instance().mainLoop(dt);
+}
+
+void Harness::wait(float seconds) { frames(static_cast<int>(seconds / dt + 0.5f)); }
+
+Vec2 Harness::toView(Vec2 design) { return Director::instance().convertToUI(design); }
+
+void Harness::down(Vec2 p, int id) { Director::instance().handleTouch(TouchPhase::Began, id, toView(p)); }
+void Harness::move(Vec2 p, int id) { Director::instance().handleTouch(TouchPhase::Moved, id, toView(p)); }
+void Harness::up(Vec2 p, int id) { Director::instance().handleTouch(TouchPhase::Ended, id, toView(p)); }
+
+void Harness::tap(Vec2 p, int id) {
+    down(p, id);
+    frames(1);
+    up(p, id);
+    frames(1);
+}
+
+void Harness::back() {
+    Director::instance().handleBackKey();
+    frames(1);
+}
+
+std::vector<Node*> findAll(Node* root, const std::function<bool(Node*)>& match) {
+    std::vector<Node*> out;
+    if (!root) return out;
+    std::vector<Node*> stack{root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (match(n)) out.push_back(n);
+        const auto& kids = n->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+Node* findFirst(Node* root, const std::function<bool(Node*)>& match) {
+    auto all = findAll(root, match);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Node*> findByImage(Node* root, const std::string& file) {
+    return findAll(root, [&](Node* n) {
+        if (auto* s = dynamic_cast<Sprite*>(n)) return s->imageFile() == file && !dynamic_cast<MenuItem*>(n->parent());
+        if (auto* item = dynamic_cast<MenuItemImage*>(n)) return item->normalImageFile() == file;
+        return false;
+    });
+}
+
+Node* findByTag(Node* root, int tag) {
+    return findFirst(root, [&](Node* n) { return n->tag() == tag; });
+}
+
+bool writePng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+        pixels[i + 3] = a;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+}  // namespace engine::testing
