@@ -1,0 +1,518 @@
+#include "engine/storage/UserSettings.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+#include "engine/base/Log.h"
+#include "engine/storage/JsonText.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+struct TypeName {
+    UserSettings::Type type;
+    const char* name;
+};
+// Order matches the Value variant's alternatives.
+constexpr TypeName kTypeNames[] = {
+    {UserSettings::Type::Bool, "bool"},     {UserSettings::Type::Int, "int"},
+    {UserSettings::Type::Float, "float"},   {UserSettings::Type::Double, "double"},
+    {UserSettings::Type::String, "string"},
+};
+
+// JSON has no literal for these, so non-finite floats and doubles are written as strings.
+struct NonFinite {
+    const char* text;
+    double value;
+};
+constexpr NonFinite kNonFinite[] = {
+    {"NaN", std::numeric_limits<double>::quiet_NaN()},
+    {"Infinity", std::numeric_limits<double>::infinity()},
+    {"-Infinity", -std::numeric_limits<double>::infinity()},
+};
+
+UserSettings::Type typeOf(const UserSettings::Value& v) { return kTypeNames[v.index()].type; }
+
+// Shortest text that reads back as exactly the same float or double.
+template <class T>
+std::string realText(T v) {
+    if (std::isnan(v)) return kNonFinite[0].text;
+    if (std::isinf(v)) return v > 0 ? kNonFinite[1].text : kNonFinite[2].text;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// Parses the whole of `text` as a T; nullopt when anything is left over or it does not fit.
+template <class T>
+std::optional<T> parseWhole(std::string_view text) {
+    if constexpr (std::is_floating_point_v<T>) {
+        for (const NonFinite& n : kNonFinite)
+            if (text == n.text) return static_cast<T>(n.value);
+    }
+    T v{};
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || text.empty()) return std::nullopt;
+    return v;
+}
+
+std::string valueText(const UserSettings::Value& v) {
+    struct Visitor {
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const { return realText(f); }
+        std::string operator()(double d) const { return realText(d); }
+        std::string operator()(const std::string& s) const { return s; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+// Strings, and floats or doubles that JSON has no number for, are written as JSON strings.
+bool writtenAsText(const UserSettings::Value& v) {
+    if (std::holds_alternative<std::string>(v)) return true;
+    const auto* f = std::get_if<float>(&v);
+    const auto* d = std::get_if<double>(&v);
+    return (f && !std::isfinite(*f)) || (d && !std::isfinite(*d));
+}
+
+// The value as a double, for the numeric conversions; nullopt for text that is no number.
+std::optional<double> numberOf(const UserSettings::Value& v) {
+    struct Visitor {
+        std::optional<double> operator()(bool b) const { return b ? 1.0 : 0.0; }
+        std::optional<double> operator()(int i) const { return i; }
+        std::optional<double> operator()(float f) const { return f; }
+        std::optional<double> operator()(double d) const { return d; }
+        std::optional<double> operator()(const std::string&) const { return std::nullopt; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Writes all of `data` to `fd`, going on after short writes and interruptions.
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult readFile(const std::string& path, std::string& out, int& err) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        // No such file, or its folder could not be made: nothing there to keep.
+        return err == ENOENT || err == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+// Reads one "key": {"type": ..., "value": ...} entry; false when it is malformed.
+bool parseEntry(const json::Value& entry, UserSettings::Value& out, std::string& why) {
+    using Kind = json::Value::Kind;
+    const json::Value* type = entry.kind == Kind::Object ? entry.find("type") : nullptr;
+    const json::Value* value = entry.kind == Kind::Object ? entry.find("value") : nullptr;
+    if (!type || !value || type->kind != Kind::String) {
+        why = "entry without type and value";
+        return false;
+    }
+    const std::string& t = type->text;
+    const bool realAsText = value->kind == Kind::String;  // a non-finite float or double
+    if (t == "bool" && value->kind == Kind::Bool) {
+        out = value->boolean;
+    } else if (t == "int" && value->kind == Kind::Number) {
+        const auto i = parseWhole<int>(value->text);
+        if (!i) { why = "int out of range"; return false; }
+        out = *i;
+    } else if (t == "float" && (value->kind == Kind::Number || realAsText)) {
+        const auto f = parseWhole<float>(value->text);
+        if (!f) { why = "bad float"; return false; }
+        out = *f;
+    } else if (t == "double" && (value->kind == Kind::Number || realAsText)) {
+        const auto d = parseWhole<double>(value->text);
+        if (!d) { why = "bad double"; return false; }
+        out = *d;
+    } else if (t == "string" && value->kind == Kind::String) {
+        out = value->text;
+    } else {
+        why = "type '" + t + "' does not match its value";
+        return false;
+    }
+    return true;
+}
+
+// The settings held in a parsed document; false (with the reason) when it is not ours.
+bool parseDocument(const json::Value& doc, std::map<std::string, UserSettings::Value>& out,
+                   std::string& why) {
+    using Kind = json::Value::Kind;
+    const json::Value* version = doc.kind == Kind::Object ? doc.find("version") : nullptr;
+    const json::Value* settings = doc.kind == Kind::Object ? doc.find("settings") : nullptr;
+    if (!version || version->kind != Kind::Number || parseWhole<int>(version->text) != kFormatVersion) {
+        why = "missing or unknown version";
+        return false;
+    }
+    if (!settings || settings->kind != Kind::Object) {
+        why = "missing settings";
+        return false;
+    }
+    for (const json::Member& m : settings->members) {
+        UserSettings::Value v;
+        if (!parseEntry(m.value, v, why)) {
+            why += " for key " + json::quoted(m.key);
+            return false;
+        }
+        out[m.key] = std::move(v);
+    }
+    return true;
+}
+
+// A name beside `path` that no file has yet: path.corrupt, then path.corrupt.1, ...
+std::string corruptName(const std::string& path) {
+    std::error_code ec;
+    std::string name = path + ".corrupt";
+    for (int i = 1; i < 10000 && std::filesystem::symlink_status(name, ec).type() !=
+                                     std::filesystem::file_type::not_found;
+         ++i)
+        name = path + ".corrupt." + std::to_string(i);
+    return name;
+}
+
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+UserSettings& UserSettings::instance() {
+    static UserSettings settings;
+    return settings;
+}
+
+std::string UserSettings::defaultFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tobbelmere";
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !home[0]) return "tobbelmere";
+    return std::string(home) + "/.local/share/tobbelmere";
+}
+
+const char* UserSettings::typeName(Type type) { return kTypeNames[static_cast<int>(type)].name; }
+
+UserSettings::UserSettings() {
+    // The log must outlive the shared store, whose destructor may log a failed flush.
+    LogRecord::instance();
+}
+
+UserSettings::~UserSettings() {
+    std::lock_guard lock(mutex_);
+    if (state_.opened && state_.dirty) flushLocked();
+}
+
+void UserSettings::open(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    openLocked(folder);
+}
+
+UserSettings::State& UserSettings::state() const {
+    if (!state_.opened) openLocked(defaultFolder());
+    return state_;
+}
+
+void UserSettings::openLocked(const std::string& folder) const {
+    if (state_.opened && state_.dirty) flushLocked();
+    state_ = State{};
+    state_.opened = true;
+    state_.folder = folder;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) log("UserSettings: cannot create folder %s (%s)", folder.c_str(), ec.message().c_str());
+    loadLocked();
+}
+
+void UserSettings::loadLocked() const {
+    const std::string path = pathLocked();
+    std::string text;
+    int err = 0;
+    const ReadResult read = readFile(path, text, err);
+    if (read == ReadResult::Missing) return;  // first run: nothing stored yet
+
+    std::string why;
+    if (read == ReadResult::Failed) {
+        why = "cannot read: " + errnoText(err);
+    } else {
+        json::ParseError pe;
+        const auto doc = json::parse(text, &pe);
+        if (!doc) {
+            why = formatString("%s at byte %zu", text.empty() ? "empty file" : pe.what.c_str(), pe.offset);
+        } else {
+            std::map<std::string, Value> values;
+            if (parseDocument(*doc, values, why)) {
+                state_.values = std::move(values);
+                return;
+            }
+        }
+    }
+
+    // Keep the unusable file for inspection and start from defaults.
+    const std::string aside = corruptName(path);
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        log("UserSettings: %s is unusable (%s); kept aside as %s, using defaults", path.c_str(),
+            why.c_str(), aside.c_str());
+    } else {
+        state_.writeBlocked = true;
+        log("UserSettings: %s is unusable (%s) and cannot be kept aside (%s); using defaults and "
+            "not overwriting it",
+            path.c_str(), why.c_str(), errnoText(errno).c_str());
+    }
+}
+
+std::string UserSettings::folder() const {
+    std::lock_guard lock(mutex_);
+    return state_.folder;
+}
+
+std::string UserSettings::filePath() const {
+    std::lock_guard lock(mutex_);
+    return pathLocked();
+}
+
+std::string UserSettings::pathLocked() const {
+    return (std::filesystem::path(state_.folder) / fileName).string();
+}
+
+const UserSettings::Value* UserSettings::findLocked(const std::string& key) const {
+    const State& s = state();
+    const auto it = s.values.find(key);
+    return it == s.values.end() ? nullptr : &it->second;
+}
+
+bool UserSettings::getBool(const std::string& key, bool defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = findLocked(key);
+    if (!v) return defaultValue;
+    if (const auto* s = std::get_if<std::string>(v)) {
+        if (*s == "true" || *s == "1") return true;
+        if (*s == "false" || *s == "0") return false;
+        return defaultValue;
+    }
+    const double d = *numberOf(*v);
+    return std::isnan(d) ? defaultValue : d != 0;
+}
+
+int UserSettings::getInt(const std::string& key, int defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = findLocked(key);
+    if (!v) return defaultValue;
+    if (const auto* i = std::get_if<int>(v)) return *i;
+    if (const auto* s = std::get_if<std::string>(v)) return parseWhole<int>(*s).value_or(defaultValue);
+    const double d = *numberOf(*v);
+    if (std::isnan(d)) return defaultValue;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(d, lo, hi)));
+}
+
+float UserSettings::getFloat(const std::string& key, float defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = findLocked(key);
+    if (!v) return defaultValue;
+    if (const auto* f = std::get_if<float>(v)) return *f;
+    if (const auto* s = std::get_if<std::string>(v)) return parseWhole<float>(*s).value_or(defaultValue);
+    return static_cast<float>(*numberOf(*v));
+}
+
+double UserSettings::getDouble(const std::string& key, double defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = findLocked(key);
+    if (!v) return defaultValue;
+    if (const auto* s = std::get_if<std::string>(v)) return parseWhole<double>(*s).value_or(defaultValue);
+    return *numberOf(*v);
+}
+
+std::string UserSettings::getString(const std::string& key, const std::string& defaultValue) const {
+    std::lock_guard lock(mutex_);
+    const Value* v = findLocked(key);
+    return v ? valueText(*v) : defaultValue;
+}
+
+void UserSettings::setLocked(const std::string& key, Value value) {
+    State& s = state();
+    s.values[key] = std::move(value);
+    s.dirty = true;
+}
+
+void UserSettings::setBool(const std::string& key, bool value) {
+    std::lock_guard lock(mutex_);
+    setLocked(key, value);
+}
+void UserSettings::setInt(const std::string& key, int value) {
+    std::lock_guard lock(mutex_);
+    setLocked(key, value);
+}
+void UserSettings::setFloat(const std::string& key, float value) {
+    std::lock_guard lock(mutex_);
+    setLocked(key, value);
+}
+void UserSettings::setDouble(const std::string& key, double value) {
+    std::lock_guard lock(mutex_);
+    setLocked(key, value);
+}
+void UserSettings::setString(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    setLocked(key, value);
+}
+
+bool UserSettings::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return findLocked(key) != nullptr;
+}
+
+void UserSettings::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    State& s = state();
+    if (s.values.erase(key)) s.dirty = true;
+}
+
+void UserSettings::clear() {
+    std::lock_guard lock(mutex_);
+    State& s = state();
+    if (!s.values.empty()) s.dirty = true;
+    s.values.clear();
+}
+
+std::vector<std::string> UserSettings::keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [key, value] : state().values) out.push_back(key);
+    return out;
+}
+
+std::vector<UserSettings::Entry> UserSettings::entries() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Entry> out;
+    for (const auto& [key, value] : state().values) out.push_back({key, typeOf(value), value});
+    return out;
+}
+
+std::string UserSettings::toJson() const {
+    std::lock_guard lock(mutex_);
+    return jsonLocked();
+}
+
+std::string UserSettings::jsonLocked() const {
+    std::string out = formatString("{\n  \"version\": %d,\n  \"settings\": {", kFormatVersion);
+    const char* separator = "\n";
+    for (const auto& [key, value] : state().values) {
+        out += separator;
+        out += "    ";
+        json::appendQuoted(out, key);
+        out += ": {\"type\": \"";
+        out += typeName(typeOf(value));
+        out += "\", \"value\": ";
+        if (writtenAsText(value)) json::appendQuoted(out, valueText(value));
+        else out += valueText(value);
+        out += "}";
+        separator = ",\n";
+    }
+    out += state().values.empty() ? "}\n}\n" : "\n  }\n}\n";
+    return out;
+}
+
+bool UserSettings::flush() {
+    std::lock_guard lock(mutex_);
+    state();
+    return flushLocked();
+}
+
+bool UserSettings::flushLocked() const {
+    const std::string path = pathLocked();
+    if (state_.writeBlocked) {
+        log("UserSettings: not writing %s: it holds an unusable file that could not be kept aside",
+            path.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(state_.folder, ec);
+    const std::string temp = path + ".tmp";
+    const std::string text = jsonLocked();
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        log("UserSettings: cannot write %s (%s)", temp.c_str(), errnoText(errno).c_str());
+        return false;
+    }
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        log("UserSettings: cannot write %s (%s)", temp.c_str(), errnoText(err).c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (flushHook_) flushHook_(temp);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        log("UserSettings: cannot replace %s (%s)", path.c_str(), errnoText(errno).c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is durable only once the folder's entry is on disk.
+    if (!syncFolder(state_.folder))
+        log("UserSettings: cannot sync folder %s (%s)", state_.folder.c_str(), errnoText(errno).c_str());
+    state_.dirty = false;
+    return true;
+}
+
+void UserSettings::setFlushHookForTests(std::function<void(const std::string& tempPath)> hook) {
+    std::lock_guard lock(mutex_);
+    flushHook_ = std::move(hook);
+}
+
+}  // namespace engine
