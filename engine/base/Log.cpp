@@ -58,6 +58,7 @@ int LogRecord::count(const std::string& text) const {
 }
 
 void LogRecord::add(std::string line) {
+    std::lock_guard lock(mutex_);
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
     if (listener_) listener_(line);
     lines_.push_back(std::move(line));

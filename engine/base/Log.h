@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -21,7 +22,8 @@ void engineAssert(bool condition, const char* format, ...) __attribute__((format
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatStringV(const char* format, va_list args);
 
-/// The record of logged lines, oldest first.
+/// The record of logged lines, oldest first. Adding is thread-safe; reading is for the
+/// main thread.
 class LogRecord {
 public:
     static LogRecord& instance();
@@ -43,6 +45,7 @@ public:
 
 private:
     std::deque<std::string> lines_;
+    std::mutex mutex_;  // lines may come from other threads (audio, Java callers)
     bool echo_ = true;
     std::function<void(const std::string&)> listener_;
 };
