@@ -1,0 +1,269 @@
+#include "engine/audio/AudioDecoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace engine {
+
+namespace {
+
+// Containers we open (FFmpeg demuxer names) and codecs we decode; anything else in a
+// sound file is refused rather than handed to a decoder we never meant to expose.
+constexpr const char* kContainers = "mp3,mov,wav";
+constexpr AVCodecID kCodecs[] = {AV_CODEC_ID_MP3, AV_CODEC_ID_AAC, AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_F32LE};
+constexpr int kIoBufferSize = 16 * 1024;
+constexpr int kChannels = PcmFormat::channels;
+
+bool codecAllowed(AVCodecID id) { return std::find(std::begin(kCodecs), std::end(kCodecs), id) != std::end(kCodecs); }
+
+// FFmpeg's own messages would repeat what our callers log with the file's name.
+void quietFfmpegOnce() {
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
+}
+
+int readFile(void* opaque, std::uint8_t* buf, int size) {
+    const std::size_t n = std::fread(buf, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(opaque));
+    return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+}
+
+std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
+    auto* file = static_cast<std::FILE*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return ::fstat(::fileno(file), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+    }
+    if (::fseeko(file, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE) != 0) return -1;
+    return static_cast<std::int64_t>(::ftello(file));
+}
+
+}  // namespace
+
+// Everything FFmpeg needs for one pass over one file. Released in reverse order of
+// creation; a partly built state (a failed open) releases what it holds.
+struct StreamDecoder::State {
+    std::FILE* file = nullptr;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwrContext* swr = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+
+    // The input side swr was built for; a frame that differs rebuilds it.
+    AVChannelLayout inLayout{};
+    int inRate = 0;
+    int inFormat = -1;
+
+    std::vector<float> pending;  // converted frames not handed out yet
+    std::size_t pendingPos = 0;  // samples of `pending` already handed out
+    bool flushSent = false;      // the decoder was told the input has ended
+    bool end = false;            // decoder and resampler are drained
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&swr);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        if (io) av_freep(&io->buffer);
+        avio_context_free(&io);
+        av_channel_layout_uninit(&inLayout);
+        if (file) std::fclose(file);
+    }
+
+    std::size_t pendingFrames() const { return (pending.size() - pendingPos) / kChannels; }
+
+    bool buildResampler(const AVChannelLayout& layout, int rate, int sampleFormat) {
+        swr_free(&swr);
+        av_channel_layout_uninit(&inLayout);
+        if (layout.nb_channels <= 0 || rate <= 0) return false;
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&inLayout, layout.nb_channels);
+        else if (av_channel_layout_copy(&inLayout, &layout) < 0) return false;
+        inRate = rate;
+        inFormat = sampleFormat;
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, kChannels);
+        const int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, PcmFormat::rate, &inLayout,
+                                           static_cast<AVSampleFormat>(sampleFormat), rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (rc < 0 || !swr) return false;
+        // A mono sound plays at full level on both sides (swr's own mix puts it 3 dB down).
+        if (inLayout.nb_channels == 1) {
+            constexpr double kMonoToStereo[kChannels] = {1.0, 1.0};
+            if (swr_set_matrix(swr, kMonoToStereo, 1) < 0) return false;
+        }
+        return swr_init(swr) >= 0;
+    }
+
+    bool open(const std::string& path) {
+        quietFfmpegOnce();
+        file = std::fopen(path.c_str(), "rb");
+        if (!file) return false;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        if (!buffer) return false;
+        io = avio_alloc_context(buffer, kIoBufferSize, 0, file, readFile, nullptr, seekFile);
+        if (!io) {
+            av_free(buffer);
+            return false;
+        }
+        format = avformat_alloc_context();
+        if (!format) return false;
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        format->format_whitelist = av_strdup(kContainers);
+        // avformat_open_input frees the context itself when it fails.
+        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
+        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder || !codecAllowed(decoder->id)) return false;
+        const AVStream* st = format->streams[stream];
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0) return false;
+        codec->pkt_timebase = st->time_base;
+        if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!packet || !frame) return false;
+        return buildResampler(codec->ch_layout, codec->sample_rate, codec->sample_fmt);
+    }
+
+    // Appends the converted frames of the decoded `frame` to `pending`.
+    bool convertFrame() {
+        if (frame->sample_rate != inRate || frame->format != inFormat ||
+            av_channel_layout_compare(&frame->ch_layout, &inLayout) != 0) {
+            if (!buildResampler(frame->ch_layout, frame->sample_rate, frame->format)) return false;
+        }
+        return appendConverted(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    }
+
+    // Runs the resampler on `count` input frames (none: drain its tail) into `pending`.
+    bool appendConverted(const std::uint8_t** in, int count) {
+        const int room = swr_get_out_samples(swr, count);
+        if (room <= 0) return true;
+        const std::size_t base = pending.size();
+        pending.resize(base + static_cast<std::size_t>(room) * kChannels);
+        auto* out = reinterpret_cast<std::uint8_t*>(pending.data() + base);
+        const int got = swr_convert(swr, &out, room, in, count);
+        pending.resize(base + static_cast<std::size_t>(std::max(got, 0)) * kChannels);
+        return got >= 0;
+    }
+
+    // Decodes until some frames are pending or the sound has ended.
+    void fill() {
+        if (pendingPos == pending.size()) {
+            pending.clear();
+            pendingPos = 0;
+        }
+        while (!end && pendingFrames() == 0) {
+            const int rc = avcodec_receive_frame(codec, frame);
+            if (rc == 0) {
+                const bool ok = convertFrame();
+                av_frame_unref(frame);
+                if (!ok) end = true;
+            } else if (rc != AVERROR_EOF && !flushSent) {
+                // The decoder wants input (or dropped a damaged frame): feed it the next packet.
+                if (av_read_frame(format, packet) < 0) {
+                    avcodec_send_packet(codec, nullptr);
+                    flushSent = true;
+                    continue;
+                }
+                // A damaged packet is skipped; the next one may decode.
+                if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+                av_packet_unref(packet);
+            } else {
+                // Input is drained (or the decoder gave up after the flush): the
+                // resampler's buffered tail is the last of the sound.
+                const std::size_t before = pending.size();
+                if (!appendConverted(nullptr, 0) || pending.size() == before) end = true;
+            }
+        }
+    }
+};
+
+StreamDecoder::StreamDecoder(std::string path, std::unique_ptr<State> state)
+    : path_(std::move(path)), state_(std::move(state)) {}
+
+StreamDecoder::~StreamDecoder() = default;
+
+std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& path) {
+    auto state = std::make_unique<State>();
+    if (!state->open(path)) return nullptr;
+    return std::unique_ptr<StreamDecoder>(new StreamDecoder(path, std::move(state)));
+}
+
+std::size_t StreamDecoder::read(float* out, std::size_t frames) {
+    State& s = *state_;
+    std::size_t done = 0;
+    while (done < frames) {
+        if (s.pendingFrames() == 0) {
+            s.fill();
+            if (s.pendingFrames() == 0) break;
+        }
+        const std::size_t n = std::min(frames - done, s.pendingFrames());
+        std::memcpy(out + done * kChannels, s.pending.data() + s.pendingPos, n * kChannels * sizeof(float));
+        s.pendingPos += n * kChannels;
+        done += n;
+    }
+    return done;
+}
+
+bool StreamDecoder::atEnd() const { return state_->end && state_->pendingFrames() == 0; }
+
+bool StreamDecoder::rewind() {
+    auto fresh = std::make_unique<State>();
+    if (!fresh->open(path_)) {
+        state_->pending.clear();
+        state_->pendingPos = 0;
+        state_->end = true;
+        return false;
+    }
+    state_ = std::move(fresh);
+    return true;
+}
+
+std::optional<PcmClip> decodeAudioFile(const std::string& path) {
+    auto decoder = StreamDecoder::open(path);
+    if (!decoder) return std::nullopt;
+    constexpr std::size_t kStep = 4096;
+    PcmClip clip;
+    std::size_t frames = 0;
+    for (;;) {
+        clip.samples.resize((frames + kStep) * kChannels);
+        const std::size_t n = decoder->read(clip.samples.data() + frames * kChannels, kStep);
+        frames += n;
+        if (n < kStep) break;
+    }
+    clip.samples.resize(frames * kChannels);
+    clip.samples.shrink_to_fit();
+    if (frames == 0) return std::nullopt;
+    return clip;
+}
+
+double StreamDecoder::probeDuration(const std::string& path) {
+    State state;
+    if (!state.open(path)) return -1;
+    if (state.format->duration > 0) return static_cast<double>(state.format->duration) / AV_TIME_BASE;
+    const AVStream* st = state.format->streams[state.stream];
+    if (st->duration > 0) return static_cast<double>(st->duration) * av_q2d(st->time_base);
+    return -1;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Shared by the audio tests: the committed fixtures and small helpers over them.
+#include <algorithm>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace audiotest {
+
+// tone.mp3: 0.25 s of 44100 Hz stereo; tone.m4a: 0.25 s of 22050 Hz mono (AAC);
+// broken.mp3: text under a sound's name.
+inline const std::string kFixtures = TB_TEST_SOURCE_DIR "/engine/audio/fixtures";
+constexpr std::size_t kToneFrames = 11025;  // 0.25 s at 44100 Hz
+
+inline std::string fixture(const std::string& name) { return kFixtures + "/" + name; }
+
+// Makes the fixtures folder the resource folder, so calls name them as the game does.
+inline void useFixtures() { engine::FileUtils::instance().setResourceRoot(kFixtures); }
+
+// Whether some log line mentions `text`.
+inline bool logMentions(const std::string& text) {
+    const auto& lines = engine::LogRecord::instance().lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+}  // namespace audiotest

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio/AudioDecoder.h"
+#include "tests/engine/audio/AudioTestSupport.h"
+
+namespace {
+
+using audiotest::fixture;
+
+float peak(const engine::PcmClip& clip) {
+    float p = 0;
+    for (float s : clip.samples) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+TEST(AudioDecoding, BothFormatsGiveTheirLengthWithinOneCodecFrame) {
+    // The codec frame bounds the padding an encoder may add, in output frames:
+    // MP3 1152 at 44100 Hz; AAC 1024 at the m4a's 22050 Hz, so 2048 after resampling.
+    // Peaks as the files hold them: -27.5 dBFS and, for the mono m4a, -23.2 dBFS.
+    struct Case { const char* file; std::size_t frames; std::size_t codecFrame; bool mono; float peak; };
+    for (auto c : {Case{"tone.mp3", audiotest::kToneFrames, 1152, false, 0.042f},
+                   Case{"tone.m4a", audiotest::kToneFrames, 2048, true, 0.069f}}) {
+        SCOPED_TRACE(c.file);
+        auto clip = engine::decodeAudioFile(fixture(c.file));
+        ASSERT_TRUE(clip.has_value());
+        EXPECT_GE(clip->frames() + c.codecFrame, c.frames);
+        EXPECT_LE(clip->frames(), c.frames + c.codecFrame);
+        EXPECT_NEAR(peak(*clip), c.peak, 0.1f * c.peak);
+        if (c.mono) {
+            // A mono file plays on both sides at full level.
+            for (std::size_t i = 0; i < clip->frames(); ++i) ASSERT_EQ(clip->samples[2 * i], clip->samples[2 * i + 1]);
+        }
+        EXPECT_NEAR(engine::StreamDecoder::probeDuration(fixture(c.file)), 0.25, 0.05);
+    }
+}
+
+TEST(AudioDecoding, SmallReadsMatchTheWholeDecodeAndRewindRepeatsIt) {
+    for (const char* file : {"tone.mp3", "tone.m4a"}) {
+        SCOPED_TRACE(file);
+        const auto whole = engine::decodeAudioFile(fixture(file));
+        ASSERT_TRUE(whole.has_value());
+        auto decoder = engine::StreamDecoder::open(fixture(file));
+        ASSERT_NE(decoder, nullptr);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<float> streamed;
+            float chunk[333 * 2];
+            while (std::size_t n = decoder->read(chunk, 333)) streamed.insert(streamed.end(), chunk, chunk + n * 2);
+            EXPECT_TRUE(decoder->atEnd());
+            EXPECT_EQ(streamed, whole->samples) << "pass " << pass;
+            ASSERT_TRUE(decoder->rewind());
+        }
+    }
+}
+
+TEST(AudioDecoding, MissingOrBrokenFilesGiveNothing) {
+    for (const std::string& path : {fixture("no such sound.mp3"), fixture("broken.mp3"), audiotest::kFixtures}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(engine::decodeAudioFile(path).has_value());
+        EXPECT_EQ(engine::StreamDecoder::open(path), nullptr);
+        EXPECT_LT(engine::StreamDecoder::probeDuration(path), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/MixingAudio.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/base/MainThread.h"
+#include "tests/engine/audio/AudioTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for a state the audio or music thread brings about; the bound turns a fault
+// into a failure instead of a hang.
+template <class Done, class Step>
+bool waitFor(Done done, Step step) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        step();
+    }
+    return true;
+}
+
+std::size_t framesOf(const char* file) { return engine::decodeAudioFile(audiotest::fixture(file))->frames(); }
+
+// The playing backend without a device: the test thread stands in for the audio thread.
+class MixingAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audiotest::useFixtures();
+        engine::LogRecord::instance().clear();
+        engine::mainthread::discardPending();
+    }
+    void TearDown() override { engine::mainthread::discardPending(); }
+
+    void render() { audio->render(buffer.data(), kFrames); }
+    float peak() const {
+        float p = 0;
+        for (float s : buffer) p = std::max(p, std::fabs(s));
+        return p;
+    }
+    // Renders buffer after buffer, giving the music thread a moment between them.
+    template <class Done>
+    bool renderUntil(Done done) {
+        return waitFor(done, [this] {
+            render();
+            std::this_thread::sleep_for(1ms);
+        });
+    }
+
+    static constexpr std::size_t kFrames = 512;
+    std::unique_ptr<engine::MixingAudio> audio = std::make_unique<engine::MixingAudio>();
+    std::vector<float> buffer = std::vector<float>(kFrames * 2);
+};
+
+TEST_F(MixingAudioTest, EffectsPlayLoopPauseAndStop) {
+    const unsigned once = audio->playEffect("tone.mp3", false);
+    const unsigned looped = audio->playEffect("tone.m4a", true);
+    EXPECT_EQ(once, 1u);
+    EXPECT_EQ(looped, 2u);
+    EXPECT_EQ(audio->cachedEffects(), 2u);
+    render();
+    EXPECT_EQ(audio->activeVoices(), 2u);
+    EXPECT_GT(peak(), 0.06f);  // the tones peak at 0.042 and 0.069
+
+    // Past both lengths (at most 13073 frames): the one-shot is over, the loop goes on.
+    for (int i = 0; i < 40; ++i) render();
+    EXPECT_EQ(audio->activeVoices(), 1u);
+    EXPECT_GT(peak(), 0.06f);
+
+    audio->pauseEffect(looped);
+    render();
+    EXPECT_EQ(peak(), 0.0f);
+    audio->resumeAllEffects();
+    audio->setEffectsVolume(0.5f);
+    render();
+    EXPECT_GT(peak(), 0.03f);
+    EXPECT_LT(peak(), 0.04f);
+    audio->stopEffect(looped);
+    render();
+    EXPECT_EQ(audio->activeVoices(), 0u);
+    EXPECT_EQ(peak(), 0.0f);
+}
+
+TEST_F(MixingAudioTest, MusicIsStreamedToItsEndRewoundLoopedAndStopped) {
+    const std::size_t mp3 = framesOf("tone.mp3");
+    const std::size_t m4a = framesOf("tone.m4a");
+    audio->playMusic("tone.mp3", false);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    ASSERT_TRUE(renderUntil([&] { return !audio->isMusicPlaying(); }));
+    EXPECT_EQ(audio->musicFramesPlayed(), mp3);  // every frame, once, whatever the timing
+    EXPECT_TRUE(audio->willPlayMusic());
+
+    audio->rewindMusic();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    ASSERT_TRUE(renderUntil([&] { return !audio->isMusicPlaying(); }));
+    EXPECT_EQ(audio->musicFramesPlayed(), 2 * mp3);
+
+    audio->playMusic("tone.m4a", true);
+    ASSERT_TRUE(renderUntil([&] { return audio->musicFramesPlayed() > 2 * mp3 + 3 * m4a; }));
+    EXPECT_TRUE(audio->isMusicPlaying());
+
+    audio->pauseMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    render();
+    const auto held = audio->musicFramesPlayed();
+    for (int i = 0; i < 5; ++i) render();
+    EXPECT_EQ(audio->musicFramesPlayed(), held);
+    audio->resumeMusic();
+    ASSERT_TRUE(renderUntil([&] { return audio->musicFramesPlayed() > held; }));
+
+    audio->stopMusic(true);
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_FALSE(audio->willPlayMusic());
+    render();
+    const auto stopped = audio->musicFramesPlayed();
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(2ms);
+        render();
+    }
+    EXPECT_EQ(audio->musicFramesPlayed(), stopped);
+}
+
+TEST_F(MixingAudioTest, MissingOrBrokenFilesAreLoggedAndIdZeroIsHarmless) {
+    struct Case { const char* file; };
+    for (auto c : {Case{"no such click.mp3"}, Case{"broken.mp3"}}) {
+        SCOPED_TRACE(c.file);
+        engine::LogRecord::instance().clear();
+        EXPECT_EQ(audio->playEffect(c.file, true), 0u);
+        EXPECT_TRUE(audiotest::logMentions(c.file));
+        engine::LogRecord::instance().clear();
+        audio->playMusic(c.file, true);
+        EXPECT_TRUE(audiotest::logMentions(c.file));
+        EXPECT_FALSE(audio->isMusicPlaying());
+        EXPECT_FALSE(audio->willPlayMusic());
+        audio->preloadEffect(c.file);
+        audio->preloadMusic(c.file);
+    }
+    audio->pauseEffect(0);
+    audio->resumeEffect(0);
+    audio->stopEffect(0);
+    render();
+    EXPECT_EQ(audio->activeVoices(), 0u);
+    EXPECT_EQ(audio->cachedEffects(), 0u);
+    EXPECT_EQ(audio->playEffect("tone.mp3", false), 1u);
+}
+
+TEST_F(MixingAudioTest, UnloadingAPlayingEffectStopsItBeforeItsDataGoes) {
+    audio->preloadEffect("tone.mp3");
+    EXPECT_EQ(audio->cachedEffects(), 1u);
+    audio->playEffect("tone.mp3", true);
+    render();
+    audio->unloadEffect("tone.mp3");
+    EXPECT_EQ(audio->cachedEffects(), 0u);
+    audio->setEffectsVolume(1);
+    EXPECT_EQ(audio->retiredEffects(), 1u);  // render has not taken the stop yet
+    render();
+    EXPECT_EQ(audio->activeVoices(), 0u);
+    audio->setEffectsVolume(1);              // a call after it frees the data
+    EXPECT_EQ(audio->retiredEffects(), 0u);
+    EXPECT_NE(audio->playEffect("tone.mp3", false), 0u);  // decoded again
+    render();
+    EXPECT_EQ(audio->activeVoices(), 1u);
+}
+
+// SDL's silent "dummy" driver runs a real audio thread, so this exercises the device,
+// the callback and shutdown with calls racing the mixing.
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audiotest::useFixtures();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override { engine::mainthread::discardPending(); }
+};
+
+TEST_F(SdlAudioTest, PlaysAndStopsOnTheDummyDevice) {
+    auto audio = engine::SdlAudio::open();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_STREQ(audio->driverName(), "dummy");
+    EXPECT_GT(audio->bufferFrames(), 0);
+    const auto idle = [] { std::this_thread::sleep_for(1ms); };
+
+    const unsigned id = audio->playEffect("tone.m4a", true);
+    audio->playEffect("tone.mp3", false);
+    audio->playMusic("tone.mp3", true);
+    ASSERT_TRUE(waitFor([&] { return audio->activeVoices() >= 1 && audio->musicFramesPlayed() > 0; }, idle));
+    EXPECT_TRUE(audio->isMusicPlaying());
+    for (int i = 0; i < 50; ++i) {  // calls while the device mixes
+        audio->setMusicVolume(static_cast<float>(i % 3) / 2);
+        audio->pauseAllEffects();
+        audio->resumeAllEffects();
+    }
+    audio->stopEffect(id);
+    audio->stopAllEffects();
+    audio->stopMusic(false);
+    ASSERT_TRUE(waitFor([&] { return audio->activeVoices() == 0; }, idle));
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->playEffect("tone.mp3", true);  // still playing when shut down
+    audio.reset();
+}
+
+TEST_F(SdlAudioTest, WithoutADeviceTheRunnerFallsBackToRecording) {
+    auto sdl = engine::createAudioEngine(engine::AudioBackend::Sdl);
+    EXPECT_NE(dynamic_cast<engine::SdlAudio*>(sdl.get()), nullptr);
+    sdl.reset();
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::LogRecord::instance().clear();
+    auto fallback = engine::createAudioEngine(engine::AudioBackend::Sdl);
+    EXPECT_NE(dynamic_cast<engine::RecordingAudio*>(fallback.get()), nullptr);
+    EXPECT_TRUE(audiotest::logMentions("recording backend"));
+}
+
+}  // namespace
