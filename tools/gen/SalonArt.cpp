@@ -1,0 +1,308 @@
+// The hair salon's pictures: background, the cat (its hair is the game's 178 strands), the
+// tool panel and tools, the grey strand frames and colour bottles that the game tints, the
+// coloured cut pieces and the invisible hit areas.
+#include "Catalog.h"
+#include "Cat.h"
+#include "Props.h"
+#include "Scenes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace gen {
+
+namespace {
+
+using props::roundButton;
+
+// Draws the cat of a scene in an image of size w x h whose centre the game places at (atX, atY).
+void sceneCat(Pen& p, int w, int h, double atX, double atY, const scenes::CatPlacement& c, const cat::Pose& pose) {
+    catFrame(p, w, h, atX, atY, c.eyeX, c.eyeY, c.scale);
+    cat::draw(p, pose);
+}
+
+// --- Background, cat, panel ------------------------------------------------------------------
+
+void drawSalonBackground(Pen& p, int w, int h) {
+    cairo_t* cr = p.cr;
+    const Rgb wall = muted(pal::mint, 0.5);
+    props::room(p, w, h, wall, muted(pal::coral, 0.45), 700);
+    setColour(cr, lighter(wall, 0.25));
+    for (int x = 20; x < w; x += 80) cairo_rectangle(cr, x, 0, 30, 700);
+    cairo_fill(cr);
+    // The salon mirror behind the cat's head, and a shelf with bottles.
+    const Frame f{w, h, 384, 512};
+    shape(p, [&](cairo_t* c) { roundRectPath(c, f.x(140), f.y(930), 490, 420, 60); }, muted(pal::gold, 0.35));
+    shape(p, [&](cairo_t* c) { roundRectPath(c, f.x(160), f.y(910), 450, 380, 48); }, lighter(muted(pal::sky, 0.45), 0.35),
+          {.highlight = false});
+    shape(p, [&](cairo_t* c) { roundRectPath(c, f.x(640), f.y(620), 120, 16, 6); }, muted(pal::sunny, 0.4),
+          {.highlight = false});
+    for (auto [x, col] : {std::pair{662.0, pal::coral}, {700.0, pal::lilac}, {736.0, pal::sky}})
+        shape(p, [&, x](cairo_t* c) { roundRectPath(c, f.x(x) - 12, f.y(690), 24, 70, 8); }, muted(col, 0.3));
+    // The back of the salon chair behind the cat's shoulders.
+    shape(p, [&](cairo_t* c) { roundRectPath(c, f.x(170), f.y(560), 430, 300, 60); }, muted(pal::coral, 0.25));
+}
+
+void drawSalonCat(Pen& p, int w, int h) {
+    const auto& c = scenes::kSalonCat;
+    sceneCat(p, w, h, c.atX, c.atY, c, {.figure = cat::Figure::Bust, .rightArmWaves = false, .mouthOpen = 0.2});
+    // A salon cape over the shoulders, striped, with a collar.
+    shape(p, [](cairo_t* cr) {
+        cairo_move_to(cr, -60, 96);
+        cairo_curve_to(cr, -20, 120, 20, 120, 60, 96);
+        cairo_curve_to(cr, 130, 130, 170, 260, 190, 420);
+        cairo_line_to(cr, -190, 420);
+        cairo_curve_to(cr, -170, 260, -130, 130, -60, 96);
+        cairo_close_path(cr);
+    }, pal::sky);
+    for (double x : {-120.0, -60.0, 0.0, 60.0, 120.0})
+        stroke(p, [x](cairo_t* cr) {
+            cairo_move_to(cr, x * 0.45, 130);
+            cairo_line_to(cr, x * 1.4, 418);
+        }, 10, lighter(pal::sky, 0.45));
+    shape(p, [](cairo_t* cr) { blobPath(cr, {{-62, 96}, {0, 124}, {62, 96}, {48, 128}, {0, 142}, {-48, 128}}); },
+          pal::white, {.outlinePx = 3});
+}
+
+}  // namespace
+
+namespace props {
+void toolPanel(Pen& p, int w, int h) {
+    shape(p, [w, h](cairo_t* c) { roundRectPath(c, 3, 8, w - 6, h + 40, 40); }, muted(pal::coral, 0.3));
+    shape(p, [w, h](cairo_t* c) { roundRectPath(c, 18, 24, w - 36, h + 20, 30); }, lighter(pal::cream, 0.25),
+          {.highlight = false});
+}
+}  // namespace props
+
+namespace {
+
+// --- Tools --------------------------------------------------------------------------------------
+
+void drawComb(Pen& p, int w, int h) { props::comb(p, w / 2.0, h / 2.0, w - 20, -0.12, pal::coral); }
+
+void dryerShape(Pen& p, double cx, double cy, double s, Rgb body) {
+    // A hair dryer seen from the side, nozzle to the left, handle down.
+    shape(p, [=](cairo_t* c) { roundRectPath(c, cx - 10 * s, cy, 44 * s, 100 * s, 18 * s); }, darker(body, 0.1));
+    shape(p, [=](cairo_t* c) { roundRectPath(c, cx - 110 * s, cy - 38 * s, 70 * s, 56 * s, 12 * s); }, pal::greyMid);
+    shape(p, [=](cairo_t* c) { ellipsePath(c, cx + 10 * s, cy - 10 * s, 70 * s, 58 * s); }, body);
+    shape(p, [=](cairo_t* c) { ellipsePath(c, cx + 28 * s, cy - 14 * s, 24 * s, 24 * s); }, lighter(body, 0.5),
+          {.highlight = false});
+    for (int i = 0; i < 3; ++i)
+        stroke(p, [=](cairo_t* c) {
+            cairo_move_to(c, cx + 18 * s + i * 9 * s, cy - 26 * s);
+            cairo_line_to(c, cx + 18 * s + i * 9 * s, cy - 2 * s);
+        }, 3, pal::outline, 0.5);
+}
+void drawSalonDryer(Pen& p, int w, int h) { dryerShape(p, w / 2.0 + 20, h / 2.0 - 30, 1.0, pal::lilac); }
+
+void drawCurler(Pen& p, int w, int h) {
+    const double y = h / 2.0;
+    shape(p, [=](cairo_t* c) { roundRectPath(c, 14, y - 20, 130, 40, 20); }, pal::steel);
+    for (int i = 0; i < 4; ++i)
+        stroke(p, [=](cairo_t* c) { cairo_move_to(c, 30 + i * 30, y - 18); cairo_line_to(c, 44 + i * 30, y + 18); }, 4,
+               pal::greyMid);
+    shape(p, [=](cairo_t* c) { roundRectPath(c, 140, y - 16, 30, 32, 8); }, pal::gold);
+    shape(p, [=](cairo_t* c) { roundRectPath(c, 166, y - 22, w - 180.0, 44, 22); }, pal::pinkDeep);
+    (void)w;
+}
+
+void drawStraightener(Pen& p, int w, int h) {
+    const double y = h / 2.0;
+    for (double d : {-14.0, 14.0})
+        shape(p, [=](cairo_t* c) {
+            cairo_move_to(c, 20, y + d * 0.4);
+            cairo_line_to(c, w - 40.0, y + d * 1.8);
+            cairo_line_to(c, w - 14.0, y + d * 1.8);
+            cairo_line_to(c, w - 14.0, y + d * 0.6);
+            cairo_line_to(c, 20, y + d * 0.1);
+            cairo_close_path(c);
+        }, d < 0 ? pal::lilac : darker(pal::lilac, 0.1));
+    for (double d : {-1.0, 1.0})
+        shape(p, [=](cairo_t* c) { roundRectPath(c, 30, y + d * 12 - 9, 90, 18, 9); }, pal::steel, {.outlinePx = 3});
+    (void)w;
+}
+
+void drawScissorsTool(Pen& p, int w, int h) { props::scissors(p, w / 2.0 - 8, h / 2.0, 92, 0.12, pal::coral); }
+
+void drawTrimmer(Pen& p, int w, int h) {
+    const double y = h / 2.0;
+    shape(p, [=](cairo_t* c) { roundRectPath(c, 60, y - 32, w - 80.0, 64, 30); }, pal::mint);
+    shape(p, [=](cairo_t* c) { roundRectPath(c, 18, y - 36, 50, 72, 10); }, pal::steel);
+    for (int i = 0; i < 6; ++i)
+        stroke(p, [=](cairo_t* c) { cairo_move_to(c, 16, y - 30 + i * 12); cairo_line_to(c, 6, y - 30 + i * 12); }, 4,
+               pal::greyMid);
+    shape(p, [=](cairo_t* c) { ellipsePath(c, w - 70.0, y, 12, 12); }, pal::coral, {.outlinePx = 3});
+}
+
+void bottleShape(Pen& p, double cx, double bottom, double bw, double bh, Rgb body, Rgb cap, bool withCap) {
+    shape(p, [=](cairo_t* c) {
+        roundRectPath(c, cx - bw / 2, bottom - bh, bw, bh, bw * 0.3);
+    }, body);
+    shape(p, [=](cairo_t* c) { roundRectPath(c, cx - bw * 0.2, bottom - bh - bh * 0.16, bw * 0.4, bh * 0.2, 6); },
+          body, {.highlight = false});
+    if (withCap)
+        shape(p, [=](cairo_t* c) { roundRectPath(c, cx - bw * 0.28, bottom - bh - bh * 0.32, bw * 0.56, bh * 0.2, 8); },
+              cap);
+}
+
+void drawOilBottle(Pen& p, int w, int h) {
+    bottleShape(p, w / 2.0, h - 8.0, w - 30.0, h * 0.55, pal::sunny, pal::coral, true);
+    // A drop on the label.
+    shape(p, [w, h](cairo_t* c) {
+        const double cx = w / 2.0, cy = h * 0.7;
+        cairo_move_to(c, cx, cy - 18);
+        cairo_curve_to(c, cx + 14, cy, cx + 12, cy + 14, cx, cy + 14);
+        cairo_curve_to(c, cx - 12, cy + 14, cx - 14, cy, cx, cy - 18);
+        cairo_close_path(c);
+    }, pal::gold, {.outlinePx = 3});
+}
+
+void drawColourBottles(Pen& p, int w, int h) {
+    const Rgb colours[3] = {pal::coral, pal::sky, pal::sunny};
+    for (int i = 0; i < 3; ++i)
+        bottleShape(p, 34 + i * 46.0, h - 8.0 - (i == 1 ? 10 : 0), 50, 100, colours[i], darker(colours[i], 0.2), true);
+    (void)w;
+}
+
+// The colour bottle and its cap: grey, tinted by the game. The cap image has the bottle's size
+// and holds only the cap, so that the game can turn it about the bottle's centre to open it.
+void drawGreyBottle(Pen& p, int w, int h) {
+    const Look grey{.line = pal::greyOutline};
+    shape(p, [w, h](cairo_t* c) { roundRectPath(c, 8, 44, w - 16.0, h - 50.0, 22); }, pal::greyLight, grey);
+    shape(p, [w](cairo_t* c) { roundRectPath(c, w / 2.0 - 14, 26, 28, 24, 6); }, pal::greyLight, grey);
+    shape(p, [w, h](cairo_t* c) { roundRectPath(c, 18, h * 0.5, w - 36.0, h * 0.28, 10); }, pal::white,
+          {.outlinePx = 2.5, .line = pal::greyOutline, .highlight = false});
+    shape(p, [w, h](cairo_t* c) { heartPath(c, w / 2.0, h * 0.64, 11); }, pal::greyMid,
+          {.outlinePx = 0, .highlight = false});
+}
+void drawGreyCap(Pen& p, int w, int) {
+    shape(p, [w](cairo_t* c) { roundRectPath(c, w / 2.0 - 22, 2, 44, 30, 10); }, pal::greyMid,
+          {.line = pal::greyOutline});
+}
+
+// --- Strands: grey frames, root at 5% from the bottom edge, pointing up at rotation 0 -----------
+
+constexpr double kRootFromBottom = 0.05;
+
+void strandFrame(Pen& p, int w, int h, int kind, int frame) {
+    const double root = h * (1 - kRootFromBottom), tip = 6, cx = w / 2.0;
+    const int n = 24;
+    std::pair<double, double> pts[n + 1];
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;  // 0 at the root, 1 at the tip
+        const double y = root + (tip - root) * t;
+        double x = cx;
+        if (kind == 0) x += (frame - 2) * 2.5 * t * t;                        // straight, a slight sway
+        if (kind == 1) x += 6.0 * std::sin(t * 6 * M_PI + frame * 2.1) * (0.3 + 0.7 * t);  // curly
+        if (kind == 2) x += std::sin(frame * M_PI / 2) * 6.0 * t * t + std::sin(t * 3 * M_PI + frame) * 1.5 * t;  // blown
+        pts[i] = {x, y};
+    }
+    const double width = kind == 1 ? 9 : 11;
+    Pen q = p;
+    tube(q, [&](cairo_t* c) { smoothPath(c, pts, n + 1, false); }, width, pal::greyLight,
+         {.outlinePx = 2.5, .line = pal::greyOutline, .highlight = false});
+    // The one soft highlight: a thin light line along the strand.
+    stroke(q, [&](cairo_t* c) {
+        std::pair<double, double> shifted[n + 1];
+        for (int i = 0; i <= n; ++i) shifted[i] = {pts[i].first - 2, pts[i].second};
+        smoothPath(c, shifted + 2, n - 6, false);
+    }, 2.5, pal::white, 0.8);
+}
+
+// The cut piece that falls from a strand, in the hair colour of its index.
+struct HairColour {
+    int r, g, b;
+};
+constexpr HairColour kHairColours[6] = {{226, 181, 43}, {48, 41, 0}, {81, 81, 135}, {84, 22, 37}, {0, 0, 0}, {254, 209, 0}};
+
+void cutPiece(Pen& p, int w, int h, int colour, bool curly) {
+    const HairColour& c = kHairColours[colour - 1];
+    const Rgb fill = rgb(c.r, c.g, c.b);
+    const Rgb line = mix(darker(fill, 0.5), pal::outline, 0.3);
+    tube(p, [w, h, curly](cairo_t* cr) {
+        const int n = 12;
+        std::pair<double, double> pts[n + 1];
+        for (int i = 0; i <= n; ++i) {
+            const double t = double(i) / n;
+            pts[i] = {w / 2.0 + (curly ? 5 * std::sin(t * 4 * M_PI) : 2 * t), 6 + (h - 12) * t};
+        }
+        smoothPath(cr, pts, n + 1, false);
+    }, 8, fill, {.outlinePx = 2, .line = line, .highlight = false});
+}
+
+// --- Hidden hit areas: plain shapes, only their size matters ------------------------------------
+
+void drawPlainDot(Pen& p, int w, int h) {
+    shape(p, [w, h](cairo_t* c) { ellipsePath(c, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2); }, pal::greyLight,
+          {.outlinePx = 2, .line = pal::greyOutline, .highlight = false});
+}
+void drawPlainArea(Pen& p, int w, int h) {
+    shape(p, [w, h](cairo_t* c) { ellipsePath(c, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2); }, pal::greyLight,
+          {.outlinePx = 0, .highlight = false, .alpha = 0.5});
+}
+
+struct FixedImage {
+    const char* name;
+    int w, h;
+    const char* scene;
+    const char* role;
+    void (*draw)(Pen&, int, int);
+};
+
+constexpr FixedImage kSalonImages[] = {
+    {"hair_BACKGROUND.png", 768, 1024, "salon", "salon background: striped wall, mirror behind the head, shelf, chair back", drawSalonBackground},
+    {"CAT_HAIR_SALONhair_CHARACTER.png", 768, 620, "salon", "the cat in a salon cape, no hair drawn (the strands are the hair); at (384, 513)", drawSalonCat},
+    {"tool_panel.png", 768, 300, "salon, spa", "tool panel band behind the pages; at (384, 152)", props::toolPanel},
+    {"CAT_SPA_HAIR-COMB.png", 230, 110, "salon", "comb (page 1, at (242, 164))", drawComb},
+    {"hairsalon_dryer.png", 240, 220, "salon", "hair dryer (page 1, at (571, 170))", drawSalonDryer},
+    {"CAT_SPA_HAIR-ROAL.png", 240, 110, "salon", "curling iron (page 2, at (213, 161))", drawCurler},
+    {"CAT_SPA_HAIR-STRAT.png", 240, 110, "salon", "straightener (page 2, at (571, 161))", drawStraightener},
+    {"CAT_SPA_HAIR-CUT.png", 230, 150, "salon", "scissors (page 3, at (229, 161))", drawScissorsTool},
+    {"CAT_SPA_HAIR-TRIMER.png", 230, 110, "salon", "trimmer (page 3, at (571, 161))", drawTrimmer},
+    {"CAT_SPA_HAIRpanel_oil_bottel.png", 110, 170, "salon", "hair-growth oil (page 4, at (229, 212))", drawOilBottle},
+    {"CAT_SPA_HAIR-COLOR-BOTTLE.png", 160, 170, "salon", "hair colours, opens page 5 (page 4, at (571, 212))", drawColourBottles},
+    {"CAT_HAIR_SALONbottle_grayscale.png", 80, 150, "salon", "colour bottle, grey, tinted by the game (page 5, at (138 + 100 k, 212))", drawGreyBottle},
+    {"CAT_HAIR_SALONcolor_bottle_cap.png", 80, 150, "salon", "colour bottle cap, grey, tinted; bottle-sized so it turns about the bottle's centre (closed 0, open -45)", drawGreyCap},
+    {"hair-dot.png", 26, 26, "salon", "plain dot: the tool probe (hit area) and, tinted, a shaved stub", drawPlainDot},
+    {"hide_dot_large.png", 150, 150, "salon", "plain hit area: the dryer's nozzle area", drawPlainArea},
+    {"CAT_HAIR_SALONCHARACTER-HAIR-POINT.png", 120, 80, "salon", "plain hit area: the crown marker at (363, 749)", drawPlainArea},
+};
+
+std::string numbered(const char* pattern, int k) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pattern, k);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<ImageSpec> salonImages() {
+    std::vector<ImageSpec> out;
+    for (const FixedImage& f : kSalonImages) out.push_back({f.name, f.w, f.h, f.role, f.scene, f.draw});
+    struct FrameSet {
+        const char* pattern;
+        int kind, frames;
+        const char* role;
+    };
+    constexpr FrameSet kSets[] = {{"hair_stright_Gray_%d.png", 0, 3, "straight strand frame"},
+                                  {"hair_curly_Gray_%d.png", 1, 3, "curly strand frame"},
+                                  {"hair_blow_animation_Gray_%d.png", 2, 4, "blow-dried strand frame"}};
+    for (const FrameSet& s : kSets)
+        for (int k = 1; k <= s.frames; ++k)
+            out.push_back({numbered(s.pattern, k), scenes::kStrandWidth, scenes::kStrandLength,
+                           std::string(s.role) + " " + std::to_string(k) +
+                               ", grey (tinted); root 5% above the bottom edge (anchor (0.5, 0.05)), points up at rotation 0",
+                           "salon", [s, k](Pen& p, int w, int h) { strandFrame(p, w, h, s.kind, k); }});
+    for (int c = 1; c <= 6; ++c) {
+        out.push_back({numbered("Hair_Color_Stright%d.png", c), 16, 48,
+                       "falling cut piece, straight, hair colour " + std::to_string(c), "salon",
+                       [c](Pen& p, int w, int h) { cutPiece(p, w, h, c, false); }});
+        out.push_back({numbered("Hair_Color_Curly%d.png", c), 16, 48,
+                       "falling cut piece, curly, hair colour " + std::to_string(c), "salon",
+                       [c](Pen& p, int w, int h) { cutPiece(p, w, h, c, true); }});
+    }
+    return out;
+}
+
+}  // namespace gen
