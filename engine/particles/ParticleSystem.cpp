@@ -106,12 +106,19 @@ Texture2D* snowFlakeTexture() {
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
     auto def = loadParticleDefinition(plistFile);
-    if (!def) return nullptr;
-    Texture2D* texture = definitionTexture(*def, plistFile);
+    if (!def) return false;
+    initWithDefinition(*def, definitionTexture(*def, plistFile), plistFile);
+    return true;
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* ps = new ParticleSystem();
-    ps->initWithDefinition(*def, texture, plistFile);
+    if (!ps->initWithFile(plistFile)) {
+        ps->release();
+        return nullptr;
+    }
     return autoreleased(ps);
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/nodes/Node.h"
+#include "engine/render/Texture2D.h"
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/render/DrawList.h"
 
@@ -83,6 +84,11 @@ public:
     const char* kind() const override { return "ParticleSystem"; }
 
     ParticleSystem();
+
+protected:
+    /// Sets this system up from a particle definition file (for subclasses made with
+    /// `new`); false, with a log line naming the file, when it cannot be read.
+    bool initWithFile(const std::string& plistFile);
 
 private:
     struct Particle {

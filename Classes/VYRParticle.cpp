@@ -1,0 +1,20 @@
+#include "VYRParticle.h"
+
+#include "engine/base/Log.h"
+
+VYRParticle* VYRParticle::particleAdd(engine::Node* parent, const std::string& file, float x, float y) {
+    auto* system = new VYRParticle();
+    if (!system->initWithFile(file)) {
+        system->release();
+        return nullptr;
+    }
+    engine::autoreleased(system);
+    system->setPosition(x, y);
+    if (parent) parent->addChild(system, 0);
+    return system;
+}
+
+void VYRParticle::particleChange(const std::string& file) {
+    (void)file;
+    engine::engineAssert(false, "VYRParticle: particle change not implemented.");
+}

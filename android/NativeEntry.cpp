@@ -1,0 +1,58 @@
+#include "android/NativeEntry.h"
+
+#include <memory>
+
+#include "Classes/AppDelegate.h"
+#include "Classes/demoClass.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/director/Director.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/storage/UserSettings.h"
+
+namespace game {
+
+namespace {
+std::unique_ptr<AppDelegate>& application() {
+    static std::unique_ptr<AppDelegate> app;
+    return app;
+}
+}  // namespace
+
+void nativeInit(int width, int height) {
+    engine::Director& director = engine::Director::instance();
+    if (!director.hasView()) {
+        director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+        application() = std::make_unique<AppDelegate>();
+        application()->run();
+        return;
+    }
+    // The rendering context was lost and made again: only the drawing state comes back.
+    director.renderer().resetState();
+    engine::NotificationCenter::instance().post("event_come_to_foreground");
+}
+
+void nativeScaleMyView(const std::string& text) { demoClass::ScaleMyView_Global(text); }
+
+void nativeIsAdColonyAdAvailable() {
+    engine::messageBox("AdColony ad Available", "AdColony ad Available");
+    auto& settings = engine::UserSettings::instance();
+    settings.setBool("isAdColonyAdAvailable", true);
+    settings.flush();
+}
+
+void nativeAdColonyVideoShown() {
+    engine::messageBox("AdColony Video Compelte", "AdColony Video Compelte");
+    auto& settings = engine::UserSettings::instance();
+    settings.setBool("isAdColonyAdAvailable", false);
+    settings.flush();
+}
+
+void nativeEnterBackground() {
+    if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
+}
+
+void nativeEnterForeground() {
+    if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
+}
+
+}  // namespace game

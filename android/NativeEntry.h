@@ -1,0 +1,23 @@
+#pragma once
+// The game's native entry points, kept apart from the game logic. The JNI exports in
+// android/ and the desktop runner both come through here, so the game starts and answers
+// the host the same way on both.
+#include <string>
+
+namespace game {
+
+/// The drawing surface exists with `width` x `height` pixels. The first call gives the
+/// director its view, creates the application object and starts it; a later call (the
+/// rendering context was recreated) only restores the engine's drawing state.
+void nativeInit(int width, int height);
+/// The host asks to shrink the running scene for its banner; `text` holds a decimal integer.
+void nativeScaleMyView(const std::string& text);
+/// The host has a video advertisement ready.
+void nativeIsAdColonyAdAvailable();
+/// The host has finished showing a video advertisement.
+void nativeAdColonyVideoShown();
+/// The application goes to the background / returns to the foreground.
+void nativeEnterBackground();
+void nativeEnterForeground();
+
+}  // namespace game

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Globals.h"
+#include "HelloWorld.h"
+#include "LavelScreen.h"
+#include "VYRButton.h"
+#include "VYRButtonImage.h"
+#include "VYRImage.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/jni/CallRecord.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using engine::testing::Harness;
+
+// The title and selection scenes on the real resource pack, with every sound recorded.
+class FrontScenes : public ::testing::Test {
+protected:
+    Harness h{{768, 1024}, TB_RESOURCE_DIR};
+    engine::RecordingAudio* audio = nullptr;
+
+    void SetUp() override {
+        game::resetGlobals();
+        auto rec = std::make_unique<engine::RecordingAudio>();
+        audio = rec.get();
+        engine::AudioEngine::setInstance(std::move(rec));
+        engine::jni::clearCallRecord();
+        engine::random::seed(7);
+    }
+    void TearDown() override {
+        engine::random::unseed();
+        engine::AudioEngine::setInstance(nullptr);
+        game::resetGlobals();
+    }
+
+    HelloWorld* startTitle() {
+        h.run(HelloWorld::scene());
+        return runningLayer<HelloWorld>();
+    }
+    template <class T>
+    T* runningLayer() {
+        auto found = engine::testing::findByClass<T>(engine::Director::instance().runningScene());
+        return found.empty() ? nullptr : found.front();
+    }
+    int count(const std::string& op, const std::string& file = {}) const {
+        return static_cast<int>(std::count_if(audio->records().begin(), audio->records().end(), [&](const auto& r) {
+            return r.op == op && (file.empty() || r.file == file);
+        }));
+    }
+    float lastVolume(const std::string& op) const {
+        for (auto it = audio->records().rbegin(); it != audio->records().rend(); ++it)
+            if (it->op == op) return it->value;
+        return -1;
+    }
+    int hostCalls(const std::string& method) const {
+        auto calls = engine::jni::callRecord();
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.method == method; }));
+    }
+};
+
+TEST_F(FrontScenes, TitleCreationWithSoundOnAndOff) {
+    struct Case {
+        int music;
+        const char* switchImage;
+        int musicStarts, titleSpoken;
+    };
+    for (const Case c : {Case{1, "main_SOUND-ON.png", 1, 1}, Case{0, "main_SOUND-OFF.png", 0, 0}}) {
+        SCOPED_TRACE(c.music);
+        Harness fresh({768, 1024}, TB_RESOURCE_DIR);
+        audio->clearRecords();
+        music = c.music;
+        HelloWorld* title = startTitle();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->soundItem->normalImageFile(), c.switchImage);
+        EXPECT_EQ(count("playMusic", "BG.mp3"), c.musicStarts);
+        EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), c.titleSpoken);
+        EXPECT_EQ(hostCalls("mainScreenTrue"), 1);
+        // Touching the title (once it has popped up) takes the 2.25 s lock whatever the
+        // switch says.
+        fresh.wait(0.4f);
+        fresh.tap({384, 743});
+        EXPECT_EQ(title->titleBusy, 1);
+        fresh.wait(2.3f);
+        EXPECT_EQ(title->titleBusy, 0);
+        engine::jni::clearCallRecord();
+    }
+}
+
+TEST_F(FrontScenes, TitleTouchedTwiceWithinTheLockSpeaksOnce) {
+    startTitle();
+    h.wait(0.4f);  // the title pops up from nothing first
+    audio->clearRecords();
+    h.tap({384, 743});
+    h.wait(1.0f);
+    h.tap({384, 743});
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 1);
+    h.wait(1.5f);
+    h.tap({384, 743});
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 2);
+}
+
+TEST_F(FrontScenes, PlayButtonDropsInAndTheSoundSwitchSlidesIntoPlace) {
+    HelloWorld* title = startTitle();
+    EXPECT_NEAR(title->playMenu->fetchPositionY(), 863, 20);
+    EXPECT_EQ(title->soundMenu->fetchPosition(), engine::Vec2(400, 300));
+    h.wait(0.6f);
+    EXPECT_EQ(title->playMenu->fetchPosition(), engine::Vec2(384, 363));
+    EXPECT_EQ(title->soundMenu->fetchPosition(), engine::Vec2(600, 166));
+}
+
+TEST_F(FrontScenes, SoundSwitchOffAndOnAgain) {
+    HelloWorld* title = startTitle();
+    h.wait(0.6f);
+    audio->clearRecords();
+    h.tap({600, 166});
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(title->soundItem->normalImageFile(), "main_SOUND-OFF.png");
+    EXPECT_FLOAT_EQ(lastVolume("setMusicVolume"), 0);
+    EXPECT_EQ(count("playEffect"), 0) << "no click while switching off";
+    h.tap({600, 166});
+    EXPECT_EQ(music, 1);
+    EXPECT_FLOAT_EQ(lastVolume("setMusicVolume"), 1.0f);
+    EXPECT_FLOAT_EQ(lastVolume("setEffectsVolume"), 1.0f);
+    EXPECT_EQ(count("playEffect", "slection button.m4a"), 1);
+    EXPECT_EQ(count("stopMusic"), 0) << "the music was never stopped, only silenced";
+}
+
+TEST_F(FrontScenes, AttentionScheduleFromTheTwoRandomNumbers) {
+    EXPECT_FLOAT_EQ(HelloWorld::attentionInterval(0), 5.0f);
+    EXPECT_FLOAT_EQ(HelloWorld::attentionInterval(0x80000000u), 7.5f);
+    EXPECT_FLOAT_EQ(HelloWorld::attentionDelay(0), 1.0f);
+    EXPECT_FLOAT_EQ(HelloWorld::attentionDelay(0x80000000u), 2.0f);
+    EXPECT_LE(HelloWorld::attentionInterval(0xFFFFFFFFu), 10.0f);
+
+    // With a fixed seed the first attention effect comes at its drawn delay, then the
+    // buttons squash 1.5 s later.
+    engine::random::seed(42);
+    const float delay = HelloWorld::attentionDelay((engine::random::next32(), engine::random::next32()));
+    engine::random::seed(42);
+    HelloWorld* title = startTitle();
+    h.wait(delay - 0.1f);
+    EXPECT_EQ(title->playItem->fetchRunAction(), 0);
+    h.wait(0.2f);
+    EXPECT_EQ(title->playItem->fetchRunAction(), 3) << "elastic shrink, squash and elastic return at once";
+    h.wait(1.3f);
+    EXPECT_GE(title->playItem->fetchRunAction(), 1);
+    h.wait(2.5f);
+    EXPECT_NEAR(title->playItem->fetchScale(), 1.0f, 1e-3) << "back to the button factor";
+}
+
+TEST_F(FrontScenes, PlayWhileTheButtonDropsOpensTheSelectionAtOnce) {
+    startTitle();
+    h.frames(5);  // still high above its place, but the menu takes touches
+    HelloWorld* title = runningLayer<HelloWorld>();
+    const engine::Vec2 at = title->playMenu->fetchPosition();
+    h.tap(at);
+    EXPECT_NE(runningLayer<LavelScreen>(), nullptr);
+    EXPECT_EQ(count("playEffect", "slection button.m4a"), 1);
+}
+
+TEST_F(FrontScenes, SelectionPopsItsButtonsAndAsksForOneAdPerVisit) {
+    h.run(LavelScreen::scene());
+    LavelScreen* sel = runningLayer<LavelScreen>();
+    ASSERT_NE(sel, nullptr);
+    EXPECT_FLOAT_EQ(sel->backItem->fetchScale(), 0.0f);
+    h.wait(0.35f);
+    EXPECT_NEAR(sel->backItem->fetchScaleX(), 1.0f, 1e-4);
+    EXPECT_NEAR(sel->backItem->fetchScaleY(), 1.0f, 1e-4);
+    EXPECT_EQ(hostCalls("showInterstitialAd"), 1);
+    EXPECT_EQ(hostCalls("mainScreenFalse"), 1);
+    // Back to the title with the back key, and in again: a second request.
+    h.back();
+    h.frames(1);
+    ASSERT_NE(runningLayer<HelloWorld>(), nullptr);
+    engine::Director::instance().replaceScene(LavelScreen::scene());
+    h.frames(1);
+    EXPECT_EQ(hostCalls("showInterstitialAd"), 2);
+}
+
+TEST_F(FrontScenes, BackButtonLeadsToANewTitleWithAClickOnlyWhenSoundIsOn) {
+    for (int sound : {1, 0}) {
+        SCOPED_TRACE(sound);
+        music = sound;
+        engine::Director::instance().replaceScene(LavelScreen::scene());
+        h.frames(2);
+        audio->clearRecords();
+        h.wait(0.4f);
+        h.tap({659, 865});
+        h.frames(1);
+        EXPECT_NE(runningLayer<HelloWorld>(), nullptr);
+        EXPECT_EQ(count("playEffect", "slection button.m4a"), sound);
+        EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), sound) << "the new title speaks its name again";
+    }
+}
+
+}  // namespace
