@@ -3,6 +3,8 @@
 // along the top edge with its spray, a play button dropping in and a sound switch beside
 // it. Touching the title speaks the name; play opens the activity selection; the switch
 // turns all sound on or off for the rest of the run.
+#include <cstdint>
+
 #include "engine/nodes/Layer.h"
 
 class VYRImage;

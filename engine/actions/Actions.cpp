@@ -17,17 +17,21 @@ MoveBy* MoveBy::create(float d, Vec2 delta) { return autoreleased(new MoveBy(d, 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->position();
+    end_ = start_ + delta_;
 }
 
 void MoveBy::update(float t) {
-    if (target_) target_->setPosition(start_ + delta_ * t);
+    // The last step (t exactly 1) lands on the end, so a later comparison with the target
+    // holds; eases may pass values above 1 on the way, which overshoot as they should.
+    if (target_) target_->setPosition(t == 1 ? end_ : start_ + delta_ * t);
 }
 
 MoveTo* MoveTo::create(float d, Vec2 end) { return autoreleased(new MoveTo(d, end)); }
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
-    delta_ = end_ - start_;
+    end_ = to_;
+    delta_ = to_ - start_;
 }
 
 // --- scales -------------------------------------------------------------------------
@@ -44,16 +48,18 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    target_->setScaleX(startX_ + deltaX_ * t);
-    target_->setScaleY(startY_ + deltaY_ * t);
+    target_->setScaleX(t == 1 ? endX_ : startX_ + deltaX_ * t);
+    target_->setScaleY(t == 1 ? endY_ : startY_ + deltaY_ * t);
 }
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) { return autoreleased(new ScaleBy(d, sx, sy)); }
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
-    deltaX_ = startX_ * byX_ - startX_;
-    deltaY_ = startY_ * byY_ - startY_;
+    endX_ = startX_ * byX_;
+    endY_ = startY_ * byY_;
+    deltaX_ = endX_ - startX_;
+    deltaY_ = endY_ - startY_;
 }
 
 // --- rotations ----------------------------------------------------------------------
@@ -94,6 +100,10 @@ void JumpBy::startWithTarget(Node* target) {
 
 void JumpBy::update(float t) {
     if (!target_) return;
+    if (t == 1) {  // the last step lands exactly; eases may pass values above 1 on the way
+        target_->setPosition(start_ + delta_);
+        return;
+    }
     const float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
     const float y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
     target_->setPosition(start_ + Vec2{delta_.x * t, y});
@@ -119,7 +129,8 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    const float o = static_cast<float>(start_) + (static_cast<float>(end_) - static_cast<float>(start_)) * t;
+    const float o = t == 1 ? static_cast<float>(end_)
+                           : static_cast<float>(start_) + (static_cast<float>(end_) - static_cast<float>(start_)) * t;
     target_->setOpacity(static_cast<std::uint8_t>(std::clamp(o, 0.0f, 255.0f)));
 }
 

@@ -23,7 +23,7 @@ public:
 
 protected:
     MoveBy(float d, Vec2 delta) : ActionInterval(d), delta_(delta) {}
-    Vec2 delta_, start_;
+    Vec2 delta_, start_, end_;
 };
 
 /// Moves to a point.
@@ -33,8 +33,8 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    MoveTo(float d, Vec2 end) : MoveBy(d, {}), end_(end) {}
-    Vec2 end_;
+    MoveTo(float d, Vec2 end) : MoveBy(d, {}), to_(end) {}
+    Vec2 to_;
 };
 
 /// Scales to absolute horizontal and vertical values.

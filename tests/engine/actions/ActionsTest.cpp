@@ -120,6 +120,13 @@ TEST_F(ActionsTest, TimingOfIntervalsAndEases) {
     EXPECT_NEAR(node->scaleX(), 1.0f, 1e-4);
     EXPECT_NEAR(node->scaleY(), 0.9f, 1e-4);
 
+    // Ends land exactly on their targets, so a later comparison with the target holds.
+    node->runAction(ScaleTo::create(0.5f, 1.0f, 0.02f));
+    node->runAction(MoveTo::create(0.7f, {0.1f, 0.3f}));
+    h.wait(1.0f);
+    EXPECT_EQ(node->scaleY(), 0.02f);
+    EXPECT_EQ(node->position(), Vec2(0.1f, 0.3f));
+
     node->setPosition(0, 0);
     node->runAction(JumpBy::create(1.0f, {0, 0}, -20, 1));
     h.wait(0.5f);

@@ -1,0 +1,205 @@
+package com.marrowfen.tobbelmere;
+
+import com.marrowfen.engine.EngineRenderer;
+import com.marrowfen.host.HostRecord;
+import java.io.BufferedReader;
+import java.io.File;
+import java.io.IOException;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+
+/**
+ * Starts the game as the mobile host does, on a desktop JVM: loads the game library (its
+ * JNI_OnLoad runs), lets a renderer thread create the drawing surface and call the game's
+ * nativeInit, then steps frames on that thread while the console plays the host's part:
+ * a typed number goes to ScaleMyView, "ad" and "shown" to the two advertisement natives.
+ *
+ * <pre>
+ * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so [--size 1080x1920]
+ * </pre>
+ *
+ * The library path may also come from the system property tobbelmere.library. Resources are
+ * looked up in the working directory.
+ */
+public final class Launcher {
+    private static final String LIBRARY_PROPERTY = "tobbelmere.library";
+    private static final long FRAME_MILLIS = 16;
+
+    private static final String HELP = String.join("\n",
+            "commands (one a line):",
+            "  <number>       the host calls ScaleMyView with the number typed (92, -90)",
+            "  scale <text>   ScaleMyView with any text",
+            "  ad             isAdColonyAdAvailable (a video advertisement is ready)",
+            "  shown          AdColonyVideoShown (the video advertisement has been shown)",
+            "  state          what the host shows now",
+            "  calls          every call the game made on the host",
+            "  help           this list",
+            "  quit           ends the run (so does the end of the input)");
+
+    private Launcher() {}
+
+    /** The launcher's command line. */
+    private static final class Options {
+        String library = System.getProperty(LIBRARY_PROPERTY);
+        int width = 1080;
+        int height = 1920;
+    }
+
+    public static void main(String[] args) throws InterruptedException, IOException {
+        Options options = parse(args);
+        if (options == null) System.exit(2);
+        if (!load(options.library)) System.exit(1);
+
+        Renderer renderer = new Renderer(options.width, options.height);
+        renderer.start();
+        renderer.awaitStarted();
+        if (renderer.failure != null) {
+            System.err.println("launcher: the game did not start: " + renderer.failure);
+            System.exit(1);
+        }
+        HostRecord.say("type help for the commands");
+        console(new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8)));
+        renderer.finish();
+    }
+
+    private static Options parse(String[] args) {
+        Options options = new Options();
+        for (int i = 0; i < args.length; ++i) {
+            String arg = args[i];
+            boolean hasValue = i + 1 < args.length;
+            if (arg.equals("--library") && hasValue) {
+                options.library = args[++i];
+            } else if (arg.equals("--size") && hasValue) {
+                String[] wh = args[++i].split("x", -1);
+                try {
+                    options.width = Integer.parseInt(wh[0]);
+                    options.height = wh.length == 2 ? Integer.parseInt(wh[1]) : -1;
+                } catch (NumberFormatException bad) {
+                    options.height = -1;
+                }
+                if (options.width <= 0 || options.height <= 0) {
+                    System.err.println("launcher: --size takes WIDTHxHEIGHT in pixels, e.g. 1080x1920");
+                    return null;
+                }
+            } else {
+                System.err.println("launcher: unknown argument " + arg);
+                System.err.println("usage: Launcher --library PATH [--size WIDTHxHEIGHT]"
+                        + " (or -D" + LIBRARY_PROPERTY + "=PATH)");
+                return null;
+            }
+        }
+        if (options.library == null || options.library.isEmpty()) {
+            System.err.println("launcher: no game library: give --library PATH or -D" + LIBRARY_PROPERTY + "=PATH");
+            return null;
+        }
+        return options;
+    }
+
+    private static boolean load(String library) {
+        String path = new File(library).getAbsolutePath();
+        try {
+            System.load(path);  // runs the library's JNI_OnLoad
+        } catch (UnsatisfiedLinkError failed) {
+            System.err.println("launcher: cannot load " + path + ": " + failed.getMessage());
+            return false;
+        }
+        HostRecord.say("loaded " + path);
+        return true;
+    }
+
+    /** Plays the host's part from the console until "quit" or the end of the input. */
+    private static void console(BufferedReader in) throws IOException {
+        for (String line; (line = in.readLine()) != null; ) {
+            String command = line.strip();
+            if (command.isEmpty()) continue;
+            if (command.equals("quit")) return;
+            try {
+                run(command);
+            } catch (UnsatisfiedLinkError missing) {
+                HostRecord.say("the game library does not export that native: " + missing.getMessage());
+            }
+        }
+    }
+
+    private static void run(String command) {
+        char first = command.charAt(0);
+        if (Character.isDigit(first) || first == '-' || first == '+') {
+            scale(command);
+        } else if (command.startsWith("scale ")) {
+            scale(command.substring("scale ".length()));
+        } else if (command.equals("ad")) {
+            HostRecord.say("a video advertisement is ready: calling isAdColonyAdAvailable");
+            JNIBridge.isAdColonyAdAvailable();
+        } else if (command.equals("shown")) {
+            HostRecord.say("the video advertisement was shown: calling AdColonyVideoShown");
+            JNIBridge.AdColonyVideoShown();
+        } else if (command.equals("state")) {
+            HostRecord.say(AppActivity.state());
+        } else if (command.equals("calls")) {
+            for (String call : HostRecord.all()) System.out.println("  " + call);
+        } else if (command.equals("help")) {
+            System.out.println(HELP);
+        } else {
+            HostRecord.say("unknown command '" + command + "' (help lists them)");
+        }
+    }
+
+    private static void scale(String text) {
+        HostRecord.say("making room for the banner: calling ScaleMyView(\"" + text + "\")");
+        JNIBridge.ScaleMyView(text);
+    }
+
+    /**
+     * The renderer thread, the game's own thread as on the device: it creates the surface,
+     * which starts the game, and steps frames until the launcher finishes.
+     */
+    private static final class Renderer extends Thread {
+        private final int width;
+        private final int height;
+        private final Object lock = new Object();
+        private boolean started;
+        private volatile boolean running = true;
+        volatile Throwable failure;
+
+        Renderer(int width, int height) {
+            super("EngineRenderer");
+            this.width = width;
+            this.height = height;
+        }
+
+        @Override
+        public void run() {
+            try {
+                EngineRenderer.onSurfaceCreated(width, height);
+            } catch (RuntimeException | Error e) {
+                failure = e;
+                running = false;
+            } finally {
+                synchronized (lock) {
+                    started = true;
+                    lock.notifyAll();
+                }
+            }
+            while (running) {
+                if (!EngineRenderer.renderFrame()) return;
+                try {
+                    Thread.sleep(FRAME_MILLIS);
+                } catch (InterruptedException stop) {
+                    return;
+                }
+            }
+        }
+
+        void awaitStarted() throws InterruptedException {
+            synchronized (lock) {
+                while (!started) lock.wait();
+            }
+        }
+
+        /** Stops the frames and waits for the last one to end. */
+        void finish() throws InterruptedException {
+            running = false;
+            join();
+        }
+    }
+}

@@ -1,0 +1,330 @@
+// The bridge against a real JVM running the host's Java stand-in (host/java), with JNI
+// checking on. The game's JNI exports are bound to the stand-in's native declarations, so
+// the host's calls come from Java exactly as on the device: the renderer's nativeInit, and
+// the bridge class's ScaleMyView and advertisement natives, also from another thread.
+#include <gtest/gtest.h>
+
+#include <jni.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SplashActivity.h"
+#include "demoClass.h"
+#include "engine/jni/JniCalls.h"
+#include "engine/jni/JniStrings.h"
+#include "tests/Classes/shell/ShellSupport.h"
+#include "tests/engine/jni/TestVm.h"
+#include "tests/support/Harness.h"
+
+// The game library's exports (android/JniExports.cpp, linked into this test).
+extern "C" {
+void Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls, jint width, jint height);
+void Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text);
+void Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable(JNIEnv* env, jclass cls);
+void Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown(JNIEnv* env, jclass cls);
+}
+
+namespace {
+
+namespace jni = engine::jni;
+using engine::testing::Harness;
+
+constexpr const char* kRecord = "com/marrowfen/host/HostRecord";
+constexpr const char* kBridge = "com/marrowfen/tobbelmere/JNIBridge";
+constexpr const char* kRenderer = "com/marrowfen/engine/EngineRenderer";
+constexpr const char* kReturnsActivity = "()Lcom/marrowfen/tobbelmere/AppActivity;";
+
+template <class F>
+void* functionAddress(F* fn) {
+    void* p = nullptr;
+    static_assert(sizeof p == sizeof fn);
+    std::memcpy(&p, &fn, sizeof p);
+    return p;
+}
+
+class ShellHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vm_ = testvm::vm();
+        ASSERT_NE(vm_, nullptr) << "could not create a Java VM";
+        ASSERT_EQ(JNI_OnLoad(vm_, nullptr), 0x10004);
+        ASSERT_EQ(jni::javaVM(), vm_);
+        env_ = jni::currentEnv();
+        ASSERT_NE(env_, nullptr);
+        bind(kRenderer, {{"nativeInit", "(II)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeInit)}});
+        bind(kBridge, {{"ScaleMyView", "(Ljava/lang/String;)V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView)},
+                       {"isAdColonyAdAvailable", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable)},
+                       {"AdColonyVideoShown", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown)}});
+        shelltest::resetGame();
+        clearHostRecord();
+        testvm::clearOutput();
+    }
+
+    void TearDown() override {
+        shelltest::resetGame();
+        if (env_ == nullptr) return;
+        EXPECT_FALSE(env_->ExceptionCheck()) << "a Java exception was left pending";
+        const std::string vmOutput = testvm::output();
+        EXPECT_EQ(vmOutput.find("WARNING"), std::string::npos) << vmOutput;
+    }
+
+    struct Native {
+        const char* name;
+        const char* signature;
+        void* fn;
+    };
+    // Binds the game's exports to the Java declarations, as System.load would by their names.
+    void bind(const char* className, std::vector<Native> natives) {
+        jclass cls = env_->FindClass(className);
+        ASSERT_FALSE(env_->ExceptionCheck()) << className << " is not on the class path";
+        std::vector<JNINativeMethod> methods;
+        for (const Native& n : natives)
+            methods.push_back({const_cast<char*>(n.name), const_cast<char*>(n.signature), n.fn});
+        ASSERT_EQ(env_->RegisterNatives(cls, methods.data(), static_cast<jint>(methods.size())), JNI_OK);
+        env_->DeleteLocalRef(cls);
+    }
+
+    // Calls a static Java method through plain JNI, as the host's own code would.
+    template <class... A>
+    void callJava(JNIEnv* env, const char* className, const char* name, const char* signature, A... args) {
+        jclass cls = env->FindClass(className);
+        ASSERT_FALSE(env->ExceptionCheck());
+        jmethodID id = env->GetStaticMethodID(cls, name, signature);
+        ASSERT_FALSE(env->ExceptionCheck()) << name;
+        env->CallStaticVoidMethod(cls, id, args...);
+        ASSERT_FALSE(env->ExceptionCheck()) << name << " threw";
+        env->DeleteLocalRef(cls);
+    }
+    void scaleFromJava(JNIEnv* env, const char* text) {
+        jstring s = jni::newJavaString(env, text);
+        callJava(env, kBridge, "ScaleMyView", "(Ljava/lang/String;)V", s);
+        env->DeleteLocalRef(s);
+    }
+
+    // The calls the host stand-in received, oldest first.
+    std::vector<std::string> hostRecord() {
+        std::vector<std::string> out;
+        jclass cls = env_->FindClass(kRecord);
+        jmethodID all = env_->GetStaticMethodID(cls, "all", "()[Ljava/lang/String;");
+        auto array = static_cast<jobjectArray>(env_->CallStaticObjectMethod(cls, all));
+        EXPECT_FALSE(env_->ExceptionCheck());
+        const jsize n = env_->GetArrayLength(array);
+        for (jsize i = 0; i < n; ++i) {
+            auto s = static_cast<jstring>(env_->GetObjectArrayElement(array, i));
+            out.push_back(jni::toStdString(env_, s));
+            env_->DeleteLocalRef(s);
+        }
+        env_->DeleteLocalRef(array);
+        env_->DeleteLocalRef(cls);
+        return out;
+    }
+    void clearHostRecord() { callJava(env_, kRecord, "clear", "()V"); }
+
+    JavaVM* vm_ = nullptr;
+    JNIEnv* env_ = nullptr;
+    shelltest::TempSettings settings_;
+};
+
+TEST_F(ShellHost, EveryCallReachesTheHost) {
+    struct Expected {
+        const char* className;
+        const char* method;
+        const char* signature;
+        std::vector<std::string> arguments;
+        bool isStatic;
+    };
+    const char* activity = hostclass::kAppActivity;
+    struct Case {
+        const char* name;
+        void (*call)();
+        std::vector<Expected> calls;
+        std::vector<std::string> hostSaw;
+    };
+    const Case cases[] = {
+        {"language 38",
+         [] { demoClass::My_LanguageCodeIs(38); },
+         {{activity, "call_multilang", "(Ljava/lang/String;)V", {"38"}, true}},
+         {"AppActivity.call_multilang(38)"}},
+        {"home screen",
+         [] { demoClass::VYRPromotion_ShowHomeScreenPopup(true); },
+         {{activity, "mainScreenTrue", kReturnsActivity, {}, true}},
+         {"AppActivity.mainScreenTrue()"}},
+        {"not the home screen",
+         [] { demoClass::VYRPromotion_ShowHomeScreenPopup(false); },
+         {{activity, "mainScreenFalse", kReturnsActivity, {}, true}},
+         {"AppActivity.mainScreenFalse()"}},
+        {"show more", [] { demoClass::VYRPromotion_ShowMoreButton(); }, {{activity, "showMore", kReturnsActivity, {}, true}},
+         {"AppActivity.showMore()"}},
+        {"hide more", [] { demoClass::VYRPromotion_HideMoreButton(); }, {{activity, "hideMore", kReturnsActivity, {}, true}},
+         {"AppActivity.hideMore()"}},
+        {"full-screen advertisement",
+         [] { demoClass::ShowFullScreenAd(); },
+         {{hostclass::kEngineActivity, "showInterstitialAd", "()V", {}, true}},
+         {"EngineActivity.showInterstitialAd()"}},
+        {"back key", [] { demoClass::getInstance(); }, {{activity, "getInstance", kReturnsActivity, {}, true}},
+         {"AppActivity.getInstance()"}},
+        {"more apps", [] { demoClass::OpenMorePage(); }, {{hostclass::kEngineActivity, "openMoreApps", "()V", {}, true}},
+         {"EngineActivity.openMoreApps()"}},
+        {"multi-touch on",
+         [] { demoClass::setMultiTouchOn(true); },
+         {{hostclass::kGLSurfaceView, "multitouchon", "(Ljava/lang/String;)V", {"multitouchon"}, true}},
+         {"EngineGLSurfaceView.multitouchon(multitouchon)"}},
+        {"multi-touch off",
+         [] { demoClass::setMultiTouchOn(false); },
+         {{hostclass::kGLSurfaceView, "multitouchoff", "(Ljava/lang/String;)V", {"multitouchoff"}, true}},
+         {"EngineGLSurfaceView.multitouchoff(multitouchoff)"}},
+        {"show banner",
+         [] { demoClass::Show_Banner(); },
+         {{activity, "getAd", kReturnsActivity, {}, true}, {activity, "adshow", "()V", {}, false}},
+         {"AppActivity.getAd()", "AppActivity.adshow()"}},
+        {"hide banner",
+         [] { demoClass::Hide_Banner(); },
+         {{activity, "getAd", kReturnsActivity, {}, true}, {activity, "adhide", "()V", {}, false}},
+         {"AppActivity.getAd()", "AppActivity.adhide()"}},
+        {"video advertisement",
+         [] { demoClass::ShowAdColonyAd(); },
+         {{hostclass::kVideoAdActivity, "showAdColonyVideoAd", "()V", {}, true}},
+         {"VideoAdActivity.showAdColonyVideoAd()"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jni::clearCallRecord();
+        clearHostRecord();
+        c.call();
+        const auto record = jni::callRecord();
+        ASSERT_EQ(record.size(), c.calls.size());
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const Expected& e = c.calls[i];
+            EXPECT_EQ(record[i].className, e.className);
+            EXPECT_EQ(record[i].method, e.method);
+            EXPECT_EQ(record[i].signature, e.signature);
+            EXPECT_EQ(record[i].arguments, e.arguments);
+            EXPECT_EQ(record[i].isStatic, e.isStatic);
+            EXPECT_TRUE(record[i].found);
+            EXPECT_EQ(record[i].outcome, jni::CallOutcome::Called) << jni::outcomeName(record[i].outcome);
+        }
+        EXPECT_EQ(hostRecord(), c.hostSaw);
+    }
+}
+
+TEST_F(ShellHost, RendererStartsTheGameFromJava) {
+    Harness h({1080, 1920}, TB_RESOURCE_DIR);
+    engine::Director::destroy();  // as at process start: nativeInit gives the director its view
+    AppDelegate::setDeviceLanguage("pt");
+
+    callJava(env_, kRenderer, "nativeInit", "(II)V", jint{1080}, jint{1920});
+    h.frames(1);
+
+    EXPECT_EQ(engine::Director::instance().winSize(), (engine::Size{768, 1024}));
+    EXPECT_EQ(engine::testing::findByClass<SplashActivity>(engine::Director::instance().runningScene()).size(), 1u);
+    const std::vector<std::string> expected = {"AppActivity.call_multilang(38)", "AppActivity.hideMore()"};
+    EXPECT_EQ(hostRecord(), expected);
+}
+
+TEST_F(ShellHost, ScaleMyViewFromJava) {
+    struct Case {
+        const char* text;
+        bool bannerAtBottom;
+        float scalePixels;
+        engine::Vec2 anchor;
+        float s;
+        const char* scaleLine;
+        const char* viewLine;
+    };
+    const Case cases[] = {
+        {"92", true, 91.0f, {0.5f, 1.0f}, 0.91f, "Scale : 0.910000", "92 View Scale"},
+        {"-90", false, -91.0f, {0.5f, 0.0f}, 0.92f, "Scale : 0.920000", "-90 View Scale"},
+        {"not a number", false, -1.0f, {0.5f, 0.0f}, 0.02f, "Scale : 0.020000", "0 View Scale"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        shelltest::resetGame();
+        Harness h({768, 1024}, TB_RESOURCE_DIR);
+        h.run(SplashActivity::scene());
+        engine::Scene* scene = engine::Director::instance().runningScene();
+        auto& settings = engine::UserSettings::instance();
+        settings.setBool("Ad_Gravity_Bottom", c.bannerAtBottom);  // the host's choice
+        settings.flush();
+
+        scaleFromJava(env_, c.text);
+        EXPECT_EQ(ScalePixels, 100.0f) << "the native waits for the game's next frame";
+        h.frames(1);
+        EXPECT_EQ(ScalePixels, c.scalePixels);
+        EXPECT_EQ(scene->anchorPoint(), c.anchor);
+        EXPECT_TRUE(engine::LogRecord::instance().contains(c.scaleLine));
+        EXPECT_TRUE(engine::LogRecord::instance().contains(c.viewLine));
+        EXPECT_FLOAT_EQ(settings_.onDisk()->getFloat("Scale_Ratio", -1), c.s);
+        EXPECT_EQ(engine::Director::instance().actionManager().numberOfRunningActionsInTarget(scene), 1);
+        h.wait(0.6f);
+        EXPECT_NEAR(scene->scaleY(), c.s, 1e-6);
+        EXPECT_EQ(scene->scaleX(), 1.0f);
+
+        // The same request again finds the scale in place and changes nothing.
+        const float settled = scene->scaleY();
+        settings.setFloat("Scale_Ratio", 7.0f);
+        settings.flush();
+        scaleFromJava(env_, c.text);
+        h.frames(1);
+        EXPECT_EQ(engine::Director::instance().actionManager().numberOfRunningActionsInTarget(scene), 0);
+        EXPECT_EQ(scene->scaleY(), settled);
+        EXPECT_EQ(settings_.onDisk()->getFloat("Scale_Ratio", -1), 7.0f);
+    }
+}
+
+TEST_F(ShellHost, AdvertisementNatives) {
+    struct Case {
+        const char* native;
+        const char* box;
+        bool available;
+    };
+    const Case cases[] = {
+        {"isAdColonyAdAvailable", "AdColony ad Available", true},
+        {"AdColonyVideoShown", "AdColony Video Compelte", false},
+        {"isAdColonyAdAvailable", "AdColony ad Available", true},
+    };
+    Harness h({768, 1024}, TB_RESOURCE_DIR);
+    h.run(engine::Scene::create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.native);
+        engine::messagebox::clearRecord();
+        callJava(env_, kBridge, c.native, "()V");
+        EXPECT_TRUE(engine::messagebox::record().empty()) << "the native waits for the game's next frame";
+        h.frames(1);
+        const auto& boxes = engine::messagebox::record();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().title, c.box);
+        EXPECT_EQ(boxes.front().message, c.box);
+        EXPECT_EQ(demoClass::isAdcolonyAdAvailable(), c.available);
+        auto disk = settings_.onDisk();
+        EXPECT_TRUE(disk->contains("isAdColonyAdAvailable"));
+        EXPECT_EQ(disk->getBool("isAdColonyAdAvailable", !c.available), c.available);
+    }
+}
+
+TEST_F(ShellHost, NativesFromAnotherThreadRunOnTheNextFrame) {
+    Harness h({768, 1024}, TB_RESOURCE_DIR);
+    h.run(SplashActivity::scene());
+    engine::UserSettings::instance().setBool("Ad_Gravity_Bottom", true);
+
+    std::thread host([this] {
+        JNIEnv* env = jni::currentEnv();  // attaches this thread to the VM
+        ASSERT_NE(env, nullptr);
+        scaleFromJava(env, "92");
+        callJava(env, kBridge, "isAdColonyAdAvailable", "()V");
+    });
+    host.join();
+
+    EXPECT_EQ(engine::mainthread::pendingCount(), 2);
+    EXPECT_EQ(ScalePixels, 100.0f);
+    EXPECT_TRUE(engine::messagebox::record().empty());
+    h.frames(1);
+    EXPECT_EQ(engine::mainthread::pendingCount(), 0);
+    EXPECT_EQ(ScalePixels, 91.0f);
+    EXPECT_EQ(engine::messagebox::record().size(), 1u);
+    EXPECT_TRUE(demoClass::isAdcolonyAdAvailable());
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+# Runs the launcher on the game library with launcher-input.txt as its console and checks
+# what it prints. Arguments: JAVA, CLASSES, LIBRARY, RESOURCES, INPUT, RUN_ENV (a list of
+# NAME=VALUE for the JVM's environment).
+# The game's stored settings go to a folder of this run, not the user's data folder.
+set(data ${CMAKE_CURRENT_BINARY_DIR}/launcher-data)
+file(REMOVE_RECURSE ${data})
+file(MAKE_DIRECTORY ${data})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${data} ${RUN_ENV}
+                        ${JAVA} -Xrs -XX:-UsePerfData -XX:+UseSerialGC -cp ${CLASSES} com.marrowfen.tobbelmere.Launcher
+                        --library ${LIBRARY} --size 1080x1920
+                INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE rc WORKING_DIRECTORY ${RESOURCES} TIMEOUT 90)
+file(GLOB stored ${data}/tobbelmere/*)
+file(REMOVE_RECURSE ${data})
+message(STATUS "launcher output:\n${out}\nlauncher errors:\n${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the launcher ended with ${rc}")
+endif()
+
+# In the order they come: the load, the start-up's calls into the host, the console's calls.
+set(expected_out
+  "host: loaded [^\n]*tobbelmere_jni"
+  "host: drawing surface of 1080 x 1920 pixels ready"
+  "host: the game speaks language number [0-9]+\n"
+  "host: hide the promotion button\n"
+  "host: making room for the banner: calling ScaleMyView\\(\"92\"\\)"
+  "host: a video advertisement is ready: calling isAdColonyAdAvailable"
+  "host: the video advertisement was shown: calling AdColonyVideoShown"
+  "host: making room for the banner: calling ScaleMyView\\(\"abc\"\\)"
+  "host: language [0-9]+, home screen false, promotion button hidden"
+  "  AppActivity.call_multilang\\([0-9]+\\)\n  AppActivity.hideMore\\(\\)\n")
+set(rest "${out}")
+foreach(pattern IN LISTS expected_out)
+  string(REGEX MATCH "${pattern}" found "${rest}")
+  if(NOT found)
+    message(FATAL_ERROR "missing from the launcher's output (in order): ${pattern}")
+  endif()
+  string(FIND "${rest}" "${found}" at)
+  string(LENGTH "${found}" length)
+  math(EXPR after "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${after} -1 rest)
+endforeach()
+foreach(bad "does not export" "unknown command" "Exception" "UnsatisfiedLinkError")
+  string(FIND "${out}${err}" "${bad}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the launcher reported: ${bad}")
+  endif()
+endforeach()
+# The game's own log (standard error): the start-up in design space.
+foreach(line "designResolutionSize: (768.000000, 1024.000000)" "frameSize: (1080.000000, 1920.000000)")
+  string(FIND "${err}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the game's log: ${line}")
+  endif()
+endforeach()
+if(NOT stored MATCHES "UserSettings.json")
+  message(FATAL_ERROR "start-up stored no settings in XDG_DATA_HOME (found: ${stored})")
+endif()
