@@ -17,22 +17,19 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
-// Each activity's button comes into the build with its scene class.
-#if __has_include("Spa.h")
+// Each activity's button comes into the build with its scene class (game.cmake defines
+// TB_HAS_<activity> for every scene class present).
+#ifdef TB_HAS_SPA
 #include "Spa.h"
-#define TB_HAS_SPA 1
 #endif
-#if __has_include("MakeUp.h")
+#ifdef TB_HAS_MAKEUP
 #include "MakeUp.h"
-#define TB_HAS_MAKEUP 1
 #endif
-#if __has_include("DressUp.h")
+#ifdef TB_HAS_DRESSUP
 #include "DressUp.h"
-#define TB_HAS_DRESSUP 1
 #endif
-#if __has_include("CAT_hair_salon.h")
+#ifdef TB_HAS_SALON
 #include "CAT_hair_salon.h"
-#define TB_HAS_SALON 1
 #endif
 
 namespace {

@@ -14,6 +14,15 @@ endforeach()
 add_library(tb_game STATIC ${TB_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/android/NativeEntry.cpp)
 target_include_directories(tb_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tb_game PUBLIC tb_kit tb_engine PRIVATE tb_warnings)
+# The selection scene shows the button of each activity whose scene class is present. As
+# definitions (not __has_include), so that compiler caches see the difference.
+foreach(activity "Spa;SPA" "MakeUp;MAKEUP" "DressUp;DRESSUP" "CAT_hair_salon;SALON")
+  list(GET activity 0 activity_class)
+  list(GET activity 1 activity_flag)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${activity_class}.h)
+    target_compile_definitions(tb_game PRIVATE TB_HAS_${activity_flag})
+  endif()
+endforeach()
 target_compile_definitions(tb_game PRIVATE
   TB_REPORT_ENDPOINT="${TB_REPORT_ENDPOINT}" TB_REPORT_APP_NAME="${TB_REPORT_APP_NAME}"
   TB_REPORT_PROPERTY_ID="${TB_REPORT_PROPERTY_ID}" TB_REPORT_APP_ID="${TB_REPORT_APP_ID}"
