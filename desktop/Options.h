@@ -1,0 +1,46 @@
+#pragma once
+// The runner's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameSize&) const = default;
+};
+
+struct Options {
+    std::optional<FrameSize> frame;     // --frame WxH
+    std::string dataDir;                // --data DIR; empty: the user's data folder (a fresh one for the tour)
+    std::optional<std::string> language;  // --lang xx; none: from the locale
+    std::string resourceDir;            // --resources DIR; empty: the build's resource folder
+    std::string scriptFile;             // --script FILE
+    std::string outDir;                 // --out DIR: base of a script's relative paths
+    std::string tourDir;                // --tour DIR
+    bool headless = false;              // --headless
+    bool software = false;              // --software
+    bool help = false;                  // --help
+    std::optional<std::uint64_t> seed;  // --seed N
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line was good
+};
+
+/// Parses the arguments after the program name. Options take their value as the next
+/// argument or after "=" (--frame=768x1024). `tourScript` is the script --tour runs.
+ParsedOptions parseOptions(const std::vector<std::string>& args, const std::string& tourScript);
+
+/// The --help text: every option with a line on what it does.
+std::string helpText(const std::string& program);
+
+/// The largest 3:4 portrait frame that fits `usableWidth` x `usableHeight` pixels (at
+/// least 96 x 128).
+FrameSize fitPortrait(int usableWidth, int usableHeight);
+
+}  // namespace desktop

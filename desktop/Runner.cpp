@@ -1,0 +1,306 @@
+#include "desktop/Runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "desktop/Input.h"
+#include "desktop/Locale.h"
+#include "desktop/PngFile.h"
+#include "desktop/Script.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/storage/UserSettings.h"
+
+#ifndef TB_RESOURCE_DIR
+#define TB_RESOURCE_DIR "Resources"
+#endif
+#ifndef TB_TOUR_SCRIPT
+#define TB_TOUR_SCRIPT "desktop/tour.script"
+#endif
+
+namespace desktop {
+
+std::string defaultResourceDir() { return TB_RESOURCE_DIR; }
+std::string defaultTourScript() { return TB_TOUR_SCRIPT; }
+
+namespace {
+
+constexpr FrameSize kHeadlessFrame{768, 1024};
+constexpr int kWindowDecorationAllowance = 48;  // title bar and borders, which the usable area still holds
+constexpr double kLongestFrame = 0.1;           // a stall (a dragged window) is not replayed as game time
+
+// One line to standard error (not the engine log, so dumps stay the same on every machine).
+void say(const std::string& line) { std::fprintf(stderr, "tobbelmere: %s\n", line.c_str()); }
+
+// A folder of its own under the temporary folder (the tour's fresh settings).
+std::string makeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tobbelmere-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = ::mkdtemp(buf.data());
+    return made ? std::string(made) : std::string();
+}
+
+class Platform final : public ScriptHost {
+public:
+    Platform(const Options& options, const GameEntry& game) : options_(options), game_(game) {}
+    ~Platform() override { shutdown(); }
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // Window, renderer, engine services and the game; an exit status other than kExitOk on failure.
+    int start();
+    // Plays by hand until the window closes or the game ends.
+    void playByHand();
+    // Runs `script`; the exit status.
+    int playScript(const Script& script);
+
+    void frame() override {
+        pumpEvents(false);
+        engine::Director::instance().mainLoop(kScriptStep);
+    }
+    void touch(engine::TouchPhase phase, engine::Vec2 design) override {
+        InputEvent e;
+        e.type = InputEvent::Type::Touch;
+        e.phase = phase;
+        e.id = InputTranslator::kMouseTouch;
+        e.view = engine::Director::instance().convertToUI(design);
+        deliver(e);
+    }
+    void backKey() override { engine::Director::instance().handleBackKey(); }
+    void enterBackground() override { if (game_.enterBackground) game_.enterBackground(); }
+    void enterForeground() override { if (game_.enterForeground) game_.enterForeground(); }
+    void native(NativeCall call, const std::string& text) override;
+    bool screenshot(const std::string& path) override;
+    bool dump(const std::string& path) override { return writeDump(path, game_.globals ? game_.globals() : std::vector<GlobalValue>{}); }
+    bool stopRequested() const override { return quit_ || engine::Director::instance().hasEnded(); }
+
+private:
+    FrameSize chooseFrame() const;
+    void pumpEvents(bool byHand);
+    void deliver(const InputEvent& e);
+    void shutdown();
+
+    const Options& options_;
+    const GameEntry& game_;
+    SDL_Window* window_ = nullptr;
+    engine::SdlRenderer* renderer_ = nullptr;  // owned by the director
+    InputTranslator input_;
+    bool sdlStarted_ = false;
+    bool quit_ = false;
+    std::string tempDataDir_;
+};
+
+FrameSize Platform::chooseFrame() const {
+    if (options_.frame) return *options_.frame;
+    if (options_.headless) return kHeadlessFrame;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kHeadlessFrame;
+    return fitPortrait(usable.w, usable.h - kWindowDecorationAllowance);
+}
+
+int Platform::start() {
+    if (options_.headless) {
+        // No display and no sound device: SDL's offscreen driver draws through EGL (or its
+        // software renderer), and the recording backend plays nothing.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (options_.headless) say(std::string("cannot start SDL's offscreen video driver: ") + SDL_GetError());
+        else say(std::string("no display to open a window on (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
+        return kExitFailure;
+    }
+    sdlStarted_ = true;
+
+    const FrameSize frame = chooseFrame();
+    Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (!options_.frame && !options_.headless) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    if (window_) {
+        const bool vsync = !options_.headless;
+        renderer = engine::SdlRenderer::createForWindow(window_, options_.software, vsync);
+    } else if (!options_.headless) {
+        say(std::string("cannot open a window (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
+        return kExitFailure;
+    }
+    if (!renderer && options_.headless) renderer = engine::SdlRenderer::createOffscreen(frame.width, frame.height);
+    if (!renderer) {
+        say(std::string("no renderer: ") + SDL_GetError());
+        return kExitFailure;
+    }
+    const char* video = SDL_GetCurrentVideoDriver();
+    say(std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", " + (video ? video : "no") + " video, " +
+        renderer->driverName() + " renderer");
+    renderer->setDrawEveryFrame(!options_.headless);
+    renderer_ = renderer.get();
+
+    // The engine's services, before the game starts.
+    engine::FileUtils::instance().setResourceRoot(options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir);
+    std::string dataDir = options_.dataDir;
+    if (dataDir.empty() && !options_.tourDir.empty()) dataDir = tempDataDir_ = makeTempFolder();
+    if (dataDir.empty()) dataDir = engine::UserSettings::defaultFolder();
+    engine::UserSettings::instance().open(dataDir);
+    if (options_.seed) {
+        engine::random::seed(*options_.seed);
+        std::srand(static_cast<unsigned>(*options_.seed));
+    }
+    engine::AudioEngine::setInstance(
+        engine::createAudioEngine(options_.headless ? engine::AudioBackend::Recording : engine::AudioBackend::Sdl));
+    if (!options_.headless && options_.scriptFile.empty()) {
+        engine::messagebox::setPresenter([this](const std::string& title, const std::string& message) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);
+        });
+    }
+    engine::Director::instance().setRenderer(std::move(renderer));
+
+    if (game_.setDeviceLanguage) game_.setDeviceLanguage(options_.language.value_or(languageFromEnvironment()));
+    // The frame is the window in window coordinates, as mouse positions come.
+    int w = frame.width, h = frame.height;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (game_.init) game_.init(w, h);
+    return kExitOk;
+}
+
+void Platform::shutdown() {
+    if (!sdlStarted_) return;
+    sdlStarted_ = false;
+    // The HTTP client first, while the engine is whole; then the scenes and the renderer.
+    engine::HttpClient::instance().shutdown();
+    engine::Director::destroy();
+    renderer_ = nullptr;
+    engine::TextureCache::instance().removeAllTextures();
+    engine::AudioEngine::setInstance(nullptr);
+    engine::messagebox::setPresenter(nullptr);
+    engine::UserSettings::instance().flush();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    if (!tempDataDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDataDir_, ec);
+    }
+}
+
+void Platform::native(NativeCall call, const std::string& text) {
+    switch (call) {
+    case NativeCall::ScaleMyView: if (game_.scaleMyView) game_.scaleMyView(text); break;
+    case NativeCall::IsAdColonyAdAvailable: if (game_.adColonyAdAvailable) game_.adColonyAdAvailable(); break;
+    case NativeCall::AdColonyVideoShown: if (game_.adColonyVideoShown) game_.adColonyVideoShown(); break;
+    }
+}
+
+bool Platform::screenshot(const std::string& path) {
+    if (!renderer_) return false;
+    return writePngFile(path, renderer_->capture(engine::Director::instance().drawList()));
+}
+
+void Platform::deliver(const InputEvent& e) {
+    engine::Director& director = engine::Director::instance();
+    switch (e.type) {
+    case InputEvent::Type::Touch: director.handleTouch(e.phase, e.id, e.view); break;
+    case InputEvent::Type::Back: director.handleBackKey(); break;
+    case InputEvent::Type::Background: enterBackground(); break;
+    case InputEvent::Type::Foreground: enterForeground(); break;
+    case InputEvent::Type::Resize:
+        if (e.width > 0 && e.height > 0) director.setFrameSize({static_cast<float>(e.width), static_cast<float>(e.height)});
+        break;
+    case InputEvent::Type::Screenshot: {
+        const std::string folder = picturesFolder();
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        const std::string path = folder.empty() ? std::string() : screenshotPath(folder);
+        if (!path.empty() && screenshot(path)) engine::log("Screenshot saved to %s", path.c_str());
+        else engine::log("Screenshot not saved: no pictures folder to write to");
+        break;
+    }
+    case InputEvent::Type::Quit: quit_ = true; break;
+    }
+}
+
+void Platform::pumpEvents(bool byHand) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        int w = 0, h = 0;
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
+        for (const InputEvent& e : input_.translate(event, {static_cast<float>(w), static_cast<float>(h)})) {
+            // While a script plays, only the script touches the game; the window can still
+            // be resized, closed and photographed.
+            const bool scripted = e.type == InputEvent::Type::Touch || e.type == InputEvent::Type::Back ||
+                                  e.type == InputEvent::Type::Background || e.type == InputEvent::Type::Foreground;
+            if (byHand || !scripted) deliver(e);
+        }
+    }
+}
+
+void Platform::playByHand() {
+    engine::Director& director = engine::Director::instance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!stopRequested()) {
+        pumpEvents(true);
+        if (input_.minimized()) {  // away: no frames, as on a device in the background
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestFrame);
+        last = now;
+        director.mainLoop(static_cast<float>(dt));
+        // Without vsync (the software renderer, some virtual displays) keep to about 60 frames a second.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    }
+}
+
+int Platform::playScript(const Script& script) {
+    const RunResult result = runScript(script, *this, options_.outDir);
+    switch (result.end) {
+    case RunResult::End::Failed:
+        say(result.error);
+        return kExitFailure;
+    case RunResult::End::Finished:
+        if (!options_.headless) playByHand();  // a window stays open for play
+        return kExitOk;
+    case RunResult::End::Quit:
+    case RunResult::End::Stopped: return kExitOk;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runGame(const Options& options, const GameEntry& game) {
+    // A script is read and checked before anything starts, so a bad one costs nothing.
+    std::optional<Script> script;
+    if (!options.scriptFile.empty()) {
+        ScriptError error;
+        script = loadScript(options.scriptFile, &error);
+        if (!script) {
+            say(error.message);
+            return kExitBadScript;
+        }
+    }
+    Platform platform(options, game);
+    if (const int status = platform.start(); status != kExitOk) return status;
+    if (script) return platform.playScript(*script);
+    platform.playByHand();
+    return kExitOk;
+}
+
+}  // namespace desktop

@@ -1,0 +1,42 @@
+#pragma once
+// The runner's platform layer: SDL's window (or the offscreen video driver), the renderer
+// backend, input, sound, stored settings and the frame loop, around the game's native
+// entry points. Played by hand at the real frame rate, or driven by a script at a fixed
+// step of 1/60 s. The platform layer owns the window and the SDL session for the run; the
+// director owns the renderer.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop/Dump.h"
+#include "desktop/Options.h"
+
+namespace desktop {
+
+/// The game's entry points (android/NativeEntry.h) and what dumps read of it.
+struct GameEntry {
+    bool linked = false;  // false: a stand-in scene, the build has no game
+    std::function<void(const std::string& code)> setDeviceLanguage;
+    std::function<void(int width, int height)> init;
+    std::function<void(const std::string& text)> scaleMyView;
+    std::function<void()> adColonyAdAvailable;
+    std::function<void()> adColonyVideoShown;
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
+    std::function<std::vector<GlobalValue>()> globals;
+};
+
+/// Exit statuses of the runner.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;   // no display, no renderer, a file not written
+inline constexpr int kExitBadScript = 2; // a script that is missing or does not parse; a bad command line
+
+/// Runs the game as `options` say and returns the exit status.
+int runGame(const Options& options, const GameEntry& game);
+
+/// The resource folder of this build (the source tree's Resources/).
+std::string defaultResourceDir();
+/// The tour script of this build (desktop/tour.script in the source tree).
+std::string defaultTourScript();
+
+}  // namespace desktop

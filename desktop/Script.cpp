@@ -1,0 +1,323 @@
+#include "desktop/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
+
+#include "engine/base/Log.h"
+#include "engine/storage/UserSettings.h"
+
+namespace desktop {
+
+namespace {
+
+struct CommandInfo {
+    std::string_view name;
+    Op op;
+    std::string_view usage;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {"down", Op::Down, "down X Y"},
+    {"move", Op::Move, "move X Y"},
+    {"up", Op::Up, "up X Y"},
+    {"tap", Op::Tap, "tap X Y"},
+    {"drag", Op::Drag, "drag X1 Y1 X2 Y2 [N]"},
+    {"wait", Op::Wait, "wait SECONDS"},
+    {"frames", Op::Frames, "frames N"},
+    {"back", Op::Back, "back"},
+    {"background", Op::Background, "background"},
+    {"foreground", Op::Foreground, "foreground"},
+    {"native", Op::Native, "native ScaleMyView TEXT | native isAdColonyAdAvailable | native AdColonyVideoShown"},
+    {"setting", Op::Setting, "setting KEY bool|int|float|string VALUE"},
+    {"screenshot", Op::Screenshot, "screenshot FILE.png"},
+    {"dump", Op::Dump, "dump FILE.json"},
+    {"quit", Op::Quit, "quit"},
+};
+
+struct NativeInfo {
+    std::string_view name;
+    NativeCall call;
+    bool takesText;
+};
+
+constexpr NativeInfo kNatives[] = {
+    {"ScaleMyView", NativeCall::ScaleMyView, true},
+    {"isAdColonyAdAvailable", NativeCall::IsAdColonyAdAvailable, false},
+    {"AdColonyVideoShown", NativeCall::AdColonyVideoShown, false},
+};
+
+struct SettingTypeInfo {
+    std::string_view name;
+    SettingType type;
+};
+
+constexpr SettingTypeInfo kSettingTypes[] = {
+    {"bool", SettingType::Bool}, {"int", SettingType::Int}, {"float", SettingType::Float}, {"string", SettingType::String}};
+
+constexpr int kMaxDragMoves = 100000;
+
+struct Token {
+    std::string_view text;
+    std::size_t end;  // offset just past the token in its line
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<Token> tokenize(std::string_view line) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        if (i > start) tokens.push_back({line.substr(start, i - start), i});
+    }
+    return tokens;
+}
+
+// The text after the token ending at `end`: one run of white space skipped, the rest kept
+// as it stands but for trailing white space.
+std::string restOfLine(std::string_view line, std::size_t end) {
+    std::size_t start = end;
+    while (start < line.size() && isSpace(line[start])) ++start;
+    std::size_t stop = line.size();
+    while (stop > start && isSpace(line[stop - 1])) --stop;
+    return std::string(line.substr(start, stop - start));
+}
+
+template <class T>
+bool parseWhole(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no plus sign
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
+}
+
+// Parses one line's command into `cmd`; an error message, or empty.
+std::string parseLine(std::string_view line, Command& cmd) {
+    const std::vector<Token> tokens = tokenize(line);
+    const std::string_view name = tokens.front().text;
+    const CommandInfo* info = nullptr;
+    for (const auto& c : kCommands)
+        if (c.name == name) info = &c;
+    if (!info) return "unknown command '" + std::string(name) + "'";
+    cmd.op = info->op;
+    const std::size_t args = tokens.size() - 1;
+    const std::string usage = "'" + std::string(name) + "' wants: " + std::string(info->usage);
+    auto number = [&](std::size_t i, float& out) -> std::string {
+        if (!parseWhole(tokens[i].text, out))
+            return "bad number '" + std::string(tokens[i].text) + "' (" + std::string(info->usage) + ")";
+        return {};
+    };
+    auto point = [&](std::size_t i, engine::Vec2& p) -> std::string {
+        if (std::string e = number(i, p.x); !e.empty()) return e;
+        return number(i + 1, p.y);
+    };
+
+    switch (cmd.op) {
+    case Op::Down: case Op::Move: case Op::Up: case Op::Tap:
+        if (args != 2) return usage;
+        return point(1, cmd.from);
+    case Op::Drag: {
+        if (args != 4 && args != 5) return usage;
+        if (std::string e = point(1, cmd.from); !e.empty()) return e;
+        if (std::string e = point(3, cmd.to); !e.empty()) return e;
+        cmd.count = 10;
+        if (args == 5 && (!parseWhole(tokens[5].text, cmd.count) || cmd.count < 1 || cmd.count > kMaxDragMoves))
+            return "bad number '" + std::string(tokens[5].text) + "': N is a whole number of moves from 1 to " +
+                   std::to_string(kMaxDragMoves);
+        return {};
+    }
+    case Op::Wait: {
+        if (args != 1) return usage;
+        double seconds = 0;
+        if (!parseWhole(tokens[1].text, seconds) || seconds < 0 || seconds > kMaxCommandSeconds)
+            return "bad number '" + std::string(tokens[1].text) + "': seconds from 0 to " +
+                   std::to_string(static_cast<int>(kMaxCommandSeconds));
+        cmd.count = static_cast<int>(std::lround(seconds / kScriptStep));
+        return {};
+    }
+    case Op::Frames:
+        if (args != 1) return usage;
+        if (!parseWhole(tokens[1].text, cmd.count) || cmd.count < 0 || cmd.count > kMaxCommandFrames)
+            return "bad number '" + std::string(tokens[1].text) + "': a whole number of frames from 0 to " +
+                   std::to_string(kMaxCommandFrames);
+        return {};
+    case Op::Back: case Op::Background: case Op::Foreground: case Op::Quit:
+        return args == 0 ? std::string() : usage;
+    case Op::Native: {
+        if (args < 1) return usage;
+        const NativeInfo* native = nullptr;
+        for (const auto& n : kNatives)
+            if (n.name == tokens[1].text) native = &n;
+        if (!native) return "unknown native call '" + std::string(tokens[1].text) + "' (" + std::string(info->usage) + ")";
+        cmd.native = native->call;
+        if (native->takesText) {
+            if (args < 2) return "'native " + std::string(native->name) + "' wants its TEXT";
+            cmd.text = restOfLine(line, tokens[1].end);
+        } else if (args != 1) {
+            return "'native " + std::string(native->name) + "' takes no text";
+        }
+        return {};
+    }
+    case Op::Setting: {
+        if (args < 3) return usage;
+        cmd.key = std::string(tokens[1].text);
+        const SettingTypeInfo* type = nullptr;
+        for (const auto& t : kSettingTypes)
+            if (t.name == tokens[2].text) type = &t;
+        if (!type) return "unknown setting type '" + std::string(tokens[2].text) + "' (" + std::string(info->usage) + ")";
+        cmd.type = type->type;
+        cmd.text = restOfLine(line, tokens[2].end);
+        if (cmd.type == SettingType::String) return {};
+        if (args != 3) return usage;
+        const std::string_view v = tokens[3].text;
+        bool good = false;
+        if (cmd.type == SettingType::Bool) {
+            good = v == "true" || v == "false" || v == "1" || v == "0";
+        } else if (cmd.type == SettingType::Int) {
+            int n = 0;
+            good = parseWhole(v, n);
+        } else {
+            float f = 0;
+            good = parseWhole(v, f);
+        }
+        if (!good) return "bad " + std::string(type->name) + " value '" + std::string(v) + "'";
+        return {};
+    }
+    case Op::Screenshot: case Op::Dump:
+        if (args != 1) return usage;
+        cmd.text = std::string(tokens[1].text);
+        return {};
+    }
+    return usage;
+}
+
+std::string lineError(const std::string& name, int line, const std::string& what) {
+    return name + ":" + std::to_string(line) + ": " + what;
+}
+
+std::string resolvePath(const std::string& baseDir, const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.is_relative() && !baseDir.empty()) p = std::filesystem::path(baseDir) / p;
+    if (p.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(p.parent_path(), ec);
+    }
+    return p.string();
+}
+
+}  // namespace
+
+const char* opName(Op op) {
+    for (const auto& c : kCommands)
+        if (c.op == op) return c.name.data();
+    return "?";
+}
+
+std::optional<Script> parseScript(std::string_view text, const std::string& name, ScriptError* error) {
+    Script script;
+    script.name = name;
+    int lineNo = 0;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        ++lineNo;
+        std::size_t first = 0;
+        while (first < line.size() && isSpace(line[first])) ++first;
+        if (first == line.size() || line[first] == '#') continue;
+        Command cmd;
+        cmd.line = lineNo;
+        if (std::string e = parseLine(line, cmd); !e.empty()) {
+            if (error) error->message = lineError(name, lineNo, e);
+            return std::nullopt;
+        }
+        script.commands.push_back(std::move(cmd));
+    }
+    return script;
+}
+
+std::optional<Script> loadScript(const std::string& path, ScriptError* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path)) {
+        if (error) error->message = path + ": cannot read the script file";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), path, error);
+}
+
+void applySetting(const Command& cmd) {
+    auto& settings = engine::UserSettings::instance();
+    switch (cmd.type) {
+    case SettingType::Bool: settings.setBool(cmd.key, cmd.text == "true" || cmd.text == "1"); break;
+    case SettingType::Int: settings.setInt(cmd.key, std::stoi(cmd.text)); break;
+    case SettingType::Float: settings.setFloat(cmd.key, std::stof(cmd.text)); break;
+    case SettingType::String: settings.setString(cmd.key, cmd.text); break;
+    }
+    settings.flush();
+}
+
+RunResult runScript(const Script& script, ScriptHost& host, const std::string& baseDir) {
+    bool stopped = false;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n && !stopped; ++i) {
+            host.frame();
+            stopped = host.stopRequested();
+        }
+    };
+    auto touch = [&](engine::TouchPhase phase, engine::Vec2 p) {
+        host.touch(phase, p);
+        frames(1);
+    };
+    using engine::TouchPhase;
+    for (const Command& cmd : script.commands) {
+        switch (cmd.op) {
+        case Op::Down: touch(TouchPhase::Began, cmd.from); break;
+        case Op::Move: touch(TouchPhase::Moved, cmd.from); break;
+        case Op::Up: touch(TouchPhase::Ended, cmd.from); break;
+        case Op::Tap:
+            touch(TouchPhase::Began, cmd.from);
+            if (!stopped) touch(TouchPhase::Ended, cmd.from);
+            break;
+        case Op::Drag:
+            touch(TouchPhase::Began, cmd.from);
+            for (int i = 1; i <= cmd.count && !stopped; ++i) {
+                const float k = static_cast<float>(i) / static_cast<float>(cmd.count);
+                touch(TouchPhase::Moved, cmd.from + (cmd.to - cmd.from) * k);
+            }
+            if (!stopped) touch(TouchPhase::Ended, cmd.to);
+            break;
+        case Op::Wait: case Op::Frames: frames(cmd.count); break;
+        case Op::Back:
+            host.backKey();
+            frames(1);
+            break;
+        case Op::Background: host.enterBackground(); break;
+        case Op::Foreground: host.enterForeground(); break;
+        case Op::Native: host.native(cmd.native, cmd.text); break;
+        case Op::Setting: applySetting(cmd); break;
+        case Op::Screenshot:
+            if (!host.screenshot(resolvePath(baseDir, cmd.text)))
+                return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the screenshot " + cmd.text)};
+            break;
+        case Op::Dump:
+            if (!host.dump(resolvePath(baseDir, cmd.text)))
+                return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the dump " + cmd.text)};
+            break;
+        case Op::Quit: return {RunResult::End::Quit, {}};
+        }
+        if (stopped) return {RunResult::End::Stopped, {}};
+    }
+    return {RunResult::End::Finished, {}};
+}
+
+}  // namespace desktop

@@ -1,0 +1,90 @@
+#pragma once
+// Scripted runs: the script language (one command a line, see docs/scripting.md), its
+// parser and its interpreter. The interpreter drives the game through a ScriptHost, the
+// runner's platform layer (or a test's stand-in), at a fixed step of 1/60 s. Scripts are
+// plain values; the interpreter borrows its host for the length of a run.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/input/Touch.h"
+
+namespace desktop {
+
+enum class Op { Down, Move, Up, Tap, Drag, Wait, Frames, Back, Background, Foreground, Native, Setting, Screenshot, Dump, Quit };
+
+/// The host's native calls a script can make.
+enum class NativeCall { ScaleMyView, IsAdColonyAdAvailable, AdColonyVideoShown };
+
+enum class SettingType { Bool, Int, Float, String };
+
+/// One parsed line.
+struct Command {
+    Op op = Op::Frames;
+    int line = 0;
+    engine::Vec2 from, to;  // touch points (design units); `to` for drag
+    int count = 0;          // frames, drag moves
+    NativeCall native = NativeCall::ScaleMyView;
+    std::string text;       // native call's text, setting's value, screenshot or dump path
+    std::string key;        // setting key
+    SettingType type = SettingType::Bool;
+};
+
+struct Script {
+    std::string name;  // shown in messages (the file's path)
+    std::vector<Command> commands;
+};
+
+struct ScriptError {
+    std::string message;  // "<name>:<line>: <what>"
+};
+
+/// Parses a script's text. On the first bad line returns nullopt and the message.
+std::optional<Script> parseScript(std::string_view text, const std::string& name, ScriptError* error);
+/// Reads and parses a script file (a file that cannot be read is an error too).
+std::optional<Script> loadScript(const std::string& path, ScriptError* error);
+
+/// Frame step of scripted runs.
+inline constexpr float kScriptStep = 1.0f / 60.0f;
+/// Longest stretch of game time one command may ask for (a larger one is a typing slip).
+inline constexpr double kMaxCommandSeconds = 3600;
+inline constexpr int kMaxCommandFrames = 3600 * 60;
+
+/// What the interpreter drives.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    /// One frame of kScriptStep.
+    virtual void frame() = 0;
+    /// One touch phase at a design point, delivered as real input is.
+    virtual void touch(engine::TouchPhase phase, engine::Vec2 design) = 0;
+    virtual void backKey() = 0;
+    virtual void enterBackground() = 0;
+    virtual void enterForeground() = 0;
+    virtual void native(NativeCall call, const std::string& text) = 0;
+    /// Writes a screenshot / a dump to `path`; false (after logging why) when it cannot.
+    virtual bool screenshot(const std::string& path) = 0;
+    virtual bool dump(const std::string& path) = 0;
+    /// Whether the run should stop now (the window was closed, the game ended).
+    virtual bool stopRequested() const { return false; }
+};
+
+struct RunResult {
+    enum class End { Finished, Quit, Stopped, Failed };
+    End end = End::Finished;
+    std::string error;  // for Failed: "<name>:<line>: <what>"
+};
+
+/// Runs every command in order. Relative screenshot and dump paths start from `baseDir`
+/// (empty: the current folder); their folders are made when missing.
+RunResult runScript(const Script& script, ScriptHost& host, const std::string& baseDir);
+
+/// Writes a stored setting as the host would, and flushes.
+void applySetting(const Command& setting);
+
+/// The command's name as written in scripts.
+const char* opName(Op op);
+
+}  // namespace desktop

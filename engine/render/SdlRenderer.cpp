@@ -1,0 +1,268 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// Every live renderer hears of every texture that dies (the hook is process-wide).
+std::vector<SdlRenderer*>& liveRenderers() {
+    static std::vector<SdlRenderer*> renderers;
+    return renderers;
+}
+
+constexpr SDL_BlendFactor toSdl(BlendFactor f) {
+    switch (f) {
+    case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+    case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+    case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+// The GL blend function as an SDL custom mode: the same factors for colour and alpha.
+SDL_BlendMode customMode(BlendFunc b) {
+    return SDL_ComposeCustomBlendMode(toSdl(b.src), toSdl(b.dst), SDL_BLENDOPERATION_ADD, toSdl(b.src), toSdl(b.dst),
+                                      SDL_BLENDOPERATION_ADD);
+}
+
+// The software renderer's nearest built-in mode for a blend function over straight
+// colour. A function not listed blends normally.
+struct SoftwareBlend {
+    BlendFunc func;
+    SDL_BlendMode mode;
+};
+constexpr SoftwareBlend kSoftwareBlends[] = {
+    {{BlendFactor::One, BlendFactor::OneMinusSrcAlpha}, SDL_BLENDMODE_BLEND},       // premultiplied normal
+    {{BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}, SDL_BLENDMODE_BLEND},  // straight normal
+    {{BlendFactor::SrcAlpha, BlendFactor::One}, SDL_BLENDMODE_ADD},                 // additive glow
+    {{BlendFactor::One, BlendFactor::One}, SDL_BLENDMODE_ADD},
+    {{BlendFactor::DstColor, BlendFactor::Zero}, SDL_BLENDMODE_MOD},
+    {{BlendFactor::Zero, BlendFactor::SrcColor}, SDL_BLENDMODE_MOD},
+    {{BlendFactor::DstColor, BlendFactor::OneMinusSrcAlpha}, SDL_BLENDMODE_MUL},
+    {{BlendFactor::One, BlendFactor::Zero}, SDL_BLENDMODE_NONE},
+};
+
+SDL_BlendMode softwareMode(BlendFunc b) {
+    for (const auto& entry : kSoftwareBlends)
+        if (entry.func == b) return entry.mode;
+    return SDL_BLENDMODE_BLEND;
+}
+
+std::uint8_t scale255(std::uint8_t c, std::uint8_t a) { return static_cast<std::uint8_t>((c * a + 127) / 255); }
+
+// Premultiplied RGBA to straight RGBA, for the software renderer.
+std::vector<std::uint8_t> unpremultiplied(const std::vector<std::uint8_t>& px) {
+    std::vector<std::uint8_t> out(px);
+    for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+        const unsigned a = out[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (std::size_t k = 0; k < 3; ++k)
+            out[i + k] = static_cast<std::uint8_t>(std::min(255u, (out[i + k] * 255u + a / 2) / a));
+    }
+    return out;
+}
+
+// Whether the renderer takes custom blend modes (SDL's software renderer does not).
+bool takesCustomBlends(SDL_Renderer* r) {
+    const bool ok = SDL_SetRenderDrawBlendMode(r, customMode(BlendFunc::premultiplied())) == 0;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return ok;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Kind kind, SDL_Surface* ownSurface)
+    : renderer_(renderer), ownSurface_(ownSurface), kind_(kind) {
+    auto& live = liveRenderers();
+    live.push_back(this);
+    if (live.size() == 1) {
+        Texture2D::setDestroyHook([](Texture2D* t) {
+            for (SdlRenderer* r : liveRenderers()) r->forgetTexture(t);
+        });
+    }
+}
+
+SdlRenderer::~SdlRenderer() {
+    auto& live = liveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (live.empty()) Texture2D::setDestroyHook(nullptr);
+    resetState();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (ownSurface_) SDL_FreeSurface(ownSurface_);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool software, bool vsync) {
+    if (!window) return nullptr;
+    SDL_Renderer* r = nullptr;
+    if (!software) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!r) log("SdlRenderer: no accelerated renderer (%s), drawing with the software renderer", SDL_GetError());
+    }
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        log("SdlRenderer: cannot create a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    const Kind kind = takesCustomBlends(r) ? Kind::Accelerated : Kind::Software;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, kind, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("SdlRenderer: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        log("SdlRenderer: cannot create a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, Kind::Software, surface));
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+Size SdlRenderer::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::forgetTexture(const Texture2D* texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    if (it->second) SDL_DestroyTexture(it->second);
+    textures_.erase(it);
+}
+
+void SdlRenderer::resetState() {
+    for (auto& [texture, copy] : textures_)
+        if (copy) SDL_DestroyTexture(copy);
+    textures_.clear();
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
+    auto it = textures_.find(texture);
+    if (it != textures_.end()) return it->second;
+    SDL_Texture* copy = nullptr;
+    if (texture->hasPixels()) {
+        const int w = texture->pixelsWide(), h = texture->pixelsHigh();
+        copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (copy) {
+            const int status = kind_ == Kind::Software
+                                   ? SDL_UpdateTexture(copy, nullptr, unpremultiplied(texture->pixels()).data(), w * 4)
+                                   : SDL_UpdateTexture(copy, nullptr, texture->pixels().data(), w * 4);
+            if (status != 0) {
+                SDL_DestroyTexture(copy);
+                copy = nullptr;
+            } else {
+                SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+            }
+        }
+        if (!copy) log("SdlRenderer: cannot upload texture %s: %s", texture->name().c_str(), SDL_GetError());
+    }
+    textures_.emplace(texture, copy);  // a failed upload is not tried again every frame
+    return copy;
+}
+
+void SdlRenderer::applyBlend(SDL_Texture* texture, BlendFunc blend) {
+    const SDL_BlendMode mode = kind_ == Kind::Software ? softwareMode(blend) : customMode(blend);
+    if (texture) SDL_SetTextureBlendMode(texture, mode);
+    else SDL_SetRenderDrawBlendMode(renderer_, mode);
+}
+
+void SdlRenderer::flush(const Texture2D* texture, BlendFunc blend) {
+    if (vertices_.empty()) return;
+    SDL_Texture* copy = texture ? textureFor(texture) : nullptr;
+    if (!texture || copy) {
+        applyBlend(copy, blend);
+        SDL_RenderGeometry(renderer_, copy, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        ++lastBatches_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::draw(const DrawList& list) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    lastBatches_ = 0;
+
+    const Size out = outputSize();
+    Size design = design_;
+    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
+    if (design.width <= 0 || design.height <= 0) design = out;
+    const float sx = out.width / design.width, sy = out.height / design.height;
+
+    const Texture2D* batchTexture = nullptr;
+    BlendFunc batchBlend;
+    for (const DrawQuad& q : list.quads()) {
+        if (!vertices_.empty() && (q.texture != batchTexture || !(q.blend == batchBlend))) flush(batchTexture, batchBlend);
+        batchTexture = q.texture;
+        batchBlend = q.blend;
+        // A source factor of One expects premultiplied colour (straight textures in software).
+        const bool premultiply = kind_ == Kind::Accelerated && q.blend.src == BlendFactor::One;
+        const SDL_Color c = premultiply ? SDL_Color{scale255(q.color.r, q.color.a), scale255(q.color.g, q.color.a),
+                                                    scale255(q.color.b, q.color.a), q.color.a}
+                                        : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
+        const int base = static_cast<int>(vertices_.size());
+        for (int i = 0; i < 4; ++i) {
+            SDL_Vertex v;
+            v.position = {q.corners[i].x * sx, out.height - q.corners[i].y * sy};
+            v.color = c;
+            v.tex_coord = {q.uv[i].x, q.uv[i].y};
+            vertices_.push_back(v);
+        }
+        // Corners go bl, br, tl, tr: two triangles.
+        for (int i : {0, 1, 2, 2, 1, 3}) indices_.push_back(base + i);
+    }
+    flush(batchTexture, batchBlend);
+}
+
+void SdlRenderer::render(const DrawList& list) {
+    if (!drawEveryFrame_) return;
+    draw(list);
+    SDL_RenderPresent(renderer_);
+}
+
+Image SdlRenderer::capture(const DrawList& list) {
+    draw(list);
+    Image image;
+    const Size out = outputSize();
+    image.width = static_cast<int>(out.width);
+    image.height = static_cast<int>(out.height);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    if (image.rgba.empty() ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
+        log("SdlRenderer: cannot read the output back: %s", SDL_GetError());
+        return {};
+    }
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    if (!ownSurface_) SDL_RenderPresent(renderer_);
+    return image;
+}
+
+}  // namespace engine

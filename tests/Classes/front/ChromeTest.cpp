@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Globals.h"
+#include "HelloWorld.h"
+#include "LavelScreen.h"
+#include "Spa.h"
+#include "VYRButton.h"
+#include "VYRButtonImage.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/director/Director.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using engine::testing::Harness;
+
+constexpr engine::Vec2 kSettings{120, 830}, kHome{250, 830}, kSound{380, 830};
+
+// The chrome, driven on the spa (the first activity scene of the game).
+class Chrome : public ::testing::Test {
+protected:
+    Harness h{{768, 1024}, TB_RESOURCE_DIR};
+    engine::RecordingAudio* audio = nullptr;
+    Spa* spa = nullptr;
+
+    void SetUp() override {
+        game::resetGlobals();
+        auto rec = std::make_unique<engine::RecordingAudio>();
+        audio = rec.get();
+        engine::AudioEngine::setInstance(std::move(rec));
+        h.run(Spa::scene());
+        spa = running<Spa>();
+        ASSERT_NE(spa, nullptr);
+        h.wait(0.5f);
+    }
+    void TearDown() override { engine::AudioEngine::setInstance(nullptr); }
+
+    template <class T>
+    T* running() {
+        auto found = engine::testing::findByClass<T>(engine::Director::instance().runningScene());
+        return found.empty() ? nullptr : found.front();
+    }
+    bool inSelection() { return running<LavelScreen>() != nullptr; }
+    float lastVolume(const std::string& op) const {
+        for (auto it = audio->records().rbegin(); it != audio->records().rend(); ++it)
+            if (it->op == op) return it->value;
+        return -1;
+    }
+};
+
+TEST_F(Chrome, HiddenHomeButtonIgnoresATap) {
+    // The home button lies under the settings button and takes no touches: a tap there
+    // only starts opening the panel.
+    EXPECT_FALSE(spa->homeMenu->fetchTouchEnable());
+    h.tap(kSettings);
+    h.frames(2);
+    EXPECT_FALSE(inSelection());
+    EXPECT_EQ(spa->settingItem->fetchTag(), 1);
+}
+
+TEST_F(Chrome, HomeWorksOnlyOnceThePanelHasOpened) {
+    h.tap(kSettings);
+    h.wait(0.5f);
+    h.tap(kHome);
+    h.frames(2);
+    EXPECT_FALSE(inSelection()) << "0.5 s after the tap the home button still takes no touches";
+    h.wait(0.6f);
+    EXPECT_EQ(spa->settingItem->fetchTag(), 2);
+    h.tap(kHome);
+    h.frames(1);
+    EXPECT_TRUE(inSelection());
+}
+
+TEST_F(Chrome, SecondSettingsTapWhileOpeningKeepsTheFirstDueTime) {
+    h.tap(kSettings);
+    h.wait(0.5f);
+    h.tap(kSettings);  // still opening: the slide starts again, the timer is not restarted
+    h.wait(0.5f);
+    EXPECT_EQ(spa->settingItem->fetchTag(), 2) << "open 1.0 s after the first tap";
+    EXPECT_TRUE(spa->homeMenu->fetchTouchEnable());
+    h.wait(0.3f);
+    EXPECT_EQ(spa->homeMenu->fetchPosition(), (engine::Vec2{250, 830}));
+    EXPECT_EQ(spa->soundMenu->fetchPosition(), (engine::Vec2{380, 830}));
+}
+
+TEST_F(Chrome, SoundSwitchVolumesAgainstTheTitles) {
+    h.tap(kSettings);
+    h.wait(1.2f);
+    h.tap(kSound);
+    EXPECT_EQ(music, 0);
+    EXPECT_FLOAT_EQ(lastVolume("setMusicVolume"), 0);
+    EXPECT_FLOAT_EQ(lastVolume("setEffectsVolume"), 0);
+    h.wait(0.6f);
+    h.tap(kSound);
+    EXPECT_EQ(music, 1);
+    EXPECT_FLOAT_EQ(lastVolume("setMusicVolume"), 0.3f) << "the chrome brings the music back quieter";
+    EXPECT_FLOAT_EQ(lastVolume("setEffectsVolume"), 1.0f);
+    EXPECT_EQ(spa->soundItem->normalImageFile(), "setting_sound_on.png");
+}
+
+TEST_F(Chrome, HomeStopsALoopingEffectAndTheBackKeyDoesNot) {
+    const unsigned loop = audio->playEffect("Shower.mp3", true);
+    h.back();
+    h.frames(1);
+    ASSERT_TRUE(inSelection());
+    EXPECT_TRUE(audio->isEffectLive(loop)) << "the back key leaves sounds playing";
+
+    engine::Director::instance().replaceScene(Spa::scene());
+    h.frames(2);
+    spa = running<Spa>();
+    h.tap(kSettings);
+    h.wait(1.2f);
+    h.tap(kHome);
+    h.frames(1);
+    EXPECT_TRUE(inSelection());
+    EXPECT_FALSE(audio->isEffectLive(loop)) << "home stops every effect, looping ones too";
+}
+
+TEST_F(Chrome, SoundOffThenHomeLeavesTheSelectionSilentAndTheTitleShowsOff) {
+    h.tap(kSettings);
+    h.wait(1.2f);
+    h.tap(kSound);
+    h.wait(0.6f);
+    audio->clearRecords();
+    h.tap(kHome);
+    h.frames(1);
+    ASSERT_TRUE(inSelection());
+    EXPECT_TRUE(std::none_of(audio->records().begin(), audio->records().end(),
+                             [](const auto& r) { return r.op == "playEffect"; }));
+    h.back();
+    h.frames(1);
+    HelloWorld* title = running<HelloWorld>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->soundItem->normalImageFile(), "main_SOUND-OFF.png");
+}
+
+TEST(SelectionPulses, EachButtonPulsesOnItsOwnPeriod) {
+    Harness h({768, 1024}, TB_RESOURCE_DIR);
+    game::resetGlobals();
+    h.run(LavelScreen::scene());
+    LavelScreen* sel = engine::testing::findByClass<LavelScreen>(engine::Director::instance().runningScene()).front();
+    ASSERT_NE(sel->spaItem, nullptr);
+    // A pulse shows as a scale above the button factor; record when each one starts.
+    std::vector<float> pulses;
+    bool inPulse = false;
+    for (int frame = 1; frame <= 600; ++frame) {
+        h.frames(1);
+        const bool up = sel->spaItem->fetchScale() > 1.0001f;
+        if (up && !inPulse) pulses.push_back(static_cast<float>(frame) * Harness::dt);
+        inPulse = up;
+    }
+    ASSERT_EQ(pulses.size(), 3u);
+    const float expected[] = {3.0f, 6.2f, 9.4f};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pulses[static_cast<std::size_t>(i)], expected[i], 2 * Harness::dt);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The real `tobbelmere` binary, headless, end to end: a script that touches the game,
+// calls the host's natives and writes a dump and a screenshot; script errors; the device
+// language from the locale variables.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/storage/JsonText.h"
+#include "tests/support/Harness.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::json::Value;
+
+struct Ran {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the binary with `args`, the environment without any locale variable or display
+// plus `env`, standard output and error captured.
+Ran runTobbelmere(const fs::path& dir, const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool drop = false;
+        for (const char* name : {"LC_ALL=", "LC_MESSAGES=", "LANG=", "DISPLAY=", "WAYLAND_DISPLAY="}) drop = drop || var.starts_with(name);
+        if (!drop) environment.push_back(var);
+    }
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<std::string> argv{TB_TOBBELMERE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp, envp;
+    for (auto& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Ran ran;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ran.out = readText(out);
+    ran.err = readText(err);
+    return ran;
+}
+
+Value parseFile(const fs::path& p) {
+    engine::json::ParseError error;
+    auto v = engine::json::parse(readText(p), &error);
+    EXPECT_TRUE(v) << p << ": " << error.what << " at " << error.offset;
+    return v ? *v : Value{};
+}
+
+double num(const Value* v) { return v && v->kind == Value::Kind::Number ? std::stod(v->text) : -12345; }
+
+bool hasLine(const Value& dump, const std::string& text) {
+    for (const Value& line : dump.find("log")->items)
+        if (line.text == text) return true;
+    return false;
+}
+
+// The image's size and how many different colours it holds (up to a few).
+struct PngInfo {
+    int width = 0, height = 0;
+    std::size_t colours = 0;
+};
+
+PngInfo readPng(const fs::path& p) {
+    PngInfo info;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, p.c_str())) return info;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return info;
+    info.width = static_cast<int>(image.width);
+    info.height = static_cast<int>(image.height);
+    std::set<std::uint32_t> seen;
+    for (std::size_t i = 0; i + 3 < px.size() && seen.size() < 8; i += 4)
+        seen.insert(std::uint32_t{px[i]} << 16 | std::uint32_t{px[i + 1]} << 8 | px[i + 2]);
+    info.colours = seen.size();
+    return info;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    // A temporary resource folder with the splash scene's two pictures.
+    engine::testing::Harness h;
+    fs::path dir = h.resourceRoot();
+
+    void SetUp() override {
+        engine::testing::writePng((dir / "splash_marrowfen_portarit.png").string(), 768, 1024, 40, 90, 160);
+        engine::testing::writePng((dir / "play_portrait.png").string(), 200, 120, 250, 200, 40);
+    }
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return dir / name;
+    }
+    std::vector<std::string> common(const std::string& data) {
+        return {"--headless", "--resources", dir.string(), "--data", (dir / data).string(), "--out", dir.string(), "--seed", "1"};
+    }
+};
+
+TEST_F(HeadlessRun, ScriptDrivesTheGameAndWritesDumpAndScreenshot) {
+    const fs::path script = write("run.script",
+                                  "# end to end\n"
+                                  "wait 0.25\n"
+                                  "tap 100 900\n"
+                                  "screenshot shots/splash.png\n"
+                                  "native isAdColonyAdAvailable\n"
+                                  "setting Ad_Gravity_Bottom bool true\n"
+                                  "native ScaleMyView 92\n"
+                                  "wait 0.6\n"
+                                  "back\n"
+                                  "dump out/after.json\n");
+    std::vector<std::string> args = common("data");
+    args.insert(args.end(), {"--script", script.string(), "--frame", "600x800", "--lang", "pt"});
+    const Ran ran = runTobbelmere(dir, args);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+
+    const Value d = parseFile(dir / "out/after.json");
+    for (const char* key : {"scene", "time", "window", "frame", "globals", "settings", "nodes", "audio", "host", "http", "messages", "log"})
+        EXPECT_NE(d.find(key), nullptr) << key;
+    EXPECT_NEAR(num(d.find("time")), (15 + 2 + 36 + 1) / 60.0, 1e-4);
+    EXPECT_EQ(num(d.find("window")->find("width")), 768);
+    EXPECT_EQ(num(d.find("window")->find("height")), 1024);
+    EXPECT_EQ(num(d.find("frame")->find("width")), 600);
+    EXPECT_EQ(num(d.find("frame")->find("height")), 800);
+    ASSERT_FALSE(d.find("nodes")->items.empty());
+    EXPECT_EQ(d.find("nodes")->items[0].find("kind")->text, "Scene");
+
+    const PngInfo shot = readPng(dir / "shots/splash.png");
+    EXPECT_EQ(shot.width, 600);
+    EXPECT_EQ(shot.height, 800);
+    EXPECT_GT(shot.colours, 1u) << "the screenshot is blank";
+
+    if (d.find("globals")->members.empty()) GTEST_SKIP() << "built without the game: only the runner was checked";
+    EXPECT_EQ(d.find("scene")->text, "SplashActivity");
+    EXPECT_EQ(num(d.find("globals")->find("LanguageID")), 38);
+    EXPECT_EQ(num(d.find("globals")->find("ScalePixels")), 91);
+    EXPECT_TRUE(d.find("settings")->find("isAdColonyAdAvailable")->boolean);
+    EXPECT_NEAR(num(d.find("settings")->find("Scale_Ratio")), 0.91, 1e-6);
+    EXPECT_NEAR(num(d.find("nodes")->items[0].find("scaleY")), 0.91, 1e-6);  // the scale-to ran its 0.5 s
+    ASSERT_EQ(d.find("messages")->items.size(), 1u);
+    EXPECT_EQ(d.find("messages")->items[0].find("title")->text, "AdColony ad Available");
+    // The tap at design (100, 900) came through the 600 x 800 frame back to design units.
+    EXPECT_TRUE(hasLine(d, "ccp(POSX*100,POSY*900)"));
+    EXPECT_TRUE(hasLine(d, "Back Key Click"));
+    bool toldLanguage = false;
+    for (const Value& call : d.find("host")->items)
+        if (call.find("method")->text == "call_multilang") {
+            toldLanguage = true;
+            EXPECT_EQ(call.find("class")->text.find('.'), std::string::npos);  // JNI form, slashes
+            EXPECT_EQ(call.find("args")->items.at(0).text, "38");
+            EXPECT_FALSE(call.find("found")->boolean);
+        }
+    EXPECT_TRUE(toldLanguage);
+}
+
+TEST_F(HeadlessRun, SeededRunsRepeatExactly) {
+    const fs::path script = write("again.script", "wait 0.5\ntap 398 177\nwait 1\ndrag 100 100 600 700 5\nwait 0.5\ndump d.json\n");
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> args = common("data" + std::to_string(i));
+        args.insert(args.end(), {"--script", script.string(), "--lang", "en"});
+        ASSERT_EQ(runTobbelmere(dir, args).status, 0);
+        dumps[i] = readText(dir / "d.json");
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST_F(HeadlessRun, ScreenshotsWithoutEglFallBackToTheSoftwareRenderer) {
+    const fs::path script = write("shot.script", "wait 0.2\nscreenshot fallback.png\n");
+    std::vector<std::string> args = common("data");
+    args.insert(args.end(), {"--script", script.string(), "--frame", "300x400"});
+    // No EGL vendor to load: SDL's accelerated renderer cannot start on the offscreen driver.
+    const Ran ran = runTobbelmere(dir, args, {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.err.find("software renderer"), std::string::npos) << ran.err;
+    const PngInfo shot = readPng(dir / "fallback.png");
+    EXPECT_EQ(shot.width, 300);
+    EXPECT_EQ(shot.height, 400);
+    EXPECT_GT(shot.colours, 1u) << "the screenshot is blank";
+}
+
+TEST_F(HeadlessRun, ScriptErrorsStopWithTheLineAndStatusTwo) {
+    struct Case { const char* text; const char* says; };
+    for (auto c : {Case{"wait 1\ntapp 1 2\n", "bad.script:2: unknown command 'tapp'"},
+                   Case{"# x\n\nwait soon\n", "bad.script:3: bad number 'soon'"},
+                   Case{"tap 1 2 3\n", "bad.script:1: 'tap' wants"}}) {
+        SCOPED_TRACE(c.text);
+        const fs::path script = write("bad.script", std::string(c.text) + "screenshot never.png\n");
+        std::vector<std::string> args = common("data");
+        args.insert(args.end(), {"--script", script.string()});
+        const Ran ran = runTobbelmere(dir, args);
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
+        EXPECT_FALSE(fs::exists(dir / "never.png"));  // nothing ran
+    }
+    std::vector<std::string> args = common("data");
+    args.insert(args.end(), {"--script", (dir / "missing.script").string()});
+    const Ran missing = runTobbelmere(dir, args);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("missing.script"), std::string::npos) << missing.err;
+    EXPECT_EQ(runTobbelmere(dir, {"--frame", "wide"}).status, 2);
+    const Ran help = runTobbelmere(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--tour"), std::string::npos);
+}
+
+TEST_F(HeadlessRun, DeviceLanguageComesFromTheLocale) {
+    const fs::path script = write("lang.script", "frames 1\ndump lang.json\n");
+    struct Case { std::vector<std::string> env; const char* arg; };
+    for (const Case& c : {Case{{"LANG=hr_HR.UTF-8"}, "22"}, Case{{"LC_ALL=th_TH.UTF-8", "LANG=pt_PT"}, "49"},
+                          Case{{"LC_MESSAGES=lv_LV", "LANG=de_DE"}, "31"}, Case{{"LC_ALL=C", "LANG=pt_PT"}, "13"},
+                          Case{{}, "13"}}) {
+        SCOPED_TRACE(c.env.empty() ? "no locale" : c.env.front());
+        std::vector<std::string> args = common("data");
+        args.insert(args.end(), {"--script", script.string()});
+        ASSERT_EQ(runTobbelmere(dir, args, c.env).status, 0);
+        const Value d = parseFile(dir / "lang.json");
+        if (d.find("globals")->members.empty()) GTEST_SKIP() << "built without the game";
+        std::string told;
+        for (const Value& call : d.find("host")->items)
+            if (call.find("method")->text == "call_multilang") told = call.find("args")->items.at(0).text;
+        EXPECT_EQ(told, c.arg);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Screenshots on disk: the PNG holds exactly the pixels, top row first; F12's files go to
+// the pictures folder under names that never overwrite an earlier one.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/PngFile.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFileTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("tb-png-test-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(PngFileTest, PixelsRoundTrip) {
+    engine::Image image;
+    image.width = 3;
+    image.height = 2;
+    for (int i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(i * 40), 7, static_cast<std::uint8_t>(250 - i), 255});
+    const fs::path path = dir / "shot.png";
+    ASSERT_TRUE(writePngFile(path.string(), image));
+
+    png_image read{};
+    read.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
+    read.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(read));
+    ASSERT_TRUE(png_image_finish_read(&read, nullptr, px.data(), 0, nullptr));
+    EXPECT_EQ(read.width, 3u);
+    EXPECT_EQ(read.height, 2u);
+    EXPECT_EQ(px, image.rgba);
+
+    EXPECT_FALSE(writePngFile((dir / "no/such/folder/x.png").string(), image));
+    EXPECT_FALSE(writePngFile((dir / "empty.png").string(), engine::Image{}));
+}
+
+TEST_F(PngFileTest, ScreenshotNamesAreNewEachTime) {
+    const std::string first = screenshotPath(dir.string());
+    EXPECT_EQ(fs::path(first).parent_path(), dir);
+    EXPECT_TRUE(fs::path(first).filename().string().starts_with("tobbelmere-"));
+    EXPECT_EQ(fs::path(first).extension(), ".png");
+    std::ofstream(first) << "x";
+    const std::string second = screenshotPath(dir.string());
+    EXPECT_NE(second, first);
+    std::ofstream(second) << "x";
+    EXPECT_NE(screenshotPath(dir.string()), second);
+}
+
+TEST_F(PngFileTest, PicturesFolderFromTheEnvironment) {
+    const char* oldPictures = std::getenv("XDG_PICTURES_DIR");
+    const std::string savedPictures = oldPictures ? oldPictures : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("XDG_PICTURES_DIR", "/data/pics", 1);
+    EXPECT_EQ(picturesFolder(), "/data/pics");
+    unsetenv("XDG_PICTURES_DIR");
+    setenv("HOME", "/home/kid", 1);
+    EXPECT_EQ(picturesFolder(), "/home/kid/Pictures");
+    if (oldPictures) setenv("XDG_PICTURES_DIR", savedPictures.c_str(), 1);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace desktop

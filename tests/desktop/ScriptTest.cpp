@@ -1,0 +1,191 @@
+// The script language: what each line parses to, which lines are refused (with their
+// line number), and what the interpreter asks of its host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/Script.h"
+#include "engine/storage/UserSettings.h"
+
+namespace desktop {
+namespace {
+
+using engine::TouchPhase;
+using engine::Vec2;
+
+std::string parseError(const std::string& text) {
+    ScriptError error;
+    EXPECT_FALSE(parseScript(text, "s.script", &error).has_value()) << text;
+    return error.message;
+}
+
+TEST(ScriptParse, CommandsAndTheirArguments) {
+    ScriptError error;
+    const auto script = parseScript("# a comment\n\n   \n"
+                                    "tap 398 177\n"
+                                    "  drag 10 20 30.5 -40 4\r\n"
+                                    "drag 1 2 3 4\n"
+                                    "wait 0.5\n"
+                                    "frames 216000\n"
+                                    "native ScaleMyView  92 \n"
+                                    "native isAdColonyAdAvailable\n"
+                                    "setting Ad_Gravity_Bottom bool true\n"
+                                    "setting Name string two words # kept\n"
+                                    "screenshot out/a.png\n"
+                                    "quit\n",
+                                    "s.script", &error);
+    ASSERT_TRUE(script) << error.message;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].op, Op::Tap);
+    EXPECT_EQ(c[0].line, 4);
+    EXPECT_EQ(c[0].from, (Vec2{398, 177}));
+    EXPECT_EQ(c[1].op, Op::Drag);
+    EXPECT_EQ(c[1].to, (Vec2{30.5f, -40}));
+    EXPECT_EQ(c[1].count, 4);
+    EXPECT_EQ(c[2].count, 10);  // default moves
+    EXPECT_EQ(c[3].count, 30);  // 0.5 s at 60 frames a second
+    EXPECT_EQ(c[4].count, 216000);  // an hour, the most one command may ask for
+    EXPECT_EQ(c[5].native, NativeCall::ScaleMyView);
+    EXPECT_EQ(c[5].text, "92");
+    EXPECT_EQ(c[6].native, NativeCall::IsAdColonyAdAvailable);
+    EXPECT_EQ(c[7].key, "Ad_Gravity_Bottom");
+    EXPECT_EQ(c[7].type, SettingType::Bool);
+    EXPECT_EQ(c[8].text, "two words # kept");
+    EXPECT_EQ(c[9].op, Op::Screenshot);
+    EXPECT_EQ(c[9].text, "out/a.png");
+    EXPECT_EQ(c[10].op, Op::Quit);
+}
+
+TEST(ScriptParse, BadLinesNameTheirLine) {
+    struct Case { const char* line; const char* says; };
+    for (auto c : {Case{"tapp 1 2", "unknown command 'tapp'"}, Case{"tap 1", "'tap' wants"}, Case{"tap 1 2 3", "'tap' wants"},
+                   Case{"tap one 2", "bad number 'one'"}, Case{"tap 1 2x", "bad number '2x'"}, Case{"move nan 1", "bad number"},
+                   Case{"down 1 inf", "bad number"}, Case{"wait -1", "bad number '-1'"}, Case{"wait 1e9", "bad number"},
+                   Case{"wait", "'wait' wants"}, Case{"frames 1.5", "bad number"}, Case{"frames -2", "bad number"},
+                   Case{"frames 216001", "bad number"},
+                   Case{"drag 1 2 3 4 0", "bad number '0'"}, Case{"drag 1 2 3", "'drag' wants"}, Case{"back now", "'back' wants"},
+                   Case{"native Nope", "unknown native call 'Nope'"}, Case{"native ScaleMyView", "wants its TEXT"},
+                   Case{"native AdColonyVideoShown x", "takes no text"}, Case{"setting K bool maybe", "bad bool value"},
+                   Case{"setting K int 1.5", "bad int value"}, Case{"setting K float x", "bad float value"},
+                   Case{"setting K double 1", "unknown setting type"}, Case{"setting K int", "'setting' wants"},
+                   Case{"screenshot", "'screenshot' wants"}, Case{"dump a b", "'dump' wants"}}) {
+        SCOPED_TRACE(c.line);
+        const std::string message = parseError(std::string("wait 1\n# note\n") + c.line + "\nquit\n");
+        EXPECT_EQ(message.rfind("s.script:3: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+}
+
+TEST(ScriptParse, MissingFileIsAnError) {
+    ScriptError error;
+    EXPECT_FALSE(loadScript("/nonexistent/folder/x.script", &error));
+    EXPECT_NE(error.message.find("/nonexistent/folder/x.script"), std::string::npos);
+    EXPECT_FALSE(loadScript(std::filesystem::temp_directory_path().string(), &error));  // a folder
+}
+
+// Records what the interpreter asks for, one string per call.
+class FakeHost : public ScriptHost {
+public:
+    std::vector<std::string> calls;
+    bool failWrites = false;
+    int stopAfterFrames = -1;
+    int framesRun = 0;
+
+    void frame() override { calls.push_back("frame"); ++framesRun; }
+    void touch(TouchPhase phase, Vec2 p) override {
+        static constexpr const char* names[] = {"down", "move", "up", "cancel"};
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s %g %g", names[static_cast<int>(phase)], static_cast<double>(p.x), static_cast<double>(p.y));
+        calls.push_back(buf);
+    }
+    void backKey() override { calls.push_back("back"); }
+    void enterBackground() override { calls.push_back("background"); }
+    void enterForeground() override { calls.push_back("foreground"); }
+    void native(NativeCall call, const std::string& text) override {
+        calls.push_back("native " + std::to_string(static_cast<int>(call)) + " " + text);
+    }
+    bool screenshot(const std::string& path) override { calls.push_back("screenshot " + path); return !failWrites; }
+    bool dump(const std::string& path) override { calls.push_back("dump " + path); return !failWrites; }
+    bool stopRequested() const override { return stopAfterFrames >= 0 && framesRun >= stopAfterFrames; }
+};
+
+RunResult run(const std::string& text, FakeHost& host, const std::string& base = "") {
+    ScriptError error;
+    auto script = parseScript(text, "s.script", &error);
+    EXPECT_TRUE(script) << error.message;
+    return script ? runScript(*script, host, base) : RunResult{};
+}
+
+TEST(ScriptRun, TouchesEachFollowedByAFrame) {
+    FakeHost host;
+    EXPECT_EQ(run("tap 10 20\ndrag 0 0 100 -50 2\nback\nframes 2\nbackground\nforeground\nnative ScaleMyView -90\n", host).end,
+              RunResult::End::Finished);
+    const std::vector<std::string> expected = {
+        "down 10 20", "frame", "up 10 20", "frame",
+        "down 0 0", "frame", "move 50 -25", "frame", "move 100 -50", "frame", "up 100 -50", "frame",
+        "back", "frame", "frame", "frame", "background", "foreground", "native 0 -90"};
+    EXPECT_EQ(host.calls, expected);
+}
+
+TEST(ScriptRun, WaitStepsWholeFrames) {
+    FakeHost host;
+    run("wait 1\nwait 0.01\nwait 0\n", host);
+    EXPECT_EQ(host.framesRun, 61);  // 60 + round(0.6) + 0
+}
+
+TEST(ScriptRun, QuitStopAndFailedWrites) {
+    FakeHost host;
+    EXPECT_EQ(run("frames 1\nquit\nframes 5\n", host).end, RunResult::End::Quit);
+    EXPECT_EQ(host.framesRun, 1);
+
+    FakeHost closing;
+    closing.stopAfterFrames = 3;
+    EXPECT_EQ(run("wait 10\nframes 5\n", closing).end, RunResult::End::Stopped);
+    EXPECT_EQ(closing.framesRun, 3);
+
+    FakeHost failing;
+    failing.failWrites = true;
+    const RunResult r = run("frames 1\n\ndump d.json\nframes 1\n", failing);
+    EXPECT_EQ(r.end, RunResult::End::Failed);
+    EXPECT_EQ(r.error.rfind("s.script:3: ", 0), 0u) << r.error;
+    EXPECT_EQ(failing.framesRun, 1);
+}
+
+TEST(ScriptRun, RelativePathsStartFromTheOutputFolder) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / "tb-script-test-out";
+    std::filesystem::remove_all(base);
+    FakeHost host;
+    run("screenshot shots/a.png\ndump /tmp/abs.json\n", host, base.string());
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[0], "screenshot " + (base / "shots/a.png").string());
+    EXPECT_TRUE(std::filesystem::is_directory(base / "shots"));  // made for the file
+    EXPECT_EQ(host.calls[1], "dump /tmp/abs.json");
+    std::filesystem::remove_all(base);
+}
+
+TEST(ScriptRun, SettingsAreStoredAndFlushed) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tb-script-test-settings";
+    std::filesystem::remove_all(folder);
+    auto& settings = engine::UserSettings::instance();
+    settings.open(folder.string());
+    FakeHost host;
+    run("setting IsLocalAppLanguage bool true\nsetting MyMultiLanguageID int -3\nsetting Scale_Ratio float 0.91\n"
+        "setting Who string cat and dog\n", host);
+    EXPECT_TRUE(settings.getBool("IsLocalAppLanguage"));
+    EXPECT_EQ(settings.getInt("MyMultiLanguageID"), -3);
+    EXPECT_FLOAT_EQ(settings.getFloat("Scale_Ratio"), 0.91f);
+    EXPECT_EQ(settings.getString("Who"), "cat and dog");
+    // Flushed: a second store opened on the folder reads the same.
+    engine::UserSettings reread;
+    reread.open(folder.string());
+    EXPECT_EQ(reread.getInt("MyMultiLanguageID"), -3);
+    EXPECT_EQ(reread.getString("Who"), "cat and dog");
+    settings.clear();
+    settings.flush();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace desktop
