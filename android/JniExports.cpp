@@ -1,6 +1,11 @@
 // The functions the Java VM calls: the library load, the renderer's surface creation and
-// the three natives of the host's bridge class. Natives that arrive on a thread other than
-// the game's are queued onto the game's thread, where the scene and settings live.
+// frame, and the three natives of the host's bridge class. The renderer's thread is the
+// game's thread; the bridge's natives may arrive on any other, so they are queued onto the
+// game's thread, where the scene and the settings live.
+//
+// Built for the desktop's Java host stand-in (TB_DESKTOP_HOST), the drawing surface is the
+// desktop runner's window: the first nativeInit opens it, and each nativeRender plays one
+// frame of it by hand.
 #include <jni.h>
 
 #include <string>
@@ -9,6 +14,11 @@
 #include "engine/base/MainThread.h"
 #include "engine/jni/JniCalls.h"
 #include "engine/jni/JniStrings.h"
+
+#ifdef TB_DESKTOP_HOST
+#include "desktop/GameLink.h"
+#include "desktop/Runner.h"
+#endif
 
 extern "C" {
 
@@ -22,7 +32,25 @@ JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEn
                                                                            jint height) {
     (void)env;
     (void)cls;
+#ifdef TB_DESKTOP_HOST
+    // The first surface opens the window, which starts the game through game::nativeInit.
+    if (!desktop::hostedGameStarted()) {
+        desktop::startHostedGame(width, height, desktop::linkedGame());
+        return;
+    }
+#endif
     game::nativeInit(width, height);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeRender(JNIEnv* env, jclass cls) {
+    (void)env;
+    (void)cls;
+#ifdef TB_DESKTOP_HOST
+    return desktop::stepHostedGame() ? JNI_TRUE : JNI_FALSE;
+#else
+    game::nativeRender(1.0f / 60.0f);
+    return JNI_TRUE;
+#endif
 }
 
 JNIEXPORT void JNICALL Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text) {

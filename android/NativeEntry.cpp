@@ -31,6 +31,8 @@ void nativeInit(int width, int height) {
     engine::NotificationCenter::instance().post("event_come_to_foreground");
 }
 
+void nativeRender(float dt) { engine::Director::instance().mainLoop(dt); }
+
 void nativeScaleMyView(const std::string& text) { demoClass::ScaleMyView_Global(text); }
 
 void nativeIsAdColonyAdAvailable() {

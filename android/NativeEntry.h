@@ -10,6 +10,8 @@ namespace game {
 /// director its view, creates the application object and starts it; a later call (the
 /// rendering context was recreated) only restores the engine's drawing state.
 void nativeInit(int width, int height);
+/// One frame of the game with a time step of `dt` seconds (the renderer's frame call).
+void nativeRender(float dt);
 /// The host asks to shrink the running scene for its banner; `text` holds a decimal integer.
 void nativeScaleMyView(const std::string& text);
 /// The host has a video advertisement ready.

@@ -71,6 +71,11 @@ public:
         pumpEvents(false);
         engine::Director::instance().mainLoop(kScriptStep);
     }
+    // One frame played by hand, for a host that drives the frames itself.
+    void frameByHand() {
+        pumpEvents(true);
+        engine::Director::instance().mainLoop(kScriptStep);
+    }
     void touch(engine::TouchPhase phase, engine::Vec2 design) override {
         InputEvent e;
         e.type = InputEvent::Type::Touch;
@@ -284,6 +289,61 @@ int Platform::playScript(const Script& script) {
 }
 
 }  // namespace
+
+namespace {
+// The hosted game lives until the process ends: the Java host owns the process and ends it.
+struct Hosted {
+    Options options;
+    GameEntry game;
+    std::unique_ptr<Platform> platform;
+};
+Hosted*& hosted() {
+    static Hosted* h = nullptr;
+    return h;
+}
+
+std::vector<std::string> splitWords(const char* text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == ' ' || *p == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.push_back(*p);
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+}  // namespace
+
+bool startHostedGame(int width, int height, const GameEntry& game) {
+    if (hosted()) return true;
+    ParsedOptions parsed = parseOptions(splitWords(std::getenv("TOBBELMERE_OPTIONS")), defaultTourScript());
+    if (!parsed.error.empty()) {
+        say("TOBBELMERE_OPTIONS: " + parsed.error);
+        return false;
+    }
+    auto* h = new Hosted{parsed.options, game, nullptr};
+    h->options.frame = FrameSize{width, height};  // the host's surface decides the frame
+    h->platform = std::make_unique<Platform>(h->options, h->game);
+    if (h->platform->start() != kExitOk) {
+        delete h;
+        return false;
+    }
+    hosted() = h;
+    return true;
+}
+
+bool stepHostedGame() {
+    Hosted* h = hosted();
+    if (!h || h->platform->stopRequested()) return false;
+    h->platform->frameByHand();
+    return !h->platform->stopRequested();
+}
+
+bool hostedGameStarted() { return hosted() != nullptr; }
 
 int runGame(const Options& options, const GameEntry& game) {
     // A script is read and checked before anything starts, so a bad one costs nothing.

@@ -181,7 +181,10 @@ public final class Launcher {
                 }
             }
             while (running) {
-                if (!EngineRenderer.renderFrame()) return;
+                if (!EngineRenderer.renderFrame()) {
+                    HostRecord.say("the game's window closed");
+                    System.exit(0);
+                }
                 try {
                     Thread.sleep(FRAME_MILLIS);
                 } catch (InterruptedException stop) {
