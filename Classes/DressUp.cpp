@@ -56,11 +56,7 @@ const WardrobeTable& DressUp::wardrobeTable() { return kTable; }
 
 DressUp::DressUp() : Wardrobe(kTable) {}
 
-engine::Scene* DressUp::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (DressUp* layer = create()) s->addChild(layer);
-    return s;
-}
+engine::Scene* DressUp::scene() { return engine::sceneWith<DressUp>(); }
 
 DressUp* DressUp::create() { return engine::createNode<DressUp>(); }
 

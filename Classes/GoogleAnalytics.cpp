@@ -45,11 +45,7 @@ const std::string& GoogleAnalytics::endpoint() {
 
 GoogleAnalytics* GoogleAnalytics::create() { return engine::createNode<GoogleAnalytics>(); }
 
-engine::Scene* GoogleAnalytics::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (GoogleAnalytics* node = create()) s->addChild(node);
-    return s;
-}
+engine::Scene* GoogleAnalytics::scene() { return engine::sceneWith<GoogleAnalytics>(); }
 
 bool GoogleAnalytics::init() {
     if (!Layer::init()) return false;

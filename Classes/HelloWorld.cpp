@@ -3,6 +3,7 @@
 #include "GoogleAnalytics.h"
 #include "Globals.h"
 #include "LavelScreen.h"
+#include "TouchLog.h"
 #include "VYRActionEffects.h"
 #include "VYRActions.h"
 #include "VYRButton.h"
@@ -13,7 +14,6 @@
 #include "VYRParticle.h"
 #include "VYRSound.h"
 #include "demoClass.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 
@@ -23,11 +23,7 @@ constexpr const char* kClick = "slection button.m4a";
 constexpr int kSquash = 10;
 }  // namespace
 
-engine::Scene* HelloWorld::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (HelloWorld* layer = create()) s->addChild(layer);
-    return s;
-}
+engine::Scene* HelloWorld::scene() { return engine::sceneWith<HelloWorld>(); }
 
 HelloWorld* HelloWorld::create() { return engine::createNode<HelloWorld>(); }
 
@@ -184,10 +180,7 @@ void HelloWorld::onTouchesMoved(const engine::TouchList& touches) {
 void HelloWorld::onTouchesEnded(const engine::TouchList& touches) {
     if (touches.empty()) return;
     touchPoint = touches.front()->location();
-    engine::log("============================================");
-    engine::log("location x=%f", static_cast<double>(touchPoint.x));
-    engine::log("location y=%f", static_cast<double>(touchPoint.y));
-    engine::log("============================================");
+    logTouchEnded(touchPoint);
 }
 
 void HelloWorld::keyBackClicked() { demoClass::getInstance(); }

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "HelloWorld.h"
 #include "PressAnimation.h"
+#include "TouchLog.h"
 #include "VYRActionEffects.h"
 #include "VYRActions.h"
 #include "VYRButton.h"
@@ -14,7 +15,6 @@
 #include "VYRNavigation.h"
 #include "VYRSound.h"
 #include "demoClass.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
 // Each activity's button comes into the build with its scene class (game.cmake defines
@@ -63,11 +63,7 @@ constexpr ActivityButton kActivityButtons[] = {
 
 }  // namespace
 
-engine::Scene* LavelScreen::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (LavelScreen* layer = create()) s->addChild(layer);
-    return s;
-}
+engine::Scene* LavelScreen::scene() { return engine::sceneWith<LavelScreen>(); }
 
 LavelScreen* LavelScreen::create() { return engine::createNode<LavelScreen>(); }
 
@@ -167,10 +163,7 @@ void LavelScreen::onTouchesMoved(const engine::TouchList& touches) {
 void LavelScreen::onTouchesEnded(const engine::TouchList& touches) {
     if (touches.empty()) return;
     touchPoint = touches.front()->location();
-    engine::log("============================================");
-    engine::log("location x=%f", static_cast<double>(touchPoint.x));
-    engine::log("location y=%f", static_cast<double>(touchPoint.y));
-    engine::log("============================================");
+    logTouchEnded(touchPoint);
 }
 
 void LavelScreen::keyBackClicked() { engine::Director::instance().replaceScene(HelloWorld::scene()); }

@@ -54,11 +54,7 @@ const WardrobeTable& MakeUp::wardrobeTable() { return kTable; }
 
 MakeUp::MakeUp() : Wardrobe(kTable) {}
 
-engine::Scene* MakeUp::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (MakeUp* layer = create()) s->addChild(layer);
-    return s;
-}
+engine::Scene* MakeUp::scene() { return engine::sceneWith<MakeUp>(); }
 
 MakeUp* MakeUp::create() { return engine::createNode<MakeUp>(); }
 

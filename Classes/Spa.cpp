@@ -229,11 +229,7 @@ bool makeParticles(engine::Node* parent, const Row& row, std::span<VYRParticle*>
 
 // --- factories -------------------------------------------------------------------------------
 
-engine::Scene* Spa::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (Spa* layer = create()) s->addChild(layer);
-    return s;
-}
+engine::Scene* Spa::scene() { return engine::sceneWith<Spa>(); }
 
 Spa* Spa::create() { return engine::createNode<Spa>(); }
 

@@ -6,11 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
-engine::Scene* SplashActivity::scene() {
-    engine::Scene* s = engine::Scene::create();
-    if (SplashActivity* layer = create()) s->addChild(layer);
-    return s;
-}
+engine::Scene* SplashActivity::scene() { return engine::sceneWith<SplashActivity>(); }
 
 SplashActivity* SplashActivity::create() { return engine::createNode<SplashActivity>(); }
 

@@ -5,6 +5,7 @@
 
 #include "GoogleAnalytics.h"
 #include "Globals.h"
+#include "TouchLog.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
 #include "VYRButtonImage.h"
@@ -32,8 +33,6 @@ constexpr engine::Vec2 kCategoryStart = {10, 135};
 // The category strip slides in from one window width to the left.
 constexpr float kCategorySlideTime = 1.0f;
 constexpr float kCategoryRestX = 10;
-
-constexpr const char* kLogRule = "============================================";
 
 std::string numbered(const char* pattern, int number) {
     return VYRString::stringWithFormat(pattern, number)->fetchstring();
@@ -238,8 +237,5 @@ void Wardrobe::onTouchesMoved(const engine::TouchList& touches) {
 
 void Wardrobe::onTouchesEnded(const engine::TouchList& touches) {
     if (!touches.empty()) touchLocation = touches.front()->location();
-    engine::log("%s", kLogRule);
-    engine::log("location x=%f", static_cast<double>(touchLocation.x));
-    engine::log("location y=%f", static_cast<double>(touchLocation.y));
-    engine::log("%s", kLogRule);
+    logTouchEnded(touchLocation);
 }

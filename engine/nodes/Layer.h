@@ -15,6 +15,15 @@ public:
     const char* kind() const override { return "Scene"; }
 };
 
+/// A new scene holding a new layer of type T (made by T::create()); the scene stays empty
+/// when the layer cannot be made.
+template <class T>
+Scene* sceneWith() {
+    Scene* s = Scene::create();
+    if (T* layer = T::create()) s->addChild(layer);
+    return s;
+}
+
 enum class TouchMode { AllAtOnce, OneByOne };
 
 class Layer : public Node, public TouchDelegate, public KeypadDelegate {
