@@ -1,6 +1,7 @@
 #include "Cat.h"
 
 #include <cmath>
+#include <vector>
 
 namespace gen::cat {
 
@@ -71,17 +72,51 @@ void torso(Pen& p, Figure figure) {
           {.outlinePx = 0, .highlight = false});
 }
 
-void head(Pen& p, const Pose& pose) {
-    ear(p, -1);
-    ear(p, 1);
-    shape(p, [](cairo_t* cr) {
-        // A round head with slightly fuller cheeks.
-        const std::pair<double, double> pts[] = {
-            {0, -110}, {80, -100}, {122, -50}, {130, 20}, {100, 70}, {0, 92},
-            {-100, 70}, {-130, 20}, {-122, -50}, {-80, -100}};
+// A round head with slightly fuller cheeks.
+void headPath(cairo_t* cr) {
+    const std::pair<double, double> pts[] = {
+        {0, -110}, {80, -100}, {122, -50}, {130, 20}, {100, 70}, {0, 92},
+        {-100, 70}, {-130, 20}, {-122, -50}, {-80, -100}};
+    cairo_new_sub_path(cr);
+    smoothPath(cr, pts, 10, true);
+}
+
+// The middle of the usual ear's base (side 1: the viewer's right).
+constexpr Point kEarBase{79, -72};
+
+// The head joined to the salon's cranium: the ears stand on the cranium, and one outline runs
+// round both shapes (both stroked twice as wide, then both filled over the inner halves).
+void headWithScalp(Pen& p, const Scalp& scalp) {
+    for (double side : {-1.0, 1.0}) {
+        const Point at = side < 0 ? scalp.leftEar : scalp.rightEar;
+        Saved s(p.cr);
+        cairo_translate(p.cr, at.x, at.y);
+        cairo_rotate(p.cr, side * scalp.earTilt * M_PI / 180);
+        cairo_translate(p.cr, -side * kEarBase.x, -kEarBase.y);
+        ear(p, side);
+    }
+    auto scalpPath = [&scalp](cairo_t* cr) {
+        std::vector<std::pair<double, double>> pts;
+        for (int i = 0; i < scalp.count; ++i) pts.emplace_back(scalp.outline[i].x, scalp.outline[i].y);
         cairo_new_sub_path(cr);
-        smoothPath(cr, pts, 10, true);
-    }, kFur);
+        smoothPath(cr, pts.data(), static_cast<int>(pts.size()), true);
+    };
+    stroke(p, [&](cairo_t* cr) {
+        headPath(cr);
+        scalpPath(cr);
+    }, 8, pal::outline, 0.92);
+    shape(p, scalpPath, kFur, {.outlinePx = 0});
+    shape(p, headPath, kFur, {.outlinePx = 0, .highlight = false});
+}
+
+void head(Pen& p, const Pose& pose) {
+    if (pose.scalp) {
+        headWithScalp(p, *pose.scalp);
+    } else {
+        ear(p, -1);
+        ear(p, 1);
+        shape(p, headPath, kFur);
+    }
     // Three soft stripes on the forehead.
     for (double x : {-22.0, 0.0, 22.0})
         stroke(p, [x](cairo_t* cr) {

@@ -26,6 +26,16 @@ constexpr double kHipY = 300;
 constexpr Point kFoot{45, 450};    // right foot's centre
 constexpr double kFootRx = 38, kFootRy = 22;
 
+// A taller and wider cranium joined to the head, for the hair salon, where the game's hair
+// strands root over it: a closed outline (smooth through its points) and where the two ears
+// stand on it instead of their usual place.
+struct Scalp {
+    const Point* outline;
+    int count;
+    Point leftEar, rightEar;  // the middle of each ear's base
+    double earTilt;           // degrees each ear leans outwards beyond its usual lean
+};
+
 // How much of the cat is drawn, and its pose.
 enum class Figure { Full, Bust, Head };
 enum class Eyes { Open, Closed, Happy };
@@ -40,6 +50,7 @@ struct Pose {
     double mouthOpen = 0.0;     // 0 a small smile, 1 a wide open happy mouth
     bool whiskers = true;
     bool pupils = true;         // off when a worn eye colour replaces the irises
+    const Scalp* scalp = nullptr;  // the salon's cranium (null: the usual head)
 };
 
 // Draws the cat in cat coordinates; p.px is one output pixel in those units.

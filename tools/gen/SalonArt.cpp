@@ -6,9 +6,13 @@
 #include "Props.h"
 #include "Scenes.h"
 
+#include "Classes/SalonTables.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace gen {
 
@@ -22,7 +26,7 @@ void sceneCat(Pen& p, int w, int h, double atX, double atY, const scenes::CatPla
     cat::draw(p, pose);
 }
 
-// --- Background, cat, panel ------------------------------------------------------------------
+// --- Background ------------------------------------------------------------------------------
 
 void drawSalonBackground(Pen& p, int w, int h) {
     cairo_t* cr = p.cr;
@@ -44,9 +48,45 @@ void drawSalonBackground(Pen& p, int w, int h) {
     shape(p, [&](cairo_t* c) { roundRectPath(c, f.x(170), f.y(560), 430, 300, 60); }, muted(pal::coral, 0.25));
 }
 
+// --- The cat under the game's hair -----------------------------------------------------------
+//
+// The strands root at the game's 178 hair points (Classes/SalonTables.h): seven arcs over a
+// cranium much larger than the usual head, whose fringe hangs down to about y 550 and whose
+// sides hang to the shoulders. The cat's face sits below the fringe (eyes at y 505), and the
+// cranium is the outermost arc pushed outwards by kScalpMargin, so that every root lies on the
+// scalp and the rounded tops of the outer strands reach its outline. The ears stand on the
+// cranium and show above the hair.
+
+constexpr double kScalpMargin = 6;
+constexpr scenes::CatPlacement kCat = scenes::kSalonCat;
+
+cat::Point toCat(double x, double y) { return {(x - kCat.eyeX) / kCat.scale, -(y - kCat.eyeY) / kCat.scale}; }
+
+// The cranium's outline in cat coordinates: arc 1 of the hair points offset outwards along its
+// normals, then closed under the face through the usual head's cheeks and chin (the joined
+// outline follows the head there).
+std::vector<cat::Point> scalpOutline() {
+    const salon::HairArc arc = salon::kHairArcs[0];
+    std::vector<cat::Point> out;
+    for (int i = arc.first; i <= arc.last; ++i) {
+        const salon::HairPoint a = salon::kHairPoints[static_cast<std::size_t>(std::max(arc.first, i - 1))];
+        const salon::HairPoint b = salon::kHairPoints[static_cast<std::size_t>(std::min(arc.last, i + 1))];
+        const salon::HairPoint p = salon::kHairPoints[static_cast<std::size_t>(i)];
+        // The arc runs from the left over the top to the right: outwards is the left of that way.
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        out.push_back(toCat(p.x - dy / len * kScalpMargin, p.y + dx / len * kScalpMargin));
+    }
+    for (auto [x, y] : {std::pair{604.0, 560.0}, {566.0, 512.0}, {522.0, 478.0}, {372.0, 440.0}, {222.0, 478.0},
+                        {176.0, 512.0}, {140.0, 552.0}})
+        out.push_back(toCat(x, y));
+    return out;
+}
+
 void drawSalonCat(Pen& p, int w, int h) {
-    const auto& c = scenes::kSalonCat;
-    sceneCat(p, w, h, c.atX, c.atY, c, {.figure = cat::Figure::Bust, .rightArmWaves = false, .mouthOpen = 0.2});
+    const std::vector<cat::Point> outline = scalpOutline();
+    const cat::Scalp scalp{outline.data(), static_cast<int>(outline.size()), toCat(244, 764), toCat(500, 764), 12};
+    sceneCat(p, w, h, kCat.atX, kCat.atY, kCat,
+             {.figure = cat::Figure::Bust, .rightArmWaves = false, .mouthOpen = 0.2, .scalp = &scalp});
     // A salon cape over the shoulders, striped, with a collar.
     shape(p, [](cairo_t* cr) {
         cairo_move_to(cr, -60, 96);
@@ -182,60 +222,102 @@ void drawGreyCap(Pen& p, int w, int) {
 }
 
 // --- Strands: grey frames, root at 5% from the bottom edge, pointing up at rotation 0 -----------
+//
+// A strand is a lock of hair tapering from a round root to a point, drawn pale grey with a
+// darker outline and a parting line so that the game's tint gives its colour and it still
+// shows its shape. At rotation 180 it hangs from its root. The frames of a set are its phases:
+// straight locks sway a little, curly locks wave (the curl turning), blown locks flutter.
 
-constexpr double kRootFromBottom = 0.05;
+enum class StrandKind { Straight, Curly, Blown };
 
-void strandFrame(Pen& p, int w, int h, int kind, int frame) {
-    const double root = h * (1 - kRootFromBottom), tip = 6, cx = w / 2.0;
-    const int n = 24;
-    std::pair<double, double> pts[n + 1];
-    for (int i = 0; i <= n; ++i) {
-        const double t = double(i) / n;  // 0 at the root, 1 at the tip
-        const double y = root + (tip - root) * t;
-        double x = cx;
-        if (kind == 0) x += (frame - 2) * 2.5 * t * t;                        // straight, a slight sway
-        if (kind == 1) x += 6.0 * std::sin(t * 6 * M_PI + frame * 2.1) * (0.3 + 0.7 * t);  // curly
-        if (kind == 2) x += std::sin(frame * M_PI / 2) * 6.0 * t * t + std::sin(t * 3 * M_PI + frame) * 1.5 * t;  // blown
-        pts[i] = {x, y};
+constexpr double kStrandRoot = salon::kStrandAnchorY;  // the root, as a fraction of the height from the bottom
+constexpr Rgb kStrandFill = rgb(242, 242, 242);
+constexpr Rgb kStrandLine = rgb(105, 105, 105);
+constexpr Rgb kStrandParting = rgb(190, 190, 190);
+
+// Where the lock's middle runs, across (x) at t from the root (0) to the tip (1).
+double strandSway(StrandKind kind, int frame, double t) {
+    switch (kind) {
+    case StrandKind::Straight: return (frame - 2) * 1.8 * t * t;
+    case StrandKind::Curly: return 4.6 * std::sin(2 * M_PI * (2.6 * t + frame / 3.0)) * std::min(1.0, 0.25 + 1.5 * t);
+    case StrandKind::Blown:
+        return 6.5 * std::sin(frame * M_PI / 2) * t * t + 1.8 * std::sin(3 * M_PI * t + frame * 1.6) * t;
     }
-    const double width = kind == 1 ? 9 : 11;
-    Pen q = p;
-    tube(q, [&](cairo_t* c) { smoothPath(c, pts, n + 1, false); }, width, pal::greyLight,
-         {.outlinePx = 2.5, .line = pal::greyOutline, .highlight = false});
-    // The one soft highlight: a thin light line along the strand.
-    stroke(q, [&](cairo_t* c) {
-        std::pair<double, double> shifted[n + 1];
-        for (int i = 0; i <= n; ++i) shifted[i] = {pts[i].first - 2, pts[i].second};
-        smoothPath(c, shifted + 2, n - 6, false);
-    }, 2.5, pal::white, 0.8);
+    return 0;
 }
 
-// The cut piece that falls from a strand, in the hair colour of its index.
-struct HairColour {
-    int r, g, b;
-};
-constexpr HairColour kHairColours[6] = {{226, 181, 43}, {48, 41, 0}, {81, 81, 135}, {84, 22, 37}, {0, 0, 0}, {254, 209, 0}};
+void strandFrame(Pen& p, int w, int h, StrandKind kind, int frame) {
+    const double root = h * (1 - kStrandRoot), tip = 3, cx = w / 2.0;
+    const double half = kind == StrandKind::Curly ? 5.0 : 6.0;  // half the width at the root
+    const int n = 48;
+    std::vector<std::pair<double, double>> mid(n + 1), left, right;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        mid[static_cast<std::size_t>(i)] = {cx + strandSway(kind, frame, t), root + (tip - root) * t};
+    }
+    for (int i = 0; i <= n; ++i) {
+        const auto& a = mid[static_cast<std::size_t>(std::max(0, i - 1))];
+        const auto& b = mid[static_cast<std::size_t>(std::min(n, i + 1))];
+        const double dx = b.first - a.first, dy = b.second - a.second, len = std::hypot(dx, dy);
+        const double t = double(i) / n;
+        const double hw = half * std::pow(1 - t, 0.65) * (1 - 0.12 * std::sin(M_PI * t));
+        const auto& m = mid[static_cast<std::size_t>(i)];
+        left.push_back({m.first + dy / len * hw, m.second - dx / len * hw});
+        right.push_back({m.first - dy / len * hw, m.second + dx / len * hw});
+    }
+    shape(p, [&](cairo_t* c) {
+        cairo_move_to(c, left.front().first, left.front().second);
+        for (const auto& q : left) cairo_line_to(c, q.first, q.second);
+        for (auto it = right.rbegin(); it != right.rend(); ++it) cairo_line_to(c, it->first, it->second);
+        // A round root: half a circle below the root point.
+        cairo_arc(c, mid.front().first, mid.front().second, half, 0, M_PI);
+        cairo_close_path(c);
+    }, kStrandFill, {.outlinePx = 2.2, .line = kStrandLine, .highlight = false});
+    // The parting down the lock's middle and the one soft highlight beside it.
+    stroke(p, [&](cairo_t* c) { smoothPath(c, mid.data() + 4, n * 2 / 3, false); }, 1.4, kStrandParting);
+    std::vector<std::pair<double, double>> shine;
+    for (int i = 3; i <= n / 2; ++i) {
+        const auto& m = mid[static_cast<std::size_t>(i)];
+        const auto& l = left[static_cast<std::size_t>(i)];
+        shine.push_back({(m.first + 2 * l.first) / 3, (m.second + 2 * l.second) / 3});
+    }
+    stroke(p, [&](cairo_t* c) { smoothPath(c, shine.data(), static_cast<int>(shine.size()), false); }, 1.6, pal::white,
+           0.9);
+}
 
+// The piece of hair that falls when a strand is cut, in the hair colour of its index. Square,
+// because the game's falling pieces are particles, which draw their image on a square.
 void cutPiece(Pen& p, int w, int h, int colour, bool curly) {
-    const HairColour& c = kHairColours[colour - 1];
-    const Rgb fill = rgb(c.r, c.g, c.b);
-    const Rgb line = mix(darker(fill, 0.5), pal::outline, 0.3);
+    const salon::HairColour& c = salon::hairColour(colour);
+    const Rgb fill = mix(rgb(c.r, c.g, c.b), pal::white, 0.12);
+    const Rgb line = mix(darker(rgb(c.r, c.g, c.b), 0.55), pal::outline, 0.35);
     tube(p, [w, h, curly](cairo_t* cr) {
-        const int n = 12;
+        const int n = 16;
         std::pair<double, double> pts[n + 1];
         for (int i = 0; i <= n; ++i) {
             const double t = double(i) / n;
-            pts[i] = {w / 2.0 + (curly ? 5 * std::sin(t * 4 * M_PI) : 2 * t), 6 + (h - 12) * t};
+            const double along = -0.5 + t, across = curly ? 0.16 * std::sin(t * 4 * M_PI) : 0.05 * std::sin(t * M_PI);
+            // Laid diagonally, corner to corner.
+            pts[i] = {w / 2.0 + (along + across) * w * 0.62, h / 2.0 + (along - across) * h * 0.62};
         }
         smoothPath(cr, pts, n + 1, false);
-    }, 8, fill, {.outlinePx = 2, .line = line, .highlight = false});
+    }, 7, fill, {.outlinePx = 2, .line = line, .highlight = false});
 }
 
 // --- Hidden hit areas: plain shapes, only their size matters ------------------------------------
 
-void drawPlainDot(Pen& p, int w, int h) {
-    shape(p, [w, h](cairo_t* c) { ellipsePath(c, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2); }, pal::greyLight,
-          {.outlinePx = 2, .line = pal::greyOutline, .highlight = false});
+// "hair-dot.png" is the tool's probe (invisible, only its size matters) and, tinted, the stub
+// left where a strand was shaved: a round patch of stubble.
+void drawStubble(Pen& p, int w, int h) {
+    const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 2;
+    shape(p, [=](cairo_t* c) { ellipsePath(c, cx, cy, r, r); }, rgb(235, 235, 235),
+          {.outlinePx = 2, .line = rgb(120, 120, 120), .highlight = false});
+    for (int i = 0; i < 7; ++i) {
+        const double a = i * 2.4, d = r * (i == 0 ? 0 : 0.55);
+        const double x = cx + d * std::cos(a), y = cy + d * std::sin(a) + 2;
+        stroke(p, [x, y](cairo_t* c) { cairo_move_to(c, x, y); cairo_line_to(c, x + 1, y - 5); }, 1.8,
+               rgb(150, 150, 150));
+    }
 }
 void drawPlainArea(Pen& p, int w, int h) {
     shape(p, [w, h](cairo_t* c) { ellipsePath(c, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2); }, pal::greyLight,
@@ -252,7 +334,7 @@ struct FixedImage {
 
 constexpr FixedImage kSalonImages[] = {
     {"hair_BACKGROUND.png", 768, 1024, "salon", "salon background: striped wall, mirror behind the head, shelf, chair back", drawSalonBackground},
-    {"CAT_HAIR_SALONhair_CHARACTER.png", 768, 620, "salon", "the cat in a salon cape, no hair drawn (the strands are the hair); at (384, 513)", drawSalonCat},
+    {"CAT_HAIR_SALONhair_CHARACTER.png", 768, 780, "salon", "the cat in a salon cape with a cranium under the game's 178 hair points, no hair drawn (the strands are the hair); at (384, 513)", drawSalonCat},
     {"tool_panel.png", 768, 300, "salon, spa", "tool panel band behind the pages; at (384, 152)", props::toolPanel},
     {"CAT_SPA_HAIR-COMB.png", 230, 110, "salon", "comb (page 1, at (242, 164))", drawComb},
     {"hairsalon_dryer.png", 240, 220, "salon", "hair dryer (page 1, at (571, 170))", drawSalonDryer},
@@ -264,7 +346,7 @@ constexpr FixedImage kSalonImages[] = {
     {"CAT_SPA_HAIR-COLOR-BOTTLE.png", 160, 170, "salon", "hair colours, opens page 5 (page 4, at (571, 212))", drawColourBottles},
     {"CAT_HAIR_SALONbottle_grayscale.png", 80, 150, "salon", "colour bottle, grey, tinted by the game (page 5, at (138 + 100 k, 212))", drawGreyBottle},
     {"CAT_HAIR_SALONcolor_bottle_cap.png", 80, 150, "salon", "colour bottle cap, grey, tinted; bottle-sized so it turns about the bottle's centre (closed 0, open -45)", drawGreyCap},
-    {"hair-dot.png", 26, 26, "salon", "plain dot: the tool probe (hit area) and, tinted, a shaved stub", drawPlainDot},
+    {"hair-dot.png", 30, 30, "salon", "the tool probe (hit area, invisible) and, tinted, a shaved stub: a patch of stubble", drawStubble},
     {"hide_dot_large.png", 150, 150, "salon", "plain hit area: the dryer's nozzle area", drawPlainArea},
     {"CAT_HAIR_SALONCHARACTER-HAIR-POINT.png", 120, 80, "salon", "plain hit area: the crown marker at (363, 749)", drawPlainArea},
 };
@@ -281,26 +363,26 @@ std::vector<ImageSpec> salonImages() {
     std::vector<ImageSpec> out;
     for (const FixedImage& f : kSalonImages) out.push_back({f.name, f.w, f.h, f.role, f.scene, f.draw});
     struct FrameSet {
-        const char* pattern;
-        int kind, frames;
+        const salon::StrandFrameSet* set;
+        StrandKind kind;
         const char* role;
     };
-    constexpr FrameSet kSets[] = {{"hair_stright_Gray_%d.png", 0, 3, "straight strand frame"},
-                                  {"hair_curly_Gray_%d.png", 1, 3, "curly strand frame"},
-                                  {"hair_blow_animation_Gray_%d.png", 2, 4, "blow-dried strand frame"}};
+    constexpr FrameSet kSets[] = {{&salon::kStraightFrames, StrandKind::Straight, "straight strand frame"},
+                                  {&salon::kCurlyFrames, StrandKind::Curly, "curly strand frame"},
+                                  {&salon::kBlowFrames, StrandKind::Blown, "blow-dried strand frame"}};
     for (const FrameSet& s : kSets)
-        for (int k = 1; k <= s.frames; ++k)
-            out.push_back({numbered(s.pattern, k), scenes::kStrandWidth, scenes::kStrandLength,
+        for (int k = 1; k <= s.set->frames; ++k)
+            out.push_back({numbered(s.set->pattern, k), scenes::kStrandWidth, scenes::kStrandLength,
                            std::string(s.role) + " " + std::to_string(k) +
                                ", grey (tinted); root 5% above the bottom edge (anchor (0.5, 0.05)), points up at rotation 0",
                            "salon", [s, k](Pen& p, int w, int h) { strandFrame(p, w, h, s.kind, k); }});
-    for (int c = 1; c <= 6; ++c) {
-        out.push_back({numbered("Hair_Color_Stright%d.png", c), 16, 48,
-                       "falling cut piece, straight, hair colour " + std::to_string(c), "salon",
-                       [c](Pen& p, int w, int h) { cutPiece(p, w, h, c, false); }});
-        out.push_back({numbered("Hair_Color_Curly%d.png", c), 16, 48,
-                       "falling cut piece, curly, hair colour " + std::to_string(c), "salon",
-                       [c](Pen& p, int w, int h) { cutPiece(p, w, h, c, true); }});
+    for (int c = 1; c <= static_cast<int>(salon::hairColourTable.size()); ++c) {
+        out.push_back({numbered(salon::kCutPieceStraight, c), 40, 40,
+                       "falling cut piece, straight, hair colour " + std::to_string(c) + " (square: a particle's image)",
+                       "salon", [c](Pen& p, int w, int h) { cutPiece(p, w, h, c, false); }});
+        out.push_back({numbered(salon::kCutPieceCurly, c), 40, 40,
+                       "falling cut piece, curly, hair colour " + std::to_string(c) + " (square: a particle's image)",
+                       "salon", [c](Pen& p, int w, int h) { cutPiece(p, w, h, c, true); }});
     }
     return out;
 }

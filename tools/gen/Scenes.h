@@ -1,5 +1,5 @@
-// Where the salon and spa put their cat, so that overlays and (later) the game's hair points
-// can be matched to the drawing. Design units; the eye point is midway between the eyes and
+// Where the salon and spa put their cat, so that overlays and the game's hair points can be
+// matched to the drawing. Design units; the eye point is midway between the eyes and
 // the scale is against the dress-up figure (see Wardrobe.h).
 #pragma once
 
@@ -12,8 +12,9 @@ struct CatPlacement {
     double scale;
 };
 
-// The salon cat: head top (the crown) at about (365, 750), chin at about 550.
-constexpr CatPlacement kSalonCat{"CAT_HAIR_SALONhair_CHARACTER.png", 384, 513, 365, 640, 1.0};
+// The salon cat: a cranium under the game's hair points (Classes/SalonTables.h), its top just
+// above the outermost arc at (371, 798); the eyes below the reach of the fringe, chin at about 395.
+constexpr CatPlacement kSalonCat{"CAT_HAIR_SALONhair_CHARACTER.png", 384, 513, 372, 505, 1.2};
 // The spa cat: eyes at the cucumber landing points (266, 597) and (436, 613).
 constexpr CatPlacement kSpaCat{"spa_character.png", 384, 512, 351, 605, 1.7};
 

@@ -1,0 +1,148 @@
+#pragma once
+// The hair salon: the cat sits in the middle of the screen with a head of 178 hair strands,
+// and a five-page tool panel along the bottom offers a comb, a hair dryer, a curler, a
+// straightener, scissors, a trimmer, a hair-growth oil and six hair colours. This class holds
+// the scene's whole state record, builds the scene (background, crown marker, particle
+// systems, the panel sliding in, the cat, the probes, the tools and tinted bottles, the
+// chrome) and the hair field: 178 stubs and strands and their frame loops. Touches are
+// ignored for the first 2.5 s.
+//
+// Ownership: everything the scene shows is a child of the layer (or of its panel pages) and
+// lives as long as the scene; the slots below only point at it. The frame loops are held by
+// the scene (RefPtr) until they are rebuilt or the scene ends.
+#include <array>
+#include <cstdint>
+
+#include "ActivityChrome.h"
+#include "SalonTables.h"
+#include "engine/base/Ref.h"
+#include "engine/nodes/Layer.h"
+
+class VYRImage;
+class VYRLayer;
+class VYRParticle;
+
+namespace engine {
+class ParticleSystem;
+class RefArray;
+class RepeatForever;
+class Texture2D;
+}  // namespace engine
+
+class CAT_hair_salon : public engine::Layer, public ActivityChrome<CAT_hair_salon> {
+public:
+    static constexpr int kStrands = salon::kStrandCount;
+    static constexpr int kPages = 5;
+    static constexpr int kBottles = 6;
+
+    /// A new scene holding one new salon layer (an empty scene when creation fails).
+    static engine::Scene* scene();
+    /// A new salon layer (autoreleased), or null when creation fails.
+    static CAT_hair_salon* create();
+    bool init() override;
+
+    /// The tool panel: five transparent pages on a transparent strip, sliding in from the left.
+    void layer_design();
+    /// The cat, the panel background, the probes and the hair (the argument is not used).
+    bool character_design(int unused);
+    /// The tools of pages 1 to 4, two on each.
+    bool panel_1_tool();
+    bool panel_2_tool();
+    bool panel_3_tool();
+    bool panel_4_tool();
+    /// The six colour bottles of page 5 with their caps, tinted with the hair colours.
+    bool panel_5_tool();
+    /// Turns touch handling of the layer on (2.5 s after creation).
+    void TouchEnable();
+
+    /// The 178 shaved stubs at the hair points, invisible.
+    bool SET_character_short_hair();
+    /// The 178 strands at the hair points, hanging down, brown.
+    bool SET_characterHair();
+    /// Builds the frame loops of the selected tool: blow loops for the dryer, else straight
+    /// loops for the straightener, else curly loops (strands 0 to 176) for the curler.
+    void Curly_Stright_Blow_Animation();
+
+    void onTouchesBegan(const engine::TouchList& touches) override;
+    void onTouchesMoved(const engine::TouchList& touches) override;
+    void onTouchesEnded(const engine::TouchList& touches) override;
+    /// The back key: the selection scene at once.
+    void keyBackClicked() override;
+
+    // --- state record (zero until creation sets it) -------------------------------------------
+    engine::Vec2 touchPoint;          ///< the current touch in design units, refreshed at every touch event
+    int currentPage = 0;              ///< tool panel page on show, 1 to 5
+    int panelWidth = 0;               ///< width of the tool panel (five pages)
+    int pageWidth = 0;                ///< width of one page
+    int touchMode = 0;                ///< 10: a touch on empty panel space may drag the panel;
+                                      ///< 1: a tool was touched or a drag settled
+    int dragStartX = 0;               ///< touch x (truncated) when a touch began on the panel
+    float dragDistance = 0;           ///< dragStartX minus the touch x; positive when the finger moved left
+    int draggingForward = 0;          ///< direction locks of one panel drag: finger moving left,
+    int draggingBack = 0;             ///< finger moving right
+    std::uint8_t swipeForward = 0;    ///< a leftward panel drag happened, settled at touch end
+    std::uint8_t swipeBack = 0;       ///< a rightward panel drag happened, settled at touch end
+    int groupAEnd = 0, groupBStart = 0, groupBEnd = 0, groupCStart = 0;  ///< strand group bounds
+    int lastStrand = 0;               ///< the last strand index, also the end of group C
+    int combMode = 0, dryerMode = 0, scissorsMode = 0, oilMode = 0;  ///< the selected tool:
+    int curlerMode = 0, straightenerMode = 0, trimmerMode = 0;       ///< at most one is 1
+    /// Which looping sound a touch starts; set together with the tool's mode flag.
+    struct ToolSounds {
+        std::uint8_t comb, oil, curler, straightener, trimmer, dryer, scissors;
+    } toolSound{};
+    std::uint8_t animationsStale = 0;  ///< curler or straightener just selected: the next drag rebuilds the loops
+    int combCatchCount = 0;            ///< the comb's catch counter at touch begin
+    int colourChosen = 0;              ///< 1 once a colour bottle has been tapped
+    std::array<int, kBottles> bottleOpen{};  ///< the cap of bottle k is open
+    salon::HairColour sprayColour{};   ///< the colour of the last tapped bottle
+    unsigned spraySoundId = 0;         ///< the looping spray sound
+    int sprayPlaying = 0;              ///< the spray sound was started since the last bottle tap
+    engine::Vec2 touchBeganPoint;      ///< touch point at the last touch begin
+    engine::Vec2 dragPoint;            ///< touch point at the last touch move
+
+    // --- the hair, by hair point ----------------------------------------------------------------
+    std::array<VYRImage*, kStrands> strands{};   ///< the long strands
+    std::array<VYRImage*, kStrands> stubs{};     ///< the shaved stubs
+    std::array<float, kStrands> strandAngle{};   ///< each strand's last recorded rotation
+    std::array<int, kStrands> strandColour{};    ///< hair colour index 1 to 6
+    std::array<int, kStrands> combTouched{};     ///< caught by the comb at the current touch's begin
+    std::array<int, kStrands> strandCurled{};    ///< 1 after the curler; chooses the cut piece's image
+    std::array<engine::RefPtr<engine::RepeatForever>, kStrands> blowLoops;
+    std::array<engine::RefPtr<engine::RepeatForever>, kStrands> straightLoops;
+    std::array<engine::RefPtr<engine::RepeatForever>, kStrands> curlyLoops;
+    engine::RefPtr<engine::Texture2D> cutPieceTexture;  ///< image of the last falling cut piece
+    engine::ParticleSystem* cutPiece = nullptr;         ///< the last falling cut piece
+
+    // --- scene objects ----------------------------------------------------------------------------
+    VYRImage* background = nullptr;
+    VYRImage* headMarker = nullptr;   ///< invisible crown marker, the dryer's target
+    VYRParticle* dryerSmoke = nullptr;
+    VYRParticle* oilSpray = nullptr;
+    VYRLayer* toolPanel = nullptr;    ///< the strip of five pages
+    std::array<VYRLayer*, kPages> panelPages{};
+    VYRImage* character = nullptr;    ///< the cat
+    VYRImage* panelBackground = nullptr;
+    VYRImage* smallProbe = nullptr;   ///< invisible tool tip for the hair hit tests
+    VYRImage* largeProbe = nullptr;   ///< invisible dryer nozzle area
+    VYRImage* comb = nullptr;         ///< page 1
+    VYRImage* dryer = nullptr;
+    VYRImage* curler = nullptr;       ///< page 2
+    VYRImage* straightener = nullptr;
+    VYRImage* scissors = nullptr;     ///< page 3
+    VYRImage* trimmer = nullptr;
+    VYRImage* hairOil = nullptr;      ///< page 4
+    VYRImage* colourBottle = nullptr; ///< opens page 5
+    std::array<VYRImage*, kBottles> bottles{};  ///< page 5
+    std::array<VYRImage*, kBottles> caps{};
+
+private:
+    /// Adds a sprite of `file` to `parent` at design point (x, y), scaled to the design
+    /// space, with z-order `z`; null when the image cannot be loaded.
+    static VYRImage* addSprite(engine::Node* parent, const char* file, float x, float y, int z);
+    /// A particle system of `file` parked off screen, scaled to the design space, z-order 100.
+    VYRParticle* addParkedParticles(const char* file);
+    /// The tools of one of pages 1 to 4 (their table rows), each in its slot.
+    bool addPageTools(int page);
+    /// One strand's loop over a frame set (no frames when the strand's colour is unknown).
+    engine::RepeatForever* strandLoop(int strand, const engine::RefArray* frameNames) const;
+};
