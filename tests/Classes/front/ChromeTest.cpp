@@ -142,19 +142,29 @@ TEST(SelectionPulses, EachButtonPulsesOnItsOwnPeriod) {
     game::resetGlobals();
     h.run(LavelScreen::scene());
     LavelScreen* sel = engine::testing::findByClass<LavelScreen>(engine::Director::instance().runningScene()).front();
-    ASSERT_NE(sel->spaItem, nullptr);
+    struct Case {
+        const char* button;
+        VYRButtonImage* item;
+        float starts[3];
+    };
+    const Case cases[] = {{"spa", sel->spaItem, {3.0f, 6.2f, 9.4f}}, {"hair salon", sel->hairItem, {3.03f, 6.26f, 9.49f}}};
     // A pulse shows as a scale above the button factor; record when each one starts.
-    std::vector<float> pulses;
-    bool inPulse = false;
+    std::vector<float> pulses[2];
+    bool inPulse[2] = {false, false};
     for (int frame = 1; frame <= 600; ++frame) {
         h.frames(1);
-        const bool up = sel->spaItem->fetchScale() > 1.0001f;
-        if (up && !inPulse) pulses.push_back(static_cast<float>(frame) * Harness::dt);
-        inPulse = up;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(cases[i].item, nullptr) << cases[i].button;
+            const bool up = cases[i].item->fetchScale() > 1.0001f;
+            if (up && !inPulse[i]) pulses[i].push_back(static_cast<float>(frame) * Harness::dt);
+            inPulse[i] = up;
+        }
     }
-    ASSERT_EQ(pulses.size(), 3u);
-    const float expected[] = {3.0f, 6.2f, 9.4f};
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pulses[static_cast<std::size_t>(i)], expected[i], 2 * Harness::dt);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].button);
+        ASSERT_EQ(pulses[i].size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(pulses[i][k], cases[i].starts[k], 2 * Harness::dt);
+    }
 }
 
 }  // namespace
