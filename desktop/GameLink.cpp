@@ -2,6 +2,7 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/Globals.h"
+#include "Classes/GoogleAnalytics.h"
 #include "android/NativeEntry.h"
 
 namespace desktop {
@@ -10,6 +11,7 @@ GameEntry linkedGame() {
     GameEntry g;
     g.linked = true;
     g.setDeviceLanguage = [](const std::string& code) { AppDelegate::setDeviceLanguage(code); };
+    g.setReportEndpoint = [](const std::string& url) { GoogleAnalytics::setEndpoint(url); };
     g.init = game::nativeInit;
     g.scaleMyView = game::nativeScaleMyView;
     g.adColonyAdAvailable = game::nativeIsAdColonyAdAvailable;

@@ -8,7 +8,7 @@ namespace desktop {
 
 namespace {
 
-enum class Id { Frame, Data, Lang, Resources, Script, Headless, Seed, Out, Tour, Software, Help };
+enum class Id { Frame, Data, Lang, Resources, Script, Headless, Seed, Out, Tour, Software, ReportEndpoint, Help };
 
 struct OptionInfo {
     Id id;
@@ -28,6 +28,8 @@ constexpr OptionInfo kOptions[] = {
     {Id::Out, "--out", "DIR", "folder that a script's relative screenshot and dump paths start from (default: the current folder)"},
     {Id::Tour, "--tour", "DIR", "the headless tour: a screenshot of every scene into DIR (--headless --seed 1 --lang en, fresh settings)"},
     {Id::Software, "--software", "", "draw with SDL's software renderer"},
+    {Id::ReportEndpoint, "--report-endpoint", "URL",
+     "send the usage reports to URL instead of the build's endpoint; an empty URL turns them off"},
     {Id::Help, "--help", "", "print this list and exit"},
 };
 
@@ -85,6 +87,7 @@ std::string apply(Options& o, Id id, const std::string& value) {
     case Id::Out: o.outDir = value; break;
     case Id::Tour: o.tourDir = value; break;
     case Id::Software: o.software = true; break;
+    case Id::ReportEndpoint: o.reportEndpoint = value; break;
     case Id::Help: o.help = true; break;
     }
     return {};
@@ -112,7 +115,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
                 result.error = std::string(info->name) + " wants a value (" + std::string(info->value) + ")";
                 return result;
             }
-            if (value.empty()) {
+            if (value.empty() && info->id != Id::ReportEndpoint) {  // an empty endpoint turns reports off
                 result.error = std::string(info->name) + " wants a value (" + std::string(info->value) + ")";
                 return result;
             }

@@ -23,6 +23,7 @@ struct Options {
     std::string tourDir;                // --tour DIR
     bool headless = false;              // --headless
     bool software = false;              // --software
+    std::optional<std::string> reportEndpoint;  // --report-endpoint URL ("" turns reports off)
     bool help = false;                  // --help
     std::optional<std::uint64_t> seed;  // --seed N
 };

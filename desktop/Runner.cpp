@@ -174,6 +174,7 @@ int Platform::start() {
     engine::Director::instance().setRenderer(std::move(renderer));
 
     if (game_.setDeviceLanguage) game_.setDeviceLanguage(options_.language.value_or(languageFromEnvironment()));
+    if (options_.reportEndpoint && game_.setReportEndpoint) game_.setReportEndpoint(*options_.reportEndpoint);
     // The frame is the window in window coordinates, as mouse positions come.
     int w = frame.width, h = frame.height;
     if (window_) SDL_GetWindowSize(window_, &w, &h);

@@ -17,6 +17,7 @@ namespace desktop {
 struct GameEntry {
     bool linked = false;  // false: a stand-in scene, the build has no game
     std::function<void(const std::string& code)> setDeviceLanguage;
+    std::function<void(const std::string& url)> setReportEndpoint;
     std::function<void(int width, int height)> init;
     std::function<void(const std::string& text)> scaleMyView;
     std::function<void()> adColonyAdAvailable;

@@ -257,3 +257,28 @@ TEST_F(HeadlessRun, DeviceLanguageComesFromTheLocale) {
 }
 
 }  // namespace
+
+TEST_F(HeadlessRun, ReportEndpointFromTheCommandLine) {
+    // The real resource pack, so that the splash's play image opens the title, which reports.
+    const fs::path script = write("report.script", "wait 0.25\ntap 398 177\nwait 0.25\ndump r.json\n");
+    struct Case {
+        std::vector<std::string> option;
+        std::size_t reports;
+    };
+    for (const Case& c : {Case{{"--report-endpoint", "http://127.0.0.1:9/collect"}, 1}, Case{{"--report-endpoint="}, 0}}) {
+        SCOPED_TRACE(c.option.front());
+        std::vector<std::string> args = {"--headless", "--resources", TB_RESOURCE_DIR, "--data", (dir / "report").string(),
+                                         "--out", dir.string(), "--script", script.string()};
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        const Ran ran = runTobbelmere(dir, args);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const Value d = parseFile(dir / "r.json");
+        ASSERT_EQ(d.find("scene")->text, "HelloWorld");
+        const auto& sent = d.find("http")->items;
+        ASSERT_EQ(sent.size(), c.reports);
+        if (c.reports) {
+            EXPECT_NE(sent[0].find("url")->text.find("http://127.0.0.1:9/collect?v=1&"), std::string::npos);
+            EXPECT_NE(sent[0].find("url")->text.find("&cd=HelloWorld&"), std::string::npos);
+        }
+    }
+}

@@ -53,7 +53,10 @@ TEST(Options, ValuesAndFlags) {
     EXPECT_FALSE(o.help);
     EXPECT_TRUE(parse({"--help"}).options.help);
     const Options none = parse({}).options;
-    EXPECT_FALSE(none.frame || none.language || none.seed || none.headless);
+    EXPECT_FALSE(none.frame || none.language || none.seed || none.headless || none.reportEndpoint);
+    // The report endpoint may be empty: that turns the reports off.
+    EXPECT_EQ(parse({"--report-endpoint", "http://127.0.0.1:9/collect"}).options.reportEndpoint, "http://127.0.0.1:9/collect");
+    EXPECT_EQ(parse({"--report-endpoint="}).options.reportEndpoint, "");
 }
 
 TEST(Options, BadCommandLines) {
