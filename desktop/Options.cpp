@@ -150,7 +150,10 @@ std::string helpText(const std::string& program) {
                        "F12 saves a screenshot to your pictures folder), or runs a script.\n\nOptions:\n";
     for (const auto& o : kOptions) {
         std::string left = "  " + std::string(o.name);
-        if (!o.value.empty()) left += " " + std::string(o.value);
+        if (!o.value.empty()) {
+            left += ' ';
+            left += o.value;
+        }
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + std::string(o.help) + "\n";
     }

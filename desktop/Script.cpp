@@ -109,7 +109,8 @@ std::string parseLine(std::string_view line, Command& cmd) {
     if (!info) return "unknown command '" + std::string(name) + "'";
     cmd.op = info->op;
     const std::size_t args = tokens.size() - 1;
-    const std::string usage = "'" + std::string(name) + "' wants: " + std::string(info->usage);
+    std::string usage = "'";
+    usage.append(name).append("' wants: ").append(info->usage);
     auto number = [&](std::size_t i, float& out) -> std::string {
         if (!parseWhole(tokens[i].text, out))
             return "bad number '" + std::string(tokens[i].text) + "' (" + std::string(info->usage) + ")";
