@@ -3,6 +3,7 @@
 // exact-fit design resolution, time advanced in fixed steps, touches injected at design
 // points through the same view conversion that real input takes, and node finders.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -12,6 +13,9 @@
 
 namespace engine {
 class Scene;
+/// Prints points and sizes readably in test failures.
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
 }
 
 namespace engine::testing {

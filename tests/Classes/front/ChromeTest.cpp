@@ -11,6 +11,7 @@
 #include "VYRButtonImage.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
+#include "tests/Classes/SceneTest.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -20,28 +21,16 @@ using engine::testing::Harness;
 constexpr engine::Vec2 kSettings{120, 830}, kHome{250, 830}, kSound{380, 830};
 
 // The chrome, driven on the spa (the first activity scene of the game).
-class Chrome : public ::testing::Test {
+class Chrome : public gametest::SceneTest {
 protected:
-    Harness h{{768, 1024}, TB_RESOURCE_DIR};
-    engine::RecordingAudio* audio = nullptr;
     Spa* spa = nullptr;
 
     void SetUp() override {
-        game::resetGlobals();
-        auto rec = std::make_unique<engine::RecordingAudio>();
-        audio = rec.get();
-        engine::AudioEngine::setInstance(std::move(rec));
+        SceneTest::SetUp();
         h.run(Spa::scene());
         spa = running<Spa>();
         ASSERT_NE(spa, nullptr);
         h.wait(0.5f);
-    }
-    void TearDown() override { engine::AudioEngine::setInstance(nullptr); }
-
-    template <class T>
-    T* running() {
-        auto found = engine::testing::findByClass<T>(engine::Director::instance().runningScene());
-        return found.empty() ? nullptr : found.front();
     }
     bool inSelection() { return running<LavelScreen>() != nullptr; }
     float lastVolume(const std::string& op) const {

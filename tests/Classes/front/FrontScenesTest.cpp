@@ -13,6 +13,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
+#include "tests/Classes/SceneTest.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -20,33 +21,20 @@ namespace {
 using engine::testing::Harness;
 
 // The title and selection scenes on the real resource pack, with every sound recorded.
-class FrontScenes : public ::testing::Test {
+class FrontScenes : public gametest::SceneTest {
 protected:
-    Harness h{{768, 1024}, TB_RESOURCE_DIR};
-    engine::RecordingAudio* audio = nullptr;
-
     void SetUp() override {
-        game::resetGlobals();
-        auto rec = std::make_unique<engine::RecordingAudio>();
-        audio = rec.get();
-        engine::AudioEngine::setInstance(std::move(rec));
-        engine::jni::clearCallRecord();
+        SceneTest::SetUp();
         engine::random::seed(7);
     }
     void TearDown() override {
         engine::random::unseed();
-        engine::AudioEngine::setInstance(nullptr);
-        game::resetGlobals();
+        SceneTest::TearDown();
     }
 
     HelloWorld* startTitle() {
         h.run(HelloWorld::scene());
-        return runningLayer<HelloWorld>();
-    }
-    template <class T>
-    T* runningLayer() {
-        auto found = engine::testing::findByClass<T>(engine::Director::instance().runningScene());
-        return found.empty() ? nullptr : found.front();
+        return running<HelloWorld>();
     }
     int count(const std::string& op, const std::string& file = {}) const {
         return static_cast<int>(std::count_if(audio->records().begin(), audio->records().end(), [&](const auto& r) {
@@ -157,16 +145,16 @@ TEST_F(FrontScenes, AttentionScheduleFromTheTwoRandomNumbers) {
 TEST_F(FrontScenes, PlayWhileTheButtonDropsOpensTheSelectionAtOnce) {
     startTitle();
     h.frames(5);  // still high above its place, but the menu takes touches
-    HelloWorld* title = runningLayer<HelloWorld>();
+    HelloWorld* title = running<HelloWorld>();
     const engine::Vec2 at = title->playMenu->fetchPosition();
     h.tap(at);
-    EXPECT_NE(runningLayer<LavelScreen>(), nullptr);
+    EXPECT_NE(running<LavelScreen>(), nullptr);
     EXPECT_EQ(count("playEffect", "slection button.m4a"), 1);
 }
 
 TEST_F(FrontScenes, SelectionPopsItsButtonsAndAsksForOneAdPerVisit) {
     h.run(LavelScreen::scene());
-    LavelScreen* sel = runningLayer<LavelScreen>();
+    LavelScreen* sel = running<LavelScreen>();
     ASSERT_NE(sel, nullptr);
     EXPECT_FLOAT_EQ(sel->backItem->fetchScale(), 0.0f);
     h.wait(0.35f);
@@ -177,7 +165,7 @@ TEST_F(FrontScenes, SelectionPopsItsButtonsAndAsksForOneAdPerVisit) {
     // Back to the title with the back key, and in again: a second request.
     h.back();
     h.frames(1);
-    ASSERT_NE(runningLayer<HelloWorld>(), nullptr);
+    ASSERT_NE(running<HelloWorld>(), nullptr);
     engine::Director::instance().replaceScene(LavelScreen::scene());
     h.frames(1);
     EXPECT_EQ(hostCalls("showInterstitialAd"), 2);
@@ -193,7 +181,7 @@ TEST_F(FrontScenes, BackButtonLeadsToANewTitleWithAClickOnlyWhenSoundIsOn) {
         h.wait(0.4f);
         h.tap({659, 865});
         h.frames(1);
-        EXPECT_NE(runningLayer<HelloWorld>(), nullptr);
+        EXPECT_NE(running<HelloWorld>(), nullptr);
         EXPECT_EQ(count("playEffect", "slection button.m4a"), sound);
         EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), sound) << "the new title speaks its name again";
     }

@@ -18,12 +18,7 @@
 #include "engine/jni/CallRecord.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/storage/UserSettings.h"
-
-namespace engine {
-// Readable failure messages for the geometry types.
-inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
-}  // namespace engine
+#include "tests/support/Harness.h"
 
 namespace shelltest {
 

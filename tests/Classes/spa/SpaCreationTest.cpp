@@ -32,42 +32,20 @@
 #include "engine/jni/CallRecord.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "tests/Classes/SceneTest.h"
 #include "tests/support/Harness.h"
-
-namespace engine {
-inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-}  // namespace engine
 
 namespace {
 
 using engine::Vec2;
 using engine::testing::Harness;
 
-class SpaScene : public ::testing::Test {
+class SpaScene : public gametest::SceneTest {
 protected:
-    Harness h{{768, 1024}, TB_RESOURCE_DIR};
-    engine::RecordingAudio* audio = nullptr;
-
-    void SetUp() override {
-        game::resetGlobals();
-        auto rec = std::make_unique<engine::RecordingAudio>();
-        audio = rec.get();
-        engine::AudioEngine::setInstance(std::move(rec));
-        engine::jni::clearCallRecord();
-    }
-    void TearDown() override {
-        engine::AudioEngine::setInstance(nullptr);
-        game::resetGlobals();
-    }
 
     Spa* start() {
         h.run(Spa::scene());
         return running<Spa>();
-    }
-    template <class T>
-    T* running() {
-        auto found = engine::testing::findByClass<T>(engine::Director::instance().runningScene());
-        return found.empty() ? nullptr : found.front();
     }
     int played(const std::string& file) const {
         return static_cast<int>(std::count_if(audio->records().begin(), audio->records().end(),

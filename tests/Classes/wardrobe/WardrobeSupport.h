@@ -24,11 +24,8 @@
 #include "engine/jni/CallRecord.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
+#include "tests/Classes/SceneTest.h"
 #include "tests/support/Harness.h"
-
-namespace engine {
-inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-}  // namespace engine
 
 namespace wardrobetest {
 
@@ -45,19 +42,11 @@ inline const SceneKind kDressUp{"DressUp", &DressUp::scene, &DressUp::wardrobeTa
 inline const SceneKind kMakeUp{"MakeUp", &MakeUp::scene, &MakeUp::wardrobeTable};
 inline const SceneKind kBothScenes[] = {kDressUp, kMakeUp};
 
-class WardrobeTest : public ::testing::Test {
+class WardrobeTest : public gametest::SceneTest {
 protected:
     void SetUp() override {
-        game::resetGlobals();
-        engine::jni::clearCallRecord();
-        auto audio = std::make_unique<engine::RecordingAudio>();
-        audio_ = audio.get();
-        engine::AudioEngine::setInstance(std::move(audio));
+        SceneTest::SetUp();
         engine::LogRecord::instance().clear();
-    }
-    void TearDown() override {
-        engine::AudioEngine::setInstance(nullptr);
-        game::resetGlobals();
     }
 
     static engine::Scene* running() { return engine::Director::instance().runningScene(); }
@@ -133,7 +122,7 @@ protected:
     /// The files of the effects played so far, oldest first.
     std::vector<std::string> effects() const {
         std::vector<std::string> out;
-        for (const engine::AudioRecord& r : audio_->records())
+        for (const engine::AudioRecord& r : audio->records())
             if (r.op == "playEffect") out.push_back(r.file);
         return out;
     }
@@ -141,7 +130,7 @@ protected:
         const auto all = effects();
         return std::count(all.begin(), all.end(), file);
     }
-    void forgetSounds() { audio_->clearRecords(); }
+    void forgetSounds() { audio->clearRecords(); }
 
     /// The sparkles in the scene now.
     std::vector<engine::ParticleSystem*> sparkles() const {
@@ -155,8 +144,6 @@ protected:
     std::string wornImage(int category) const { return w->wornSprite(category)->imageFile(); }
     int wornZ(int category) const { return w->wornSprite(category)->zOrder(); }
 
-    Harness h{{768, 1024}, TB_RESOURCE_DIR};
-    engine::RecordingAudio* audio_ = nullptr;
     Wardrobe* w = nullptr;
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+// What every scene test starts from: a fresh engine on the real resource pack at
+// 768 x 1024, every sound recorded, an empty host-call record and the game's globals at
+// their initial values (as in a new process).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Globals.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/director/Director.h"
+#include "engine/jni/CallRecord.h"
+#include "tests/support/Harness.h"
+
+namespace gametest {
+
+class SceneTest : public ::testing::Test {
+protected:
+    engine::testing::Harness h{{768, 1024}, TB_RESOURCE_DIR};
+    engine::RecordingAudio* audio = nullptr;
+
+    void SetUp() override {
+        game::resetGlobals();
+        engine::jni::clearCallRecord();
+        auto recording = std::make_unique<engine::RecordingAudio>();
+        audio = recording.get();
+        engine::AudioEngine::setInstance(std::move(recording));
+    }
+    void TearDown() override {
+        engine::AudioEngine::setInstance(nullptr);
+        game::resetGlobals();
+    }
+
+    /// The running scene's first layer of class T, or null.
+    template <class T>
+    static T* running() {
+        auto found = engine::testing::findByClass<T>(engine::Director::instance().runningScene());
+        return found.empty() ? nullptr : found.front();
+    }
+};
+
+}  // namespace gametest
