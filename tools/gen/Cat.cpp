@@ -209,7 +209,7 @@ void draw(Pen& p, const Pose& pose) {
         if (pose.rightArm && !pose.rightArmWaves) arm(p, {80, 130}, {112, 200}, {118, 270});
         torso(p, pose.figure);
         if (pose.leftArm) arm(p, {-80, 130}, {-112, 200}, {-118, 270});
-        if (pose.rightArm && pose.rightArmWaves) arm(p, {82, 128}, {160, 130}, {168, 62});
+        if (pose.rightArm && pose.rightArmWaves) arm(p, kWaveShoulder, kWaveElbow, kWavePaw);
     }
     head(p, pose);
 }

@@ -25,6 +25,8 @@ constexpr double kShoulderY = 112;
 constexpr double kHipY = 300;
 constexpr Point kFoot{45, 450};    // right foot's centre
 constexpr double kFootRx = 38, kFootRy = 22;
+// The right arm raised in a wave: shoulder, elbow and the paw beside the cheek.
+constexpr Point kWaveShoulder{82, 128}, kWaveElbow{160, 130}, kWavePaw{168, 62};
 
 // A taller and wider cranium joined to the head, for the hair salon, where the game's hair
 // strands root over it: a closed outline (smooth through its points) and where the two ears

@@ -317,6 +317,12 @@ void drawStarTexture(Pen& p, int w, int h) {
         cairo_close_path(c);
     }, pal::white, {.outlinePx = 0, .highlight = false});
 }
+// A five-pointed star for bursts that fall over light art: a light-grey fill with one white
+// highlight and a mid-grey rim, so that the tint gives the colour and a darker edge of it.
+void drawEdgedStarTexture(Pen& p, int w, int h) {
+    shape(p, [w, h](cairo_t* c) { starPath(c, w / 2.0, h * 0.53, w * 0.44, w * 0.21, 5); }, rgb(244, 244, 244),
+          {.outlinePx = 5, .line = rgb(115, 115, 115)});
+}
 void drawPuffTexture(Pen& p, int w, int h) {
     softSpot(p, w / 2.0, h / 2.0, w * 0.48, h * 0.48, pal::white, 0.9);
 }
@@ -354,6 +360,7 @@ constexpr FixedImage kFrontImages[] = {
 constexpr FixedImage kParticleTextures[] = {
     {"particle_drop.png", 24, 32, "particles", "water droplet texture (white, tinted by the definitions)", drawDropTexture},
     {"particle_star.png", 32, 32, "particles", "sparkle star texture (white, tinted)", drawStarTexture},
+    {"particle_star_edged.png", 64, 64, "particles", "five-pointed star texture with a darker rim (light grey, tinted): the spa's reward burst", drawEdgedStarTexture},
     {"particle_puff.png", 64, 64, "particles", "soft round puff texture (white, tinted): steam, smoke, foam", drawPuffTexture},
 };
 

@@ -163,9 +163,14 @@ std::vector<ParticleDef> makeDefs() {
         v.push_back(d);
     }
     {
-        // The spa's reward: a burst of colourful stars from the middle of the screen.
+        // The spa's reward: a burst of colourful stars from the middle of the screen, falling
+        // over the cream tool panel. Normal blending and the outlined star texture keep them
+        // saturated there (added light would wash them out to white): red stays full, green
+        // and blue spread between the palette's sunny (1, 0.8, 0.2), coral (1, 0.36, 0.2),
+        // blush pink (1, 0.8, 0.8) and a lilac pink (1, 0.36, 0.8); the texture's grey rim
+        // gives each star a darker edge of its own colour.
         ParticleDef d = named("PressView_Finish1Par.plist", "spa", "reward burst of colourful stars (about 2 s, ends by itself)",
-                              "particle_star.png");
+                              "particle_star_edged.png");
         d.maxParticles = 90;
         d.duration = 0.4;
         d.emissionRate = 225;
@@ -178,16 +183,16 @@ std::vector<ParticleDef> makeDefs() {
         d.startSize = 40;
         d.startSizeVariance = 16;
         d.finishSize = 16;
-        d.startColor = {1.0, 0.7, 0.6, 1.0};
-        d.startColorVariance = {0.0, 0.3, 0.4, 0};
-        d.finishColor = {1.0, 0.9, 0.5, 0.0};
+        d.startColor = {0.97, 0.58, 0.5, 1.0};
+        d.startColorVariance = {0.03, 0.22, 0.3, 0};
+        d.finishColor = {0.97, 0.58, 0.5, 0.0};
+        d.finishColorVariance = d.startColorVariance;
         d.rotationStartVariance = 180;
         d.rotationEnd = 180;
         d.rotationEndVariance = 180;
         d.sourceVarianceX = 20;
         d.sourceVarianceY = 20;
         d.gravityY = -260;
-        d.blendDestination = 1;
         v.push_back(d);
     }
     v.push_back(sparkleBurst("hair.plist", "sparkle over a hair style or hair band put on", kGold, 70, 30, 36, 26));

@@ -109,9 +109,13 @@ void drawSalonCat(Pen& p, int w, int h) {
 
 namespace props {
 void toolPanel(Pen& p, int w, int h) {
-    shape(p, [w, h](cairo_t* c) { roundRectPath(c, 3, 8, w - 6, h + 40, 40); }, muted(pal::coral, 0.3));
-    shape(p, [w, h](cairo_t* c) { roundRectPath(c, 18, 24, w - 36, h + 20, 30); }, lighter(pal::cream, 0.25),
-          {.highlight = false});
+    // The band's top edge lies 294 px above the image's bottom edge (design y 294 where the
+    // scenes place the image); the band runs on past the bottom edge, so that no strip of the
+    // scene shows under it. Only the top corners are rounded on screen.
+    const double top = h - 294.0;
+    shape(p, [w, h, top](cairo_t* c) { roundRectPath(c, 3, top, w - 6, h - top + 48, 40); }, muted(pal::coral, 0.3));
+    shape(p, [w, h, top](cairo_t* c) { roundRectPath(c, 18, top + 16, w - 36, h - top + 28, 30); },
+          lighter(pal::cream, 0.25), {.highlight = false});
 }
 }  // namespace props
 
@@ -335,7 +339,7 @@ struct FixedImage {
 constexpr FixedImage kSalonImages[] = {
     {"hair_BACKGROUND.png", 768, 1024, "salon", "salon background: striped wall, mirror behind the head, shelf, chair back", drawSalonBackground},
     {"CAT_HAIR_SALONhair_CHARACTER.png", 768, 780, "salon", "the cat in a salon cape with a cranium under the game's 178 hair points, no hair drawn (the strands are the hair); at (384, 513)", drawSalonCat},
-    {"tool_panel.png", 768, 300, "salon, spa", "tool panel band behind the pages; at (384, 152)", props::toolPanel},
+    {"tool_panel.png", 768, 304, "salon, spa", "tool panel band behind the pages; at (384, 152): its band from y 294 down to the bottom edge", props::toolPanel},
     {"CAT_SPA_HAIR-COMB.png", 230, 110, "salon", "comb (page 1, at (242, 164))", drawComb},
     {"hairsalon_dryer.png", 240, 220, "salon", "hair dryer (page 1, at (571, 170))", drawSalonDryer},
     {"CAT_SPA_HAIR-ROAL.png", 240, 110, "salon", "curling iron (page 2, at (213, 161))", drawCurler},

@@ -34,6 +34,9 @@ struct WornLayout {
     int items;
     Rect rect;            // the first image's placement; every item image has this size
     void (*draw)(Pen&, int item);
+    // The item hangs where the cat waves its right paw: the image leaves the raised arm out,
+    // so that the character's paw shows in front of it.
+    bool behindWavingArm = false;
 };
 
 // An item whose sprite the game moves: the image keeps the category's size but is placed here.
@@ -44,9 +47,11 @@ struct MovedItem {
 };
 
 constexpr CatLayout kDressUpCat{"dress-up", "dressUp_Background.png", "dressup_Character.png", {372, 638, 460, 720},
-                                "character_Hand.png", {305, 652, 150, 140}, 368, 823, 1.0};
-constexpr CatLayout kMakeUpCat{"make-up", "makeUp_BG.png", "makeUp_Character.png", {384, 489, 768, 960},
-                               "hand_cut_makeup.png", {384, 489, 768, 960}, 372, 644, 1.8};
+                                "character_Hand.png", {305, 652, 162, 148}, 368, 823, 1.0};
+// The close-up's character, paw and dress images run from the screen's bottom edge (design
+// y 0) up to y 978, so that no strip of the background shows under the cut-off bust.
+constexpr CatLayout kMakeUpCat{"make-up", "makeUp_BG.png", "makeUp_Character.png", {384, 489, 768, 978},
+                               "hand_cut_makeup.png", {384, 489, 768, 978}, 372, 644, 1.8};
 
 extern const WornLayout kDressUpWorn[8];
 extern const WornLayout kMakeUpWorn[7];

@@ -15,24 +15,24 @@ namespace gen {
 namespace wardrobe {
 
 const WornLayout kDressUpWorn[8] = {
-    {"hair style", "dressUp_hair_%d.png", items::kHairStyles, {364, 821, 340, 330}, items::hair},
-    {"hair band", "dressUp_hair-band_%d.png", items::kHairBands, {371, 884, 300, 160}, items::hairBand},
+    {"hair style", "dressUp_hair_%d.png", items::kHairStyles, {364, 821, 420, 356}, items::hair, true},
+    {"hair band", "dressUp_hair-band_%d.png", items::kHairBands, {371, 884, 300, 172}, items::hairBand},
     {"earrings", "dressUp_ear-ring_%d.png", items::kEarrings, {353, 884, 340, 160}, items::earrings},
     {"eye colour", "dressUp_Eye-Color_%d.png", items::kEyeColours, {364, 823, 180, 80}, items::eyeColour},
     {"blush", "dressUp_blush_%d.png", items::kBlushes, {371, 785, 220, 70}, items::blush},
     {"necklace", "dressUp_neck-boject_%d.png", items::kNecklaces, {378, 720, 200, 130}, items::necklace},
-    {"dress", "Drees_%d.png", items::kDresses, {389, 556, 320, 340}, items::dress},
-    {"shoes", "Shose_%d.png", items::kShoes, {393, 373, 240, 100}, items::shoes},
+    {"dress", "Drees_%d.png", items::kDresses, {389, 556, 330, 346}, items::dress},
+    {"shoes", "Shose_%d.png", items::kShoes, {393, 373, 240, 120}, items::shoes},
 };
 
 const WornLayout kMakeUpWorn[7] = {
-    {"hair style", "hair_ %d.png", items::kHairStyles, {378, 632, 612, 594}, items::hair},
+    {"hair style", "hair_ %d.png", items::kHairStyles, {378, 632, 744, 648}, items::hair, true},
     {"hair band", "HAIR-BAND_%d.png", items::kHairBands, {380, 762, 540, 288}, items::hairBand},
     {"earrings", "EARRING_%d.png", items::kEarrings, {358, 763, 612, 288}, items::earrings},
     {"eye colour", "EYE-COLOR_%d.png", items::kEyeColours, {370, 644, 324, 144}, items::eyeColour},
     {"blush", "BLUSH_%d.png", items::kBlushes, {374, 574, 396, 126}, items::blush},
     {"necklace", "NAKLESS_%d.png", items::kNecklaces, {393, 440, 360, 234}, items::necklace},
-    {"dress", "makeUp_dress%d.png", items::kDresses, {384, 489, 768, 960}, items::dress},
+    {"dress", "makeUp_dress%d.png", items::kDresses, kMakeUpCat.characterRect, items::dress},
 };
 
 }  // namespace wardrobe
@@ -51,6 +51,19 @@ std::string numbered(const char* pattern, int k) {
 // Moves the pen into cat coordinates for a sprite placed at r in a scene with cat layout c.
 void intoCat(Pen& p, const Rect& r, const CatLayout& c) {
     catFrame(p, r.w, r.h, r.x, r.y, c.eyeX, c.eyeY, c.scale);
+}
+
+// Clears the cat's raised right arm (drawn by the character image) out of what is drawn so
+// far: side hair hangs beside the cheek where the paw waves, and the paw belongs in front.
+void clearWavingArm(Pen& p) {
+    cairo_push_group(p.cr);
+    cat::arm(p, cat::kWaveShoulder, cat::kWaveElbow, cat::kWavePaw);
+    cairo_pattern_t* arm = cairo_pop_group(p.cr);
+    Saved sv(p.cr);
+    cairo_set_operator(p.cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgb(p.cr, 0, 0, 0);
+    cairo_mask(p.cr, arm);
+    cairo_pattern_destroy(arm);
 }
 
 // Thumbnails and category buttons frame part of the cat: `focus` (cat coordinates) goes to the
@@ -181,10 +194,11 @@ void drawMakeUpCharacter(Pen& p, int, int) {
     cat::draw(p, {.figure = cat::Figure::Bust, .leftArm = false, .mouthOpen = 0.2});
 }
 
-// The left paw raised beside the chin, over the dress and under every accessory.
+// The left paw raised beside the chin, over the dress and under every accessory. The arm
+// starts below the image's bottom edge (cat y 358), so its rounded end never shows.
 void drawMakeUpHand(Pen& p, int, int) {
     intoCat(p, wardrobe::kMakeUpCat.handRect, wardrobe::kMakeUpCat);
-    cat::arm(p, {-100, 350}, {-205, 280}, {-178, 112});
+    cat::arm(p, {-50, 383}, {-205, 280}, {-178, 112});
 }
 
 struct FixedImage {
@@ -197,12 +211,12 @@ struct FixedImage {
 
 constexpr FixedImage kWardrobeImages[] = {
     {"dressUp_Background.png", 768, 1024, "dress-up", "dress-up background: striped wall, wardrobe, mirror, rug", drawDressUpBackground},
-    {"dressup_Character.png", 460, 720, "dress-up", "the cat, full figure, waving (left paw is its own sprite); at (372, 638)", drawDressUpCharacter},
-    {"character_Hand.png", 150, 140, "dress-up", "the cat's left paw on its tummy, drawn over the dress; at (305, 652)", drawDressUpHand},
+    {"dressup_Character.png", wardrobe::kDressUpCat.characterRect.w, wardrobe::kDressUpCat.characterRect.h, "dress-up", "the cat, full figure, waving (left paw is its own sprite); at (372, 638)", drawDressUpCharacter},
+    {"character_Hand.png", wardrobe::kDressUpCat.handRect.w, wardrobe::kDressUpCat.handRect.h, "dress-up", "the cat's left paw on its tummy, drawn over the dress; at (305, 652)", drawDressUpHand},
     {"PENAL.png", 768, 130, "dress-up, make-up", "panel band behind the category strip (y 150) and the thumbnail strip (y 284)", drawPanel},
     {"makeUp_BG.png", 768, 1024, "make-up", "make-up background: vanity mirror with bulbs, heart wallpaper", drawMakeUpBackground},
-    {"makeUp_Character.png", 768, 960, "make-up", "the cat close up (head and shoulders, 1.8 x the dress-up size); at (384, 489)", drawMakeUpCharacter},
-    {"hand_cut_makeup.png", 768, 960, "make-up", "the cat's raised left paw, same rect as the character; at (384, 489)", drawMakeUpHand},
+    {"makeUp_Character.png", wardrobe::kMakeUpCat.characterRect.w, wardrobe::kMakeUpCat.characterRect.h, "make-up", "the cat close up (head and shoulders, 1.8 x the dress-up size); at (384, 489)", drawMakeUpCharacter},
+    {"hand_cut_makeup.png", wardrobe::kMakeUpCat.handRect.w, wardrobe::kMakeUpCat.handRect.h, "make-up", "the cat's raised left paw, same rect as the character; at (384, 489)", drawMakeUpHand},
 };
 
 }  // namespace
@@ -237,6 +251,7 @@ std::vector<ImageSpec> wardrobeImages() {
                            [wl, r, &cat, k](Pen& p, int, int) {
                                intoCat(p, r, cat);
                                wl.draw(p, k);
+                               if (wl.behindWavingArm) clearWavingArm(p);
                            }});
         }
     };
