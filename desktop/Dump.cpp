@@ -173,7 +173,7 @@ std::string dumpJson(const std::vector<GlobalValue>& globals) {
     w.endArray();
 
     w.key("log").beginArray();
-    for (const std::string& line : engine::LogRecord::instance().lines()) w.value(line);
+    for (const std::string& line : engine::LogRecord::instance().snapshot()) w.value(line);
     w.endArray();
 
     w.endObject();

@@ -49,6 +49,11 @@ LogRecord& LogRecord::instance() {
     return record;
 }
 
+std::vector<std::string> LogRecord::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return {lines_.begin(), lines_.end()};
+}
+
 bool LogRecord::contains(const std::string& text) const {
     return std::find(lines_.begin(), lines_.end(), text) != lines_.end();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -27,8 +28,11 @@ std::string formatStringV(const char* format, va_list args);
 class LogRecord {
 public:
     static LogRecord& instance();
-    /// Every line kept (at most `capacity`, the oldest dropped first).
+    /// Every line kept (at most `capacity`, the oldest dropped first). Main thread only,
+    /// while no other thread logs; `snapshot` is safe at any time.
     const std::deque<std::string>& lines() const { return lines_; }
+    /// A copy of every line kept, taken under the record's lock.
+    std::vector<std::string> snapshot() const;
     /// Forgets every line.
     void clear() { lines_.clear(); }
     /// Whether some kept line equals `text`.
@@ -45,7 +49,7 @@ public:
 
 private:
     std::deque<std::string> lines_;
-    std::mutex mutex_;  // lines may come from other threads (audio, Java callers)
+    mutable std::mutex mutex_;  // lines may come from other threads (Java callers)
     bool echo_ = true;
     std::function<void(const std::string&)> listener_;
 };
