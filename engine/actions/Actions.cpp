@@ -96,12 +96,13 @@ JumpBy* JumpBy::create(float d, Vec2 delta, float height, int jumps) {
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->position();
+    end_ = start_ + delta_;
 }
 
 void JumpBy::update(float t) {
     if (!target_) return;
     if (t == 1) {  // the last step lands exactly; eases may pass values above 1 on the way
-        target_->setPosition(start_ + delta_);
+        target_->setPosition(end_);
         return;
     }
     const float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
@@ -115,7 +116,8 @@ JumpTo* JumpTo::create(float d, Vec2 end, float height, int jumps) {
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
-    delta_ = end_ - start_;
+    end_ = to_;
+    delta_ = to_ - start_;
 }
 
 // --- fades and delay ----------------------------------------------------------------

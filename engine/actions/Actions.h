@@ -94,7 +94,7 @@ public:
 
 protected:
     JumpBy(float d, Vec2 delta, float height, int jumps) : ActionInterval(d), delta_(delta), height_(height), jumps_(jumps) {}
-    Vec2 delta_, start_;
+    Vec2 delta_, start_, end_;
     float height_;
     int jumps_;
 };
@@ -106,8 +106,8 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    JumpTo(float d, Vec2 end, float height, int jumps) : JumpBy(d, {}, height, jumps), end_(end) {}
-    Vec2 end_;
+    JumpTo(float d, Vec2 end, float height, int jumps) : JumpBy(d, {}, height, jumps), to_(end) {}
+    Vec2 to_;
 };
 
 /// Fades from the current opacity to a target opacity.
