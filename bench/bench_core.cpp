@@ -30,14 +30,25 @@ std::vector<engine::Sprite*> addStrands(engine::Node* parent, int count) {
     return strands;
 }
 
+// A running scene whose layer holds `count` strands.
+struct StrandStage {
+    engine::testing::Harness h;
+    engine::Scene* scene = nullptr;
+    engine::Layer* layer = nullptr;
+    std::vector<engine::Sprite*> strands;
+    explicit StrandStage(int count) {
+        h.addImage("strand.png", 24, 200);
+        scene = engine::Scene::create();
+        layer = engine::Layer::create();
+        scene->addChild(layer);
+        strands = addStrands(layer, count);
+    }
+};
+
 void BM_RelayerDryerWorstCase(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
-    engine::testing::Harness h;
-    h.addImage("strand.png", 24, 200);
-    engine::Scene* scene = engine::Scene::create();
-    engine::Layer* layer = engine::Layer::create();
-    scene->addChild(layer);
-    auto strands = addStrands(layer, 420 * scale);
+    StrandStage stage(420 * scale);
+    auto& [h, scene, layer, strands] = stage;
     h.run(scene);
     const int changes = 356 * scale;
     for (auto _ : state) {
@@ -71,12 +82,8 @@ BENCHMARK(BM_CombHitTests)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameUpdate600(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
-    engine::testing::Harness h;
-    h.addImage("strand.png", 24, 200);
-    engine::Scene* scene = engine::Scene::create();
-    engine::Layer* layer = engine::Layer::create();
-    scene->addChild(layer);
-    auto strands = addStrands(layer, 600 * scale);
+    StrandStage stage(600 * scale);
+    auto& [h, scene, layer, strands] = stage;
     for (int i = 0; i < 400 * scale; ++i) {
         auto* swing = engine::Sequence::create(engine::RotateBy::create(0.5f, 10), engine::RotateBy::create(0.5f, -10));
         strands[static_cast<std::size_t>(i)]->runAction(engine::RepeatForever::create(swing));

@@ -16,12 +16,6 @@
 namespace wardrobetest {
 namespace {
 
-std::string numbered(const char* pattern, int n) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
 using Creation = WardrobeTest;
 
 TEST_F(Creation, WithEveryGlobalZeroTheCatWearsNothing) {

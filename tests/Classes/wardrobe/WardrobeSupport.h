@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,6 +32,13 @@ namespace wardrobetest {
 
 using engine::Vec2;
 using engine::testing::Harness;
+
+/// A file name from a numbered pattern ("Drees_%d.png", 3).
+inline std::string numbered(const char* pattern, int n) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
 
 /// One of the two scenes, for tables of cases over both.
 struct SceneKind {

@@ -9,12 +9,6 @@
 namespace wardrobetest {
 namespace {
 
-std::string numbered(const char* pattern, int n) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
 using Taps = WardrobeTest;
 
 TEST_F(Taps, ThumbnailPutsOnTakesOffAndPutsOnAgain) {
