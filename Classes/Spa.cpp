@@ -158,6 +158,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // compilers without aggregate deduction (clang 14) need it
 
 /// A design point in window units; the position tables' entries in whole units.
 Vec2 windowPoint(Vec2 design, bool wholeUnits) {

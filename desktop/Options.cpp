@@ -8,7 +8,7 @@ namespace desktop {
 
 namespace {
 
-enum class Id { Frame, Data, Lang, Resources, Script, Headless, Seed, Out, Tour, Software, ReportEndpoint, Help };
+enum class Id { Frame, Data, Lang, Resources, Script, Headless, Seed, Out, Tour, Software, ReportEndpoint, Monkey, Record, Help };
 
 struct OptionInfo {
     Id id;
@@ -30,6 +30,9 @@ constexpr OptionInfo kOptions[] = {
     {Id::Software, "--software", "", "draw with SDL's software renderer"},
     {Id::ReportEndpoint, "--report-endpoint", "URL",
      "send the usage reports to URL instead of the build's endpoint; an empty URL turns them off"},
+    {Id::Monkey, "--monkey", "N",
+     "N seeded random events over every scene, each checked (headless, fresh settings; see docs/scripting.md)"},
+    {Id::Record, "--record", "FILE", "write the input of this session to FILE as a script that replays it (with the same --seed)"},
     {Id::Help, "--help", "", "print this list and exit"},
 };
 
@@ -88,6 +91,15 @@ std::string apply(Options& o, Id id, const std::string& value) {
     case Id::Tour: o.tourDir = value; break;
     case Id::Software: o.software = true; break;
     case Id::ReportEndpoint: o.reportEndpoint = value; break;
+    case Id::Monkey: {
+        constexpr long kMaxMonkeyEvents = 100000000;
+        long n = 0;
+        if (!parseWhole(std::string_view(value), n) || n < 1 || n > kMaxMonkeyEvents)
+            return "--monkey wants a number of events from 1 to " + std::to_string(kMaxMonkeyEvents) + ", not '" + value + "'";
+        o.monkeyEvents = n;
+        break;
+    }
+    case Id::Record: o.recordFile = value; break;
     case Id::Help: o.help = true; break;
     }
     return {};
@@ -140,6 +152,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
         if (!o.seed) o.seed = 1;
         if (!o.language) o.language = "en";
         if (!o.frame) o.frame = FrameSize{768, 1024};
+    }
+    if (o.monkeyEvents > 0) {
+        if (!o.scriptFile.empty()) {
+            result.error = "--monkey makes its own events; leave out --script and --tour";
+            return result;
+        }
+        // Headless (the sound checks read the recording backend), and the replay it prints
+        // names every option that decides the run.
+        o.headless = true;
+        if (!o.language) o.language = "en";
+        if (!o.frame) o.frame = FrameSize{768, 1024};
+    }
+    if (!o.recordFile.empty() && (o.headless || o.monkeyEvents > 0)) {
+        result.error = "--record records a window session; leave out --headless, --tour and --monkey";
+        return result;
     }
     return result;
 }

@@ -26,6 +26,8 @@ struct Options {
     std::optional<std::string> reportEndpoint;  // --report-endpoint URL ("" turns reports off)
     bool help = false;                  // --help
     std::optional<std::uint64_t> seed;  // --seed N
+    long monkeyEvents = 0;              // --monkey N: that many random events, checked (0: no monkey)
+    std::string recordFile;             // --record FILE: the session's input as a script
 };
 
 struct ParsedOptions {

@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "desktop/Input.h"
+#include "desktop/Invariants.h"
 #include "desktop/Locale.h"
+#include "desktop/Monkey.h"
 #include "desktop/PngFile.h"
+#include "desktop/Recorder.h"
 #include "desktop/Script.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -34,6 +38,16 @@ namespace desktop {
 
 std::string defaultResourceDir() { return TB_RESOURCE_DIR; }
 std::string defaultTourScript() { return TB_TOUR_SCRIPT; }
+
+namespace {
+
+std::function<void(long)>& frameHook() {
+    static std::function<void(long)> hook;
+    return hook;
+}
+}  // namespace
+
+void setRecordedFrameHookForTests(std::function<void(long frame)> hook) { frameHook() = std::move(hook); }
 
 namespace {
 
@@ -77,10 +91,13 @@ public:
         engine::Director::instance().mainLoop(kScriptStep);
     }
     void touch(engine::TouchPhase phase, engine::Vec2 design) override {
+        fingerTouch(InputTranslator::kMouseTouch, phase, design);
+    }
+    void fingerTouch(int id, engine::TouchPhase phase, engine::Vec2 design) override {
         InputEvent e;
         e.type = InputEvent::Type::Touch;
         e.phase = phase;
-        e.id = InputTranslator::kMouseTouch;
+        e.id = id;
         e.view = engine::Director::instance().convertToUI(design);
         deliver(e);
     }
@@ -91,12 +108,21 @@ public:
     bool screenshot(const std::string& path) override;
     bool dump(const std::string& path) override { return writeDump(path, game_.globals ? game_.globals() : std::vector<GlobalValue>{}); }
     bool stopRequested() const override { return quit_ || engine::Director::instance().hasEnded(); }
+    std::string check() override { return invariants_.check(); }
+    // Records the session's input into `path` from now on; false when the file cannot be written.
+    bool startRecording(const std::string& path, const std::string& replayCommand) {
+        recorder_ = std::make_unique<Recorder>(path, replayCommand);
+        return recorder_->isOpen();
+    }
+    // The frame size the game was started with.
+    FrameSize startFrame() const { return startFrame_; }
 
 private:
     FrameSize chooseFrame() const;
     void pumpEvents(bool byHand);
     void deliver(const InputEvent& e);
     void shutdown();
+    void playRecorded();
 
     const Options& options_;
     const GameEntry& game_;
@@ -106,6 +132,9 @@ private:
     bool sdlStarted_ = false;
     bool quit_ = false;
     std::string tempDataDir_;
+    Invariants invariants_;
+    std::unique_ptr<Recorder> recorder_;  // while a session is recorded
+    FrameSize startFrame_;
 };
 
 FrameSize Platform::chooseFrame() const {
@@ -133,7 +162,8 @@ int Platform::start() {
 
     const FrameSize frame = chooseFrame();
     Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (!options_.frame && !options_.headless) flags |= SDL_WINDOW_RESIZABLE;
+    // A recorded session keeps its size, so that its touches replay at the same frame.
+    if (!options_.frame && !options_.headless && options_.recordFile.empty()) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
     std::unique_ptr<engine::SdlRenderer> renderer;
     if (window_) {
@@ -157,9 +187,19 @@ int Platform::start() {
     // The engine's services, before the game starts.
     engine::FileUtils::instance().setResourceRoot(options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir);
     std::string dataDir = options_.dataDir;
-    if (dataDir.empty() && !options_.tourDir.empty()) dataDir = tempDataDir_ = makeTempFolder();
+    if (dataDir.empty() && (!options_.tourDir.empty() || options_.monkeyEvents > 0)) dataDir = tempDataDir_ = makeTempFolder();
     if (dataDir.empty()) dataDir = engine::UserSettings::defaultFolder();
     engine::UserSettings::instance().open(dataDir);
+    if (!options_.recordFile.empty()) {
+        // A recorded session's replay starts from the stored settings as they are before the
+        // game starts: a copy beside the script.
+        const std::string copy = options_.recordFile + ".settings";
+        std::error_code ec;
+        std::filesystem::remove_all(copy, ec);
+        std::filesystem::create_directories(copy, ec);
+        std::filesystem::copy_file(engine::UserSettings::instance().filePath(),
+                                   std::filesystem::path(copy) / engine::UserSettings::fileName, ec);
+    }
     if (options_.seed) {
         engine::random::seed(*options_.seed);
         std::srand(static_cast<unsigned>(*options_.seed));
@@ -178,6 +218,7 @@ int Platform::start() {
     // The frame is the window in window coordinates, as mouse positions come.
     int w = frame.width, h = frame.height;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
+    startFrame_ = {w, h};
     if (game_.init) game_.init(w, h);
     return kExitOk;
 }
@@ -217,6 +258,7 @@ bool Platform::screenshot(const std::string& path) {
 
 void Platform::deliver(const InputEvent& e) {
     engine::Director& director = engine::Director::instance();
+    if (recorder_) recorder_->input(e);
     switch (e.type) {
     case InputEvent::Type::Touch: director.handleTouch(e.phase, e.id, e.view); break;
     case InputEvent::Type::Back: director.handleBackKey(); break;
@@ -254,6 +296,7 @@ void Platform::pumpEvents(bool byHand) {
 }
 
 void Platform::playByHand() {
+    if (recorder_) return playRecorded();
     engine::Director& director = engine::Director::instance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -274,6 +317,37 @@ void Platform::playByHand() {
     }
 }
 
+// Played by hand at the script's fixed step, as many steps as the clock says are due (in a
+// window; headless, one a loop), each one written to the recording.
+void Platform::playRecorded() {
+    engine::Director& director = engine::Director::instance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double owed = 0;
+    constexpr int kMostStepsAtOnce = 6;  // after a stall, catch up a little, not all of it
+    while (!stopRequested()) {
+        if (frameHook()) frameHook()(director.frameCount());
+        pumpEvents(true);
+        if (stopRequested()) break;
+        if (input_.minimized()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        owed = std::min(owed + static_cast<double>(now - last) / frequency, kMostStepsAtOnce * static_cast<double>(kScriptStep));
+        last = now;
+        const int steps = options_.headless ? 1 : static_cast<int>(owed / kScriptStep);
+        for (int i = 0; i < steps && !stopRequested(); ++i) {
+            owed = std::max(0.0, owed - kScriptStep);
+            recorder_->frame();
+            director.mainLoop(kScriptStep);
+        }
+        if (!options_.headless && steps == 0) SDL_Delay(1);
+    }
+    recorder_->finish();
+}
+
 int Platform::playScript(const Script& script) {
     const RunResult result = runScript(script, *this, options_.outDir);
     switch (result.end) {
@@ -289,6 +363,24 @@ int Platform::playScript(const Script& script) {
     return kExitOk;
 }
 
+}  // namespace
+
+namespace {
+std::string quoted(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t'\"$\\") == std::string::npos) return word;
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The command line that replays a run of `options` from a script (its --script to come).
+std::string replayCommand(const Options& options, const std::string& language, FrameSize frame, const std::string& data) {
+    std::string line = "./play --headless --seed " + std::to_string(options.seed.value_or(0)) + " --lang " +
+                       (language.empty() ? std::string("en") : language) + " --frame " + std::to_string(frame.width) + "x" +
+                       std::to_string(frame.height) + " --data " + data;
+    if (!options.resourceDir.empty()) line += " --resources " + quoted(options.resourceDir);
+    return line;
+}
 }  // namespace
 
 namespace {
@@ -346,7 +438,24 @@ bool stepHostedGame() {
 
 bool hostedGameStarted() { return hosted() != nullptr; }
 
-int runGame(const Options& options, const GameEntry& game) {
+int runGame(const Options& given, const GameEntry& game) {
+    Options options = given;
+    // A monkey run and a recorded session each need a seed to repeat; one is chosen and printed.
+    if ((options.monkeyEvents > 0 || !options.recordFile.empty()) && !options.seed)
+        options.seed = std::random_device{}() | (std::uint64_t{std::random_device{}()} << 32);
+    if (options.monkeyEvents > 0) {
+        Platform platform(options, game);
+        if (const int status = platform.start(); status != kExitOk) return status;
+        MonkeySettings monkey;
+        monkey.seed = *options.seed;
+        monkey.events = options.monkeyEvents;
+        const std::string base = options.outDir.empty() ? std::string(".") : options.outDir;
+        std::error_code ec;
+        std::filesystem::create_directories(base, ec);
+        monkey.scriptPath = (std::filesystem::path(base) / ("monkey-" + std::to_string(monkey.seed) + ".script")).string();
+        monkey.replayCommand = replayCommand(options, *options.language, *options.frame, "\"$(mktemp -d)\"");
+        return runMonkey(platform, monkey);
+    }
     // A script is read and checked before anything starts, so a bad one costs nothing.
     std::optional<Script> script;
     if (!options.scriptFile.empty()) {
@@ -360,6 +469,16 @@ int runGame(const Options& options, const GameEntry& game) {
     Platform platform(options, game);
     if (const int status = platform.start(); status != kExitOk) return status;
     if (script) return platform.playScript(*script);
+    if (!options.recordFile.empty()) {
+        const std::string settingsCopy = options.recordFile + ".settings";
+        const std::string language = options.language.value_or(languageFromEnvironment());
+        const std::string data = "\"$(d=$(mktemp -d); cp -r " + quoted(settingsCopy) + "/. \"$d\"; echo \"$d\")\"";
+        if (!platform.startRecording(options.recordFile, replayCommand(options, language, platform.startFrame(), data))) {
+            say("cannot write the recording " + options.recordFile);
+            return kExitFailure;
+        }
+        say("recording the session's input to " + options.recordFile + " (seed " + std::to_string(*options.seed) + ")");
+    }
     platform.playByHand();
     return kExitOk;
 }

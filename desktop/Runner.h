@@ -46,6 +46,10 @@ bool stepHostedGame();
 /// Whether a hosted game has been started.
 bool hostedGameStarted();
 
+/// Test hook of recorded sessions (--record): called before each loop of the session's
+/// frame loop with the frames run so far, where a test feeds its synthetic input.
+void setRecordedFrameHookForTests(std::function<void(long frame)> hook);
+
 /// The resource folder of this build (the source tree's Resources/).
 std::string defaultResourceDir();
 /// The tour script of this build (desktop/tour.script in the source tree).

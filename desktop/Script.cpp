@@ -26,15 +26,18 @@ constexpr CommandInfo kCommands[] = {
     {"up", Op::Up, "up X Y"},
     {"tap", Op::Tap, "tap X Y"},
     {"drag", Op::Drag, "drag X1 Y1 X2 Y2 [N]"},
+    {"touch", Op::Touch, "touch ID down|move|up|cancel X Y"},
     {"wait", Op::Wait, "wait SECONDS"},
     {"frames", Op::Frames, "frames N"},
     {"back", Op::Back, "back"},
+    {"key", Op::Key, "key back"},
     {"background", Op::Background, "background"},
     {"foreground", Op::Foreground, "foreground"},
     {"native", Op::Native, "native ScaleMyView TEXT | native isAdColonyAdAvailable | native AdColonyVideoShown"},
     {"setting", Op::Setting, "setting KEY bool|int|float|string VALUE"},
     {"screenshot", Op::Screenshot, "screenshot FILE.png"},
     {"dump", Op::Dump, "dump FILE.json"},
+    {"check", Op::Check, "check"},
     {"quit", Op::Quit, "quit"},
 };
 
@@ -57,6 +60,18 @@ struct SettingTypeInfo {
 
 constexpr SettingTypeInfo kSettingTypes[] = {
     {"bool", SettingType::Bool}, {"int", SettingType::Int}, {"float", SettingType::Float}, {"string", SettingType::String}};
+
+struct PhaseInfo {
+    std::string_view name;
+    engine::TouchPhase phase;
+};
+
+constexpr PhaseInfo kPhases[] = {
+    {"down", engine::TouchPhase::Began},
+    {"move", engine::TouchPhase::Moved},
+    {"up", engine::TouchPhase::Ended},
+    {"cancel", engine::TouchPhase::Cancelled},
+};
 
 constexpr int kMaxDragMoves = 100000;
 
@@ -135,6 +150,18 @@ std::string parseLine(std::string_view line, Command& cmd) {
                    std::to_string(kMaxDragMoves);
         return {};
     }
+    case Op::Touch: {
+        if (args != 4) return usage;
+        if (!parseWhole(tokens[1].text, cmd.touchId) || cmd.touchId < 0 || cmd.touchId > kMaxScriptTouchId)
+            return "bad touch id '" + std::string(tokens[1].text) + "': a whole number from 0 to " +
+                   std::to_string(kMaxScriptTouchId);
+        const PhaseInfo* phase = nullptr;
+        for (const auto& p : kPhases)
+            if (p.name == tokens[2].text) phase = &p;
+        if (!phase) return "unknown touch phase '" + std::string(tokens[2].text) + "' (" + std::string(info->usage) + ")";
+        cmd.phase = phase->phase;
+        return point(3, cmd.from);
+    }
     case Op::Wait: {
         if (args != 1) return usage;
         double seconds = 0;
@@ -150,8 +177,10 @@ std::string parseLine(std::string_view line, Command& cmd) {
             return "bad number '" + std::string(tokens[1].text) + "': a whole number of frames from 0 to " +
                    std::to_string(kMaxCommandFrames);
         return {};
-    case Op::Back: case Op::Background: case Op::Foreground: case Op::Quit:
+    case Op::Back: case Op::Background: case Op::Foreground: case Op::Check: case Op::Quit:
         return args == 0 ? std::string() : usage;
+    case Op::Key:
+        return args == 1 && tokens[1].text == "back" ? std::string() : usage;
     case Op::Native: {
         if (args < 1) return usage;
         const NativeInfo* native = nullptr;
@@ -267,7 +296,7 @@ void applySetting(const Command& cmd) {
     settings.flush();
 }
 
-RunResult runScript(const Script& script, ScriptHost& host, const std::string& baseDir) {
+RunResult runCommand(const Script& script, const Command& cmd, ScriptHost& host, const std::string& baseDir) {
     bool stopped = false;
     auto frames = [&](int n) {
         for (int i = 0; i < n && !stopped; ++i) {
@@ -275,50 +304,110 @@ RunResult runScript(const Script& script, ScriptHost& host, const std::string& b
             stopped = host.stopRequested();
         }
     };
-    auto touch = [&](engine::TouchPhase phase, engine::Vec2 p) {
-        host.touch(phase, p);
+    auto touch = [&](int id, engine::TouchPhase phase, engine::Vec2 p) {
+        host.fingerTouch(id, phase, p);
         frames(1);
     };
     using engine::TouchPhase;
-    for (const Command& cmd : script.commands) {
-        switch (cmd.op) {
-        case Op::Down: touch(TouchPhase::Began, cmd.from); break;
-        case Op::Move: touch(TouchPhase::Moved, cmd.from); break;
-        case Op::Up: touch(TouchPhase::Ended, cmd.from); break;
-        case Op::Tap:
-            touch(TouchPhase::Began, cmd.from);
-            if (!stopped) touch(TouchPhase::Ended, cmd.from);
-            break;
-        case Op::Drag:
-            touch(TouchPhase::Began, cmd.from);
-            for (int i = 1; i <= cmd.count && !stopped; ++i) {
-                const float k = static_cast<float>(i) / static_cast<float>(cmd.count);
-                touch(TouchPhase::Moved, cmd.from + (cmd.to - cmd.from) * k);
-            }
-            if (!stopped) touch(TouchPhase::Ended, cmd.to);
-            break;
-        case Op::Wait: case Op::Frames: frames(cmd.count); break;
-        case Op::Back:
-            host.backKey();
-            frames(1);
-            break;
-        case Op::Background: host.enterBackground(); break;
-        case Op::Foreground: host.enterForeground(); break;
-        case Op::Native: host.native(cmd.native, cmd.text); break;
-        case Op::Setting: applySetting(cmd); break;
-        case Op::Screenshot:
-            if (!host.screenshot(resolvePath(baseDir, cmd.text)))
-                return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the screenshot " + cmd.text)};
-            break;
-        case Op::Dump:
-            if (!host.dump(resolvePath(baseDir, cmd.text)))
-                return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the dump " + cmd.text)};
-            break;
-        case Op::Quit: return {RunResult::End::Quit, {}};
+    switch (cmd.op) {
+    case Op::Down: touch(0, TouchPhase::Began, cmd.from); break;
+    case Op::Move: touch(0, TouchPhase::Moved, cmd.from); break;
+    case Op::Up: touch(0, TouchPhase::Ended, cmd.from); break;
+    case Op::Tap:
+        touch(0, TouchPhase::Began, cmd.from);
+        if (!stopped) touch(0, TouchPhase::Ended, cmd.from);
+        break;
+    case Op::Drag:
+        touch(0, TouchPhase::Began, cmd.from);
+        for (int i = 1; i <= cmd.count && !stopped; ++i) {
+            const float k = static_cast<float>(i) / static_cast<float>(cmd.count);
+            touch(0, TouchPhase::Moved, cmd.from + (cmd.to - cmd.from) * k);
         }
-        if (stopped) return {RunResult::End::Stopped, {}};
+        if (!stopped) touch(0, TouchPhase::Ended, cmd.to);
+        break;
+    case Op::Touch: host.fingerTouch(cmd.touchId, cmd.phase, cmd.from); break;
+    case Op::Wait: case Op::Frames: frames(cmd.count); break;
+    case Op::Back:
+        host.backKey();
+        frames(1);
+        break;
+    case Op::Key: host.backKey(); break;
+    case Op::Background: host.enterBackground(); break;
+    case Op::Foreground: host.enterForeground(); break;
+    case Op::Native: host.native(cmd.native, cmd.text); break;
+    case Op::Setting: applySetting(cmd); break;
+    case Op::Screenshot:
+        if (!host.screenshot(resolvePath(baseDir, cmd.text)))
+            return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the screenshot " + cmd.text)};
+        break;
+    case Op::Dump:
+        if (!host.dump(resolvePath(baseDir, cmd.text)))
+            return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the dump " + cmd.text)};
+        break;
+    case Op::Check:
+        if (std::string failed = host.check(); !failed.empty())
+            return {RunResult::End::Failed, lineError(script.name, cmd.line, "check failed: " + failed)};
+        break;
+    case Op::Quit: return {RunResult::End::Quit, {}};
+    }
+    if (stopped) return {RunResult::End::Stopped, {}};
+    return {RunResult::End::Finished, {}};
+}
+
+RunResult runScript(const Script& script, ScriptHost& host, const std::string& baseDir) {
+    for (const Command& cmd : script.commands) {
+        RunResult r = runCommand(script, cmd, host, baseDir);
+        if (r.end != RunResult::End::Finished) return r;
     }
     return {RunResult::End::Finished, {}};
+}
+
+namespace {
+
+// The shortest text that reads back as the same float.
+std::string number(float v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+std::string point(engine::Vec2 p) { return number(p.x) + " " + number(p.y); }
+
+}  // namespace
+
+std::string formatCommand(const Command& cmd) {
+    const std::string name = opName(cmd.op);
+    switch (cmd.op) {
+    case Op::Down: case Op::Move: case Op::Up: case Op::Tap: return name + " " + point(cmd.from);
+    case Op::Drag: return name + " " + point(cmd.from) + " " + point(cmd.to) + " " + std::to_string(cmd.count);
+    case Op::Touch: {
+        std::string phase;
+        for (const auto& p : kPhases)
+            if (p.phase == cmd.phase) phase = p.name;
+        return name + " " + std::to_string(cmd.touchId) + " " + phase + " " + point(cmd.from);
+    }
+    case Op::Wait: case Op::Frames: return "frames " + std::to_string(cmd.count);
+    case Op::Native:
+        for (const auto& n : kNatives)
+            if (n.call == cmd.native) return name + " " + std::string(n.name) + (n.takesText ? " " + cmd.text : std::string());
+        return name;
+    case Op::Setting:
+        for (const auto& t : kSettingTypes)
+            if (t.type == cmd.type) return name + " " + cmd.key + " " + std::string(t.name) + " " + cmd.text;
+        return name;
+    case Op::Screenshot: case Op::Dump: return name + " " + cmd.text;
+    case Op::Key: return name + " back";
+    case Op::Back: case Op::Background: case Op::Foreground: case Op::Check: case Op::Quit: return name;
+    }
+    return name;
+}
+
+bool sameCommand(const Command& a, const Command& b) {
+    // Wait and frames both come down to a number of frames.
+    auto frameOp = [](Op op) { return op == Op::Wait ? Op::Frames : op; };
+    return frameOp(a.op) == frameOp(b.op) && a.from == b.from && a.to == b.to && a.count == b.count &&
+           a.touchId == b.touchId && a.phase == b.phase && a.native == b.native && a.text == b.text && a.key == b.key &&
+           a.type == b.type;
 }
 
 }  // namespace desktop

@@ -13,7 +13,7 @@
 
 namespace desktop {
 
-enum class Op { Down, Move, Up, Tap, Drag, Wait, Frames, Back, Background, Foreground, Native, Setting, Screenshot, Dump, Quit };
+enum class Op { Down, Move, Up, Tap, Drag, Touch, Wait, Frames, Back, Key, Background, Foreground, Native, Setting, Screenshot, Dump, Check, Quit };
 
 /// The host's native calls a script can make.
 enum class NativeCall { ScaleMyView, IsAdColonyAdAvailable, AdColonyVideoShown };
@@ -26,6 +26,8 @@ struct Command {
     int line = 0;
     engine::Vec2 from, to;  // touch points (design units); `to` for drag
     int count = 0;          // frames, drag moves
+    int touchId = 0;        // touch: the finger
+    engine::TouchPhase phase = engine::TouchPhase::Began;  // touch
     NativeCall native = NativeCall::ScaleMyView;
     std::string text;       // native call's text, setting's value, screenshot or dump path
     std::string key;        // setting key
@@ -46,6 +48,14 @@ std::optional<Script> parseScript(std::string_view text, const std::string& name
 /// Reads and parses a script file (a file that cannot be read is an error too).
 std::optional<Script> loadScript(const std::string& path, ScriptError* error);
 
+/// The command as one script line that parses back to it (a wait is written as frames).
+std::string formatCommand(const Command& cmd);
+/// Whether two commands do the same (their line numbers aside).
+bool sameCommand(const Command& a, const Command& b);
+
+/// Highest touch id a `touch` command takes (0 is the mouse's, as in real input).
+inline constexpr int kMaxScriptTouchId = 31;
+
 /// Frame step of scripted runs.
 inline constexpr float kScriptStep = 1.0f / 60.0f;
 /// Longest stretch of game time one command may ask for (a larger one is a typing slip).
@@ -60,6 +70,8 @@ public:
     virtual void frame() = 0;
     /// One touch phase at a design point, delivered as real input is.
     virtual void touch(engine::TouchPhase phase, engine::Vec2 design) = 0;
+    /// The same for touch `id` (0 to kMaxScriptTouchId); hosts without fingers treat every id as 0.
+    virtual void fingerTouch(int id, engine::TouchPhase phase, engine::Vec2 design) { (void)id; touch(phase, design); }
     virtual void backKey() = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
@@ -69,6 +81,8 @@ public:
     virtual bool dump(const std::string& path) = 0;
     /// Whether the run should stop now (the window was closed, the game ended).
     virtual bool stopRequested() const { return false; }
+    /// The run's health checks (see desktop/Invariants.h): empty when they hold, else what failed.
+    virtual std::string check() { return {}; }
 };
 
 struct RunResult {
@@ -80,6 +94,10 @@ struct RunResult {
 /// Runs every command in order. Relative screenshot and dump paths start from `baseDir`
 /// (empty: the current folder); their folders are made when missing.
 RunResult runScript(const Script& script, ScriptHost& host, const std::string& baseDir);
+
+/// Runs one command of `script`. Finished means "go on with the next one"; Stopped, Quit
+/// and Failed end the run as they end runScript.
+RunResult runCommand(const Script& script, const Command& cmd, ScriptHost& host, const std::string& baseDir);
 
 /// Writes a stored setting as the host would, and flushes.
 void applySetting(const Command& setting);

@@ -31,6 +31,7 @@ void RecordingAudio::Course::release(double now) {
 
 void RecordingAudio::record(const char* op, const std::string& file, bool loop, unsigned id, float value) {
     records_.push_back({clock::now(), op, file, loop, id, value});
+    ++recordsMade_;
     if (records_.size() > recordCapacity_) {
         const std::size_t drop = std::max<std::size_t>(records_.size() / 4, 1);
         records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));

@@ -8,6 +8,7 @@
 // game time (engine::clock), with held time not counted; when the length cannot be
 // read it plays until stopped. Queries (volumes, isMusicPlaying, ...) are not recorded.
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -61,6 +62,9 @@ public:
 
     /// Every call so far, oldest first (at most the record capacity).
     const std::vector<AudioRecord>& records() const { return records_; }
+    /// Calls recorded since the backend was made, those dropped or forgotten included: the
+    /// kept records are the last records().size() of them.
+    std::uint64_t recordsMade() const { return recordsMade_; }
     /// Forgets the records (the state stays).
     void clearRecords() { records_.clear(); }
     /// Bounds the records kept; past it the oldest quarter is dropped.
@@ -109,6 +113,7 @@ private:
     const Effect* liveEffect(unsigned id) const;
 
     std::vector<AudioRecord> records_;
+    std::uint64_t recordsMade_ = 0;
     std::size_t recordCapacity_ = kDefaultRecordCapacity;
     std::map<std::string, double> lengths_;
     std::map<unsigned, Effect> effects_;

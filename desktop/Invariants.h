@@ -1,0 +1,45 @@
+#pragma once
+// Health checks of a running game, made after every monkey event and by a script's `check`
+// command: the running scene's tree holds no position, anchor, size, scale, rotation or
+// world transform that is NaN or infinite; the tree stays within a node and a
+// particle-system bound; and the recording audio backend never hands out an effect id that
+// is still live. The checker reads the engine's state and changes nothing (it keeps its
+// own record of the effect ids it has seen live).
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace desktop {
+
+class Invariants {
+public:
+    /// Most nodes the running scene's tree may hold. The busiest scene seen under the monkey
+    /// (the hair salon, every strand, tool and sparkle) peaks at about 400; far more than
+    /// that is growth without end.
+    static constexpr std::size_t kMaxNodes = 5000;
+    /// Most particle systems the running scene may hold at once; the busiest scene peaks at
+    /// about 5 (a few bursts per tap, a tool's stream).
+    static constexpr std::size_t kMaxParticleSystems = 60;
+
+    /// Runs every check now: empty when they all hold, else the first failure in words
+    /// ("node 12 (Sprite 'comb.png') has a scaleX of nan").
+    std::string check();
+    /// Nodes in the running scene's tree at the last check, and the most seen at any check.
+    std::size_t nodeCount() const { return nodes_; }
+    std::size_t peakNodeCount() const { return peakNodes_; }
+    /// Particle systems at the last check, and the most seen.
+    std::size_t particleSystemCount() const { return particleSystems_; }
+    std::size_t peakParticleSystemCount() const { return peakParticleSystems_; }
+
+private:
+    std::string checkTree();
+    std::string checkSounds();
+
+    std::size_t nodes_ = 0, peakNodes_ = 0;
+    std::size_t particleSystems_ = 0, peakParticleSystems_ = 0;
+    std::uint64_t audioSeen_ = 0;      // audio calls already read
+    std::set<unsigned> liveEffects_;   // effect ids live at the last check
+};
+
+}  // namespace desktop

@@ -1,0 +1,40 @@
+#pragma once
+// The monkey: a seeded stream of random input over every scene of the game, with the
+// health checks of desktop/Invariants.h after each event. Its events are taps and drags on
+// what the running scene shows (menu items and sprites found in its tree, so scenes and
+// tools that arrive later are covered without a list), taps and drags anywhere, touches of
+// several fingers, touches that make no sense (an end without a start, far outside the
+// window), waits, the back key, trips to the background, and the host's natives with odd
+// text. Every so often it walks, by the taps and back keys it has seen change scenes, to
+// the scene it has visited least, so that every activity is reached again and again.
+//
+// Each event is written as script lines (docs/scripting.md) and run through the script
+// interpreter, so the transcript it writes is the exact replay of the run: the same seed,
+// the same fresh settings, the same script give the same game. A `check` line follows each
+// event, so the replay fails where the run did. The monkey borrows its host for the run.
+#include <cstdint>
+#include <string>
+
+#include "desktop/Script.h"
+
+namespace desktop {
+
+struct MonkeySettings {
+    std::uint64_t seed = 1;
+    long events = 0;
+    /// Where the transcript goes while the run lasts; kept only when the run fails.
+    std::string scriptPath;
+    /// The command line that replays a transcript, less its --script (printed on a failure).
+    std::string replayCommand;
+    /// Resident memory is printed after every this many events.
+    long memoryCheckpoint = 10000;
+};
+
+/// Runs the monkey on `host` and prints what it did to standard output: the seed, the
+/// events, the frames, the peak node and particle-system counts, frame-time percentiles,
+/// the scenes visited and resident memory at each checkpoint; on a failure what failed,
+/// the transcript's path and its last lines, and the replay command. kExitOk when every
+/// check held, kExitFailure otherwise.
+int runMonkey(ScriptHost& host, const MonkeySettings& settings);
+
+}  // namespace desktop
