@@ -74,18 +74,18 @@ std::string Invariants::checkSounds() {
     // Calls dropped from a full record before this check are not seen; a check after
     // every event reads far fewer than the record keeps.
     const std::size_t first = fresh >= records.size() ? 0 : records.size() - static_cast<std::size_t>(fresh);
-    for (std::size_t i = first; i < records.size(); ++i) {
-        const engine::AudioRecord& r = records[i];
-        if (r.op == "stopEffect" || r.op == "stopAllEffects") {
-            if (r.op == "stopAllEffects") liveEffects_.clear();
-            else liveEffects_.erase(r.id);
-            continue;
-        }
+    return noteAudioCalls(std::span(records).subspan(first), [audio](unsigned id) { return audio->isEffectLive(id); });
+}
+
+std::string Invariants::noteAudioCalls(std::span<const engine::AudioRecord> calls, const std::function<bool(unsigned)>& stillLive) {
+    for (const engine::AudioRecord& r : calls) {
+        if (r.op == "stopAllEffects") liveEffects_.clear();
+        if (r.op == "stopEffect") liveEffects_.erase(r.id);
         if (r.op != "playEffect" || r.id == 0) continue;
         if (!liveEffects_.insert(r.id).second)
             return "effect id " + std::to_string(r.id) + " (" + r.file + ") was handed out again while still live";
     }
-    for (auto it = liveEffects_.begin(); it != liveEffects_.end();) it = audio->isEffectLive(*it) ? std::next(it) : liveEffects_.erase(it);
+    std::erase_if(liveEffects_, [&](unsigned id) { return !stillLive(id); });
     return {};
 }
 

@@ -7,8 +7,14 @@
 // own record of the effect ids it has seen live).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <span>
 #include <string>
+
+namespace engine {
+struct AudioRecord;
+}
 
 namespace desktop {
 
@@ -31,6 +37,11 @@ public:
     /// Particle systems at the last check, and the most seen.
     std::size_t particleSystemCount() const { return particleSystems_; }
     std::size_t peakParticleSystemCount() const { return peakParticleSystems_; }
+
+    /// Reads audio calls made since the last check, oldest first: an effect id handed out
+    /// while an earlier effect of that id is still live is a failure (in words; else empty).
+    /// `stillLive` then tells which ids are live now, for the next check.
+    std::string noteAudioCalls(std::span<const engine::AudioRecord> calls, const std::function<bool(unsigned)>& stillLive);
 
 private:
     std::string checkTree();

@@ -291,20 +291,16 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     return {"frames 1"};
 }
 
-// The taps and back keys that lead, by what the run has seen, from here to the scene
-// visited least (breadth first over the scenes seen change); empty when none is known.
+// The taps and back keys that lead, by what the run has seen change scenes, from here to
+// the reachable scene visited least (breadth first); empty when no scene is known to be
+// reachable.
 std::vector<std::string> Monkey::walk() {
     const std::string here = sceneName();
-    std::string target;
-    long fewest = 0;
-    for (const auto& [scene, count] : visits_)
-        if (scene != here && (target.empty() || count < fewest)) target = scene, fewest = count;
-    if (target.empty()) return {};
     std::map<std::string, std::pair<std::string, std::string>> cameFrom;  // scene -> (previous scene, line)
     std::queue<std::string> pending;
     pending.push(here);
     cameFrom[here] = {"", ""};
-    while (!pending.empty() && !cameFrom.contains(target)) {
+    while (!pending.empty()) {
         const std::string s = pending.front();
         pending.pop();
         for (const auto& [line, next] : edges_[s])
@@ -313,9 +309,11 @@ std::vector<std::string> Monkey::walk() {
                 pending.push(next);
             }
     }
-    if (!cameFrom.contains(target)) return {};
+    std::string target;
+    for (const auto& [scene, step] : cameFrom)
+        if (scene != here && (target.empty() || visits_[scene] < visits_[target])) target = scene;
     std::vector<std::string> lines;
-    for (std::string s = target; s != here; s = cameFrom[s].first) {
+    for (std::string s = target; !target.empty() && s != here; s = cameFrom[s].first) {
         lines.insert(lines.begin(), "frames " + std::to_string(kSettleFrames));
         lines.insert(lines.begin(), cameFrom[s].second);
     }
@@ -335,7 +333,7 @@ bool Monkey::play(const std::string& line) {
     if (lastLines_.size() > 40) lastLines_.pop_front();
     Command& cmd = parsed->commands.front();
     cmd.line = lineNo_;
-    const RunResult r = runCommand(script_, cmd, timed_, {});
+    const RunResult r = runCommand(script_, cmd, timed_, settings_.outDir);
     switch (r.end) {
     case RunResult::End::Finished: return true;
     case RunResult::End::Failed: failure_ = r.error; return false;
@@ -379,13 +377,14 @@ int Monkey::run() {
             std::fflush(stdout);
         }
     }
+    if (ok && !settings_.dumpPath.empty()) ok = play("dump " + settings_.dumpPath);
     report(done);
     transcript_.close();
     if (!ok) {
         printFailure(done);
         return kExitFailure;
     }
-    std::remove(settings_.scriptPath.c_str());
+    std::printf("monkey: every check held; the transcript: %s\n", settings_.scriptPath.c_str());
     return kExitOk;
 }
 

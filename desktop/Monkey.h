@@ -22,8 +22,12 @@ namespace desktop {
 struct MonkeySettings {
     std::uint64_t seed = 1;
     long events = 0;
-    /// Where the transcript goes while the run lasts; kept only when the run fails.
+    /// Where the transcript goes. It ends with a dump (`dumpPath`, relative to the folder
+    /// of the run's relative paths), so a replay can be compared with the run.
     std::string scriptPath;
+    std::string dumpPath;
+    /// The folder relative screenshot and dump paths start from.
+    std::string outDir;
     /// The command line that replays a transcript, less its --script (printed on a failure).
     std::string replayCommand;
     /// Resident memory is printed after every this many events.
@@ -32,9 +36,9 @@ struct MonkeySettings {
 
 /// Runs the monkey on `host` and prints what it did to standard output: the seed, the
 /// events, the frames, the peak node and particle-system counts, frame-time percentiles,
-/// the scenes visited and resident memory at each checkpoint; on a failure what failed,
-/// the transcript's path and its last lines, and the replay command. kExitOk when every
-/// check held, kExitFailure otherwise.
+/// the scenes visited, resident memory at each checkpoint and the transcript's path; on a
+/// failure what failed, the transcript's last lines and the replay command. kExitOk when
+/// every check held, kExitFailure otherwise.
 int runMonkey(ScriptHost& host, const MonkeySettings& settings);
 
 }  // namespace desktop

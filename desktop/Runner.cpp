@@ -453,6 +453,8 @@ int runGame(const Options& given, const GameEntry& game) {
         std::error_code ec;
         std::filesystem::create_directories(base, ec);
         monkey.scriptPath = (std::filesystem::path(base) / ("monkey-" + std::to_string(monkey.seed) + ".script")).string();
+        monkey.dumpPath = "monkey-" + std::to_string(monkey.seed) + ".json";
+        monkey.outDir = options.outDir;
         monkey.replayCommand = replayCommand(options, *options.language, *options.frame, "\"$(mktemp -d)\"");
         return runMonkey(platform, monkey);
     }

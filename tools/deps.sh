@@ -11,6 +11,7 @@ TB_PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev ca-certificates
   openjdk-17-jdk-headless
   libegl-mesa0 libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 tb_missing_packages() {

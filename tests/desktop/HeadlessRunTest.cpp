@@ -282,3 +282,31 @@ TEST_F(HeadlessRun, ReportEndpointFromTheCommandLine) {
         }
     }
 }
+
+namespace {
+
+TEST(MonkeyRun, ReachesEverySceneAndItsTranscriptReplaysExactly) {
+    engine::testing::Harness scratch;  // only for its temporary folder
+    const fs::path dir = scratch.resourceRoot();
+    const Ran monkey = runTobbelmere(dir, {"--monkey", "600", "--seed", "2", "--out", (dir / "run").string()});
+    ASSERT_EQ(monkey.status, 0) << monkey.out << monkey.err;
+    for (const char* says : {"seed 2, 600 events", "peak ", " nodes", "frame time", "p50", "p99", "resident memory"})
+        EXPECT_NE(monkey.out.find(says), std::string::npos) << says << " in\n" << monkey.out;
+    // Every scene, found through the buttons on screen: the front scenes and each activity.
+    const std::size_t scenes = monkey.out.find("events begun per scene:");
+    ASSERT_NE(scenes, std::string::npos) << monkey.out;
+    for (const char* scene : {"SplashActivity", "HelloWorld", "LavelScreen", "CAT_hair_salon", "Spa", "DressUp", "MakeUp"})
+        EXPECT_NE(monkey.out.find(std::string(" ") + scene + " ", scenes), std::string::npos) << scene << " in\n" << monkey.out;
+
+    // The transcript alone, from fresh settings, ends in the same state: the same dump.
+    const fs::path transcript = dir / "run" / "monkey-2.script";
+    const Ran replay = runTobbelmere(dir, {"--headless", "--seed", "2", "--lang", "en", "--frame", "768x1024", "--data",
+                                           (dir / "replay-data").string(), "--out", (dir / "replay").string(), "--script",
+                                           transcript.string()});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const std::string ran = readText(dir / "run" / "monkey-2.json");
+    EXPECT_FALSE(ran.empty());
+    EXPECT_EQ(readText(dir / "replay" / "monkey-2.json"), ran);
+}
+
+}  // namespace

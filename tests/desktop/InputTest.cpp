@@ -3,59 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "desktop/Input.h"
+#include "tests/desktop/SdlEvents.h"
 
 namespace desktop {
 namespace {
 
 using engine::TouchPhase;
 using Type = InputEvent::Type;
+using namespace sdlevents;
 
 constexpr engine::Size kWindow{600, 800};
-
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.which = which;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = which;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
-
-SDL_Event key(SDL_Keycode sym, bool repeat = false) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
-
-SDL_Event window(Uint8 event, int w = 0, int h = 0) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    e.window.data1 = w;
-    e.window.data2 = h;
-    return e;
-}
 
 // One line per event: "touch <phase> <id> <x> <y>" or the type's name.
 std::vector<std::string> feed(InputTranslator& in, std::initializer_list<SDL_Event> events) {

@@ -70,7 +70,11 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
                    Case{"native AdColonyVideoShown x", "takes no text"}, Case{"setting K bool maybe", "bad bool value"},
                    Case{"setting K int 1.5", "bad int value"}, Case{"setting K float x", "bad float value"},
                    Case{"setting K double 1", "unknown setting type"}, Case{"setting K int", "'setting' wants"},
-                   Case{"screenshot", "'screenshot' wants"}, Case{"dump a b", "'dump' wants"}}) {
+                   Case{"screenshot", "'screenshot' wants"}, Case{"dump a b", "'dump' wants"},
+                   Case{"touch 32 down 1 2", "bad touch id '32'"}, Case{"touch -1 down 1 2", "bad touch id"},
+                   Case{"touch 1 press 1 2", "unknown touch phase 'press'"}, Case{"touch 1 down 1", "'touch' wants"},
+                   Case{"touch 1 up 1 nan", "bad number"}, Case{"key home", "'key' wants"}, Case{"key", "'key' wants"},
+                   Case{"check now", "'check' wants"}}) {
         SCOPED_TRACE(c.line);
         const std::string message = parseError(std::string("wait 1\n# note\n") + c.line + "\nquit\n");
         EXPECT_EQ(message.rfind("s.script:3: ", 0), 0u) << message;
@@ -94,11 +98,18 @@ public:
     int framesRun = 0;
 
     void frame() override { calls.push_back("frame"); ++framesRun; }
-    void touch(TouchPhase phase, Vec2 p) override {
+    std::string failedCheck;  // what check() answers
+
+    void touch(TouchPhase phase, Vec2 p) override { fingerTouch(0, phase, p); }
+    void fingerTouch(int id, TouchPhase phase, Vec2 p) override {
         static constexpr const char* names[] = {"down", "move", "up", "cancel"};
         char buf[64];
         std::snprintf(buf, sizeof buf, "%s %g %g", names[static_cast<int>(phase)], static_cast<double>(p.x), static_cast<double>(p.y));
-        calls.push_back(buf);
+        calls.push_back(id == 0 ? std::string(buf) : "finger " + std::to_string(id) + " " + buf);
+    }
+    std::string check() override {
+        calls.push_back("check");
+        return failedCheck;
     }
     void backKey() override { calls.push_back("back"); }
     void enterBackground() override { calls.push_back("background"); }
@@ -127,6 +138,48 @@ TEST(ScriptRun, TouchesEachFollowedByAFrame) {
         "down 0 0", "frame", "move 50 -25", "frame", "move 100 -50", "frame", "up 100 -50", "frame",
         "back", "frame", "frame", "frame", "background", "foreground", "native 0 -90"};
     EXPECT_EQ(host.calls, expected);
+}
+
+TEST(ScriptRun, FingersAndKeysWithoutFrames) {
+    // The low-level forms deliver only their input; the frames are the script's own lines,
+    // so several inputs can reach the same frame, as they do from a real device.
+    FakeHost host;
+    EXPECT_EQ(run("touch 2 down 5 6\ntouch 0 move 1.5 2\ntouch 31 cancel -1 1e6\nkey back\nframes 1\ncheck\n", host).end,
+              RunResult::End::Finished);
+    const std::vector<std::string> expected = {"finger 2 down 5 6", "move 1.5 2", "finger 31 cancel -1 1e+06", "back", "frame",
+                                               "check"};
+    EXPECT_EQ(host.calls, expected);
+}
+
+TEST(ScriptRun, AFailedCheckEndsTheRunAtItsLine) {
+    FakeHost host;
+    host.failedCheck = "node 3 (Sprite) has a x of nan";
+    const RunResult r = run("frames 1\ncheck\nframes 5\n", host);
+    EXPECT_EQ(r.end, RunResult::End::Failed);
+    EXPECT_EQ(r.error, "s.script:2: check failed: node 3 (Sprite) has a x of nan");
+    EXPECT_EQ(host.framesRun, 1);
+}
+
+TEST(ScriptFormat, EveryCommandPrintsALineThatReadsBackTheSame) {
+    // What the monkey and the recorder write must replay exactly: floats in their shortest
+    // exact text, texts as the parser keeps them, a wait as its frames.
+    const char* lines[] = {
+        "down 1 2", "move -0.1 1e+06", "up 0.30000001 7", "tap 398 177", "drag 1 2 3 4 1", "drag 0.5 0 768 1024 100000",
+        "touch 0 down 384 363", "touch 31 cancel -3.4028235e+38 1.1754944e-38", "touch 7 up 1 2", "touch 1 move 3 4",
+        "wait 0.01", "frames 216000", "back", "key back", "background", "foreground", "native ScaleMyView \xc2\xbd  12 px",
+        "native isAdColonyAdAvailable", "native AdColonyVideoShown", "setting Ad_Gravity_Bottom bool 0",
+        "setting K int -2147483648", "setting K float 1e-45", "setting Who string cat  and dog", "screenshot b/c.png",
+        "dump d.json", "check", "quit"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        ScriptError error;
+        const auto first = parseScript(line, "a.script", &error);
+        ASSERT_TRUE(first && first->commands.size() == 1) << error.message;
+        const std::string printed = formatCommand(first->commands[0]);
+        const auto again = parseScript(printed, "b.script", &error);
+        ASSERT_TRUE(again && again->commands.size() == 1) << printed << ": " << error.message;
+        EXPECT_TRUE(sameCommand(first->commands[0], again->commands[0])) << printed;
+    }
 }
 
 TEST(ScriptRun, WaitStepsWholeFrames) {
