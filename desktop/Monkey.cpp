@@ -30,7 +30,7 @@ namespace {
 // --- the event mix --------------------------------------------------------------------
 
 enum class Kind {
-    TapMenuItem, TapSprite, DragSprite, TapAnywhere, DragAnywhere, Fingers, OddTouch, Wait, Back, Away,
+    TapMenuItem, TapSprite, DragSprite, TapAnywhere, DragAnywhere, Fingers, OddTouch, Burst, Wait, Back, Away,
     ScaleView, AdNative, BannerSide
 };
 
@@ -42,7 +42,7 @@ struct Weight {
 // How often each kind of event comes, out of the sum of the weights.
 constexpr Weight kMix[] = {
     {Kind::TapMenuItem, 22}, {Kind::TapSprite, 14}, {Kind::DragSprite, 14}, {Kind::TapAnywhere, 8},
-    {Kind::DragAnywhere, 5}, {Kind::Fingers, 8},    {Kind::OddTouch, 3},    {Kind::Wait, 9},
+    {Kind::DragAnywhere, 5}, {Kind::Fingers, 8},    {Kind::OddTouch, 3},    {Kind::Burst, 3},    {Kind::Wait, 9},
     {Kind::Back, 4},         {Kind::Away, 3},       {Kind::ScaleView, 3},   {Kind::AdNative, 1},
     {Kind::BannerSide, 1},
 };
@@ -175,6 +175,7 @@ private:
     std::vector<std::string> makeEvent(Kind kind, const Targets& targets);
     std::vector<std::string> fingers(const Targets& targets);
     std::vector<std::string> oddTouch();
+    std::vector<std::string> burst(const Targets& targets);
     std::vector<std::string> walk();
     // Runs one line (as the script interpreter reads it); false when the run must end.
     bool play(const std::string& line);
@@ -247,6 +248,24 @@ std::vector<std::string> Monkey::oddTouch() {
     }
 }
 
+// Inputs that reach the game within one frame: a double tap on a button, a button and the
+// back key, the back key twice, a button and a trip away.
+std::vector<std::string> Monkey::burst(const Targets& targets) {
+    const std::string p = at(targets.menuItems.empty()
+                                 ? anywhere()
+                                 : targets.menuItems[static_cast<std::size_t>(pick(static_cast<int>(targets.menuItems.size())))]);
+    const std::vector<std::string> tap{"touch 0 down " + p, "touch 0 up " + p};
+    std::vector<std::string> lines = tap;
+    switch (pick(4)) {
+    case 0: lines.insert(lines.end(), tap.begin(), tap.end()); break;
+    case 1: lines.push_back("key back"); break;
+    case 2: lines = {"key back", "key back"}; break;
+    default: lines.insert(lines.end(), {"background", "foreground"}); break;
+    }
+    lines.push_back("frames 1");
+    return lines;
+}
+
 std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     const std::string scene = sceneName();
     auto spriteAt = [&] { return targets.sprites[static_cast<std::size_t>(pick(static_cast<int>(targets.sprites.size())))]; };
@@ -272,6 +291,7 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     case Kind::DragAnywhere: return {"drag " + at(anywhere()) + " " + at(anywhere()) + " " + std::to_string(between(1, 30))};
     case Kind::Fingers: return fingers(targets);
     case Kind::OddTouch: return oddTouch();
+    case Kind::Burst: return burst(targets);
     case Kind::Wait: return {"frames " + std::to_string(between(1, 120))};
     case Kind::Back: return {"back"};
     case Kind::Away: {

@@ -63,7 +63,10 @@ TEST(Options, BadCommandLines) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--frame", "600"}, {"--frame", "0x800"}, {"--frame", "600x"}, {"--frame", "600x800x2"}, {"--frame", "99999x2"},
              {"--lang", "por"}, {"--lang", "p1"}, {"--seed", "-1"}, {"--seed", "12ab"}, {"--script"}, {"--data="},
-             {"--headless=yes"}, {"--bogus"}, {"stray"}, {"--tour", "d", "--script", "s"}}) {
+             {"--headless=yes"}, {"--bogus"}, {"stray"}, {"--tour", "d", "--script", "s"},
+             {"--monkey", "0"}, {"--monkey", "-5"}, {"--monkey", "1e3"}, {"--monkey", "100000001"}, {"--monkey", "9", "--script", "s"},
+             {"--monkey", "9", "--tour", "d"}, {"--record"}, {"--record", "r.script", "--headless"},
+             {"--record", "r.script", "--monkey", "5"}}) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
         EXPECT_NE(parse(args).error, "");
     }
@@ -84,10 +87,24 @@ TEST(Options, TourRepeatsWhateverTheMachine) {
     EXPECT_EQ(chosen.frame, (FrameSize{300, 400}));
 }
 
+TEST(Options, MonkeyRunsHeadlessOnFixedSettingsItsReplayNames) {
+    const Options o = parse({"--monkey", "20000"}).options;
+    EXPECT_EQ(o.monkeyEvents, 20000);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.language, "en");
+    EXPECT_EQ(o.frame, (FrameSize{768, 1024}));
+    EXPECT_FALSE(o.seed);  // the runner picks one and prints it
+    const Options chosen = parse({"--monkey=5", "--lang", "fr", "--frame", "300x400", "--seed", "3"}).options;
+    EXPECT_EQ(chosen.language, "fr");
+    EXPECT_EQ(chosen.frame, (FrameSize{300, 400}));
+    EXPECT_EQ(chosen.seed, 3u);
+    EXPECT_EQ(parse({"--record", "bug.script", "--seed", "4"}).options.recordFile, "bug.script");
+}
+
 TEST(Options, HelpListsEveryOption) {
     const std::string help = helpText("tobbelmere");
     for (const char* name : {"--frame", "--data", "--lang", "--resources", "--script", "--headless", "--seed", "--out",
-                             "--tour", "--software", "--help"})
+                             "--tour", "--software", "--monkey", "--record", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
