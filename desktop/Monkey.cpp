@@ -17,8 +17,11 @@
 #include "desktop/Dump.h"
 #include "desktop/Invariants.h"
 #include "desktop/Runner.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/jni/CallRecord.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
@@ -61,6 +64,10 @@ constexpr float kFarPoints[] = {-1000000, -500, -1, 0, 768, 1024, 1025, 5000, 10
 constexpr int kSettleFrames = 100;
 // A walk to the least visited scene starts after every this many events.
 constexpr long kWalkEvery = 150;
+// What the monkey learns is bounded, so that a long run's memory stays flat: a scene's
+// tried menu items and known ways out are forgotten once there are this many (buttons
+// that move, such as thumbnails in a sliding strip, give ever new points).
+constexpr std::size_t kMostLearnedPerScene = 256;
 // Frame times are counted in buckets of 10 microseconds up to 0.1 s (longer ones in the last).
 constexpr std::size_t kFrameBuckets = 10000;
 constexpr double kBucketSeconds = 1e-5;
@@ -279,6 +286,7 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
         const std::string where = !untried.empty() && chance(70)
                                       ? untried[static_cast<std::size_t>(pick(static_cast<int>(untried.size())))]
                                       : at(targets.menuItems[static_cast<std::size_t>(pick(static_cast<int>(targets.menuItems.size())))]);
+        if (triedItems_[scene].size() >= kMostLearnedPerScene) triedItems_[scene].clear();
         triedItems_[scene].insert(where);
         return {"tap " + where};
     }
@@ -295,8 +303,11 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     case Kind::Wait: return {"frames " + std::to_string(between(1, 120))};
     case Kind::Back: return {"back"};
     case Kind::Away: {
+        // Now and then the host's calls come out of order: away twice, back without leaving.
+        if (chance(10)) return {chance(50) ? "foreground" : "background", "frames 1", "foreground"};
         std::vector<std::string> lines{"background", "frames " + std::to_string(between(0, 30))};
         if (chance(30)) lines.push_back("tap " + at(anywhere()));  // input that arrives while away
+        if (chance(10)) lines.push_back("background");
         lines.push_back("foreground");
         return lines;
     }
@@ -369,8 +380,10 @@ bool Monkey::playEvent(const std::vector<std::string>& lines) {
     if (!play("check")) return false;
     const std::string after = sceneName();
     // One tap or back key that changed the scene is a way the monkey can walk again.
-    if (after != before && lines.size() == 1 && (lines.front().starts_with("tap ") || lines.front() == "back"))
+    if (after != before && lines.size() == 1 && (lines.front().starts_with("tap ") || lines.front() == "back")) {
+        if (edges_[before].size() >= kMostLearnedPerScene) edges_[before].clear();
         edges_[before][lines.front()] = after;
+    }
     if (after != before && !play("frames " + std::to_string(kSettleFrames))) return false;
     return true;
 }
@@ -392,8 +405,14 @@ int Monkey::run() {
         ++done;
         if (done % settings_.memoryCheckpoint == 0 || done == settings_.events) {
             memory_.emplace_back(done, residentKiB());
-            std::printf("monkey: after %ld events: resident memory %.1f MB, %zu nodes\n", done,
-                        static_cast<double>(memory_.back().second) / 1024, timed_.invariants().nodeCount());
+            // The engine's records grow to their capacities and then hold steady; how full
+            // they are explains memory that still grows early in a run.
+            const auto* audio = dynamic_cast<const engine::RecordingAudio*>(&engine::AudioEngine::instance());
+            std::printf("monkey: after %ld events: resident memory %.1f MB, %zu nodes; records kept: %zu log lines, "
+                        "%zu audio calls, %zu host calls, %zu message boxes\n",
+                        done, static_cast<double>(memory_.back().second) / 1024, timed_.invariants().nodeCount(),
+                        engine::LogRecord::instance().lines().size(), audio ? audio->records().size() : 0,
+                        engine::jni::callRecord().size(), engine::messagebox::record().size());
             std::fflush(stdout);
         }
     }

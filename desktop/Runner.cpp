@@ -472,10 +472,13 @@ int runGame(const Options& given, const GameEntry& game) {
     if (const int status = platform.start(); status != kExitOk) return status;
     if (script) return platform.playScript(*script);
     if (!options.recordFile.empty()) {
-        const std::string settingsCopy = options.recordFile + ".settings";
+        // Absolute paths, so that the replay command works from any folder.
+        std::error_code ec;
+        const std::string file = std::filesystem::absolute(options.recordFile, ec).string();
+        const std::string settingsCopy = file + ".settings";
         const std::string language = options.language.value_or(languageFromEnvironment());
         const std::string data = "\"$(d=$(mktemp -d); cp -r " + quoted(settingsCopy) + "/. \"$d\"; echo \"$d\")\"";
-        if (!platform.startRecording(options.recordFile, replayCommand(options, language, platform.startFrame(), data))) {
+        if (!platform.startRecording(file, replayCommand(options, language, platform.startFrame(), data))) {
             say("cannot write the recording " + options.recordFile);
             return kExitFailure;
         }
