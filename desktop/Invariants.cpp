@@ -1,5 +1,6 @@
 #include "desktop/Invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -60,6 +61,9 @@ std::string Invariants::checkTree() {
             return "the scene holds more than " + std::to_string(kMaxParticleSystems) + " particle systems";
         for (const engine::Node* child : n->children()) pending.push_back(child);
     }
+    const auto actions = static_cast<std::size_t>(std::max(0, engine::Director::instance().actionManager().totalActions()));
+    peakActions_ = std::max(peakActions_, actions);
+    if (actions > kMaxActions) return "the action manager holds " + std::to_string(actions) + " actions, more than " + std::to_string(kMaxActions);
     if (nodes_ > peakNodes_) peakNodes_ = nodes_;
     if (particleSystems_ > peakParticleSystems_) peakParticleSystems_ = particleSystems_;
     return {};

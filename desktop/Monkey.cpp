@@ -429,9 +429,9 @@ int Monkey::run() {
 
 void Monkey::report(long events) const {
     const Invariants& inv = timed_.invariants();
-    std::printf("monkey: seed %llu, %ld events, %ld frames, peak %zu nodes, peak %zu particle systems\n",
+    std::printf("monkey: seed %llu, %ld events, %ld frames, peak %zu nodes, peak %zu particle systems, peak %zu actions\n",
                 static_cast<unsigned long long>(settings_.seed), events, timed_.frames(), inv.peakNodeCount(),
-                inv.peakParticleSystemCount());
+                inv.peakParticleSystemCount(), inv.peakActionCount());
     std::printf("monkey: frame time (the game's step; headless runs draw only for screenshots) p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, p99.9 %.2f ms\n", timed_.percentile(0.5) * 1000,
                 timed_.percentile(0.9) * 1000, timed_.percentile(0.99) * 1000, timed_.percentile(0.999) * 1000);
     std::string scenes;

@@ -1,6 +1,6 @@
 // The health checks the monkey makes after every event: numbers that are not finite
-// anywhere in the running scene's tree, a tree or a particle count past its bound, and an
-// effect id handed out again while still live.
+// anywhere in the running scene's tree, a tree, particle or action count past its bound,
+// and an effect id handed out again while still live.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/Invariants.h"
+#include "engine/actions/Actions.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
@@ -69,7 +70,7 @@ TEST(Invariants, NumbersThatAreNotFiniteAreNamed) {
     }
 }
 
-TEST(Invariants, TreeAndParticleBounds) {
+TEST(Invariants, TreeParticleAndActionBounds) {
     Tree t;
     Invariants checks;
     ASSERT_EQ(checks.check(), "");
@@ -82,6 +83,15 @@ TEST(Invariants, TreeAndParticleBounds) {
     EXPECT_NE(checks.check().find("more than 60 particle systems"), std::string::npos);
 
     t.leaf->removeAllChildren();
+    // Actions count wherever their node is: a removed node's actions that never stop are a leak.
+    engine::Node* gone = engine::Node::create();
+    t.leaf->addChild(gone);
+    for (std::size_t i = 0; i <= Invariants::kMaxActions; ++i) gone->runAction(engine::DelayTime::create(100));
+    t.leaf->removeChild(gone, false);
+    EXPECT_NE(checks.check().find("more than 3000"), std::string::npos);
+    engine::Director::instance().actionManager().removeAllActions();
+    EXPECT_EQ(checks.check(), "");
+
     while (checks.check().empty() && t.leaf->childrenCount() < Invariants::kMaxNodes) t.leaf->addChild(engine::Node::create());
     EXPECT_EQ(checks.check(), "the scene holds more than 5000 nodes");
     EXPECT_EQ(checks.peakNodeCount(), Invariants::kMaxNodes);
