@@ -24,6 +24,7 @@
 // Each store owns its values; the shared `instance()` is the game's, and separate stores
 // (tests) read and write their own folders. Main thread (the methods lock, so a stray call
 // from another thread is still safe).
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -52,6 +53,10 @@ public:
     /// The type's name as written in the file: "bool", "int", "float", "double", "string".
     static const char* typeName(Type type);
     static constexpr const char* fileName = "UserSettings.json";
+    /// Bounds against a hostile file: a larger file, or one nested deeper, loads as unusable;
+    /// a store whose file would be larger is not flushed.
+    static constexpr std::size_t maxFileBytes = std::size_t{4} << 20;
+    static constexpr int maxDepth = 64;
 
     UserSettings();
     /// Flushes changes that were not flushed yet.
