@@ -171,6 +171,19 @@ TEST_F(FrontScenes, SelectionPopsItsButtonsAndAsksForOneAdPerVisit) {
     EXPECT_EQ(hostCalls("showInterstitialAd"), 2);
 }
 
+// The buttons start at scale 0 and pop up: until they have grown, a tap anywhere must open
+// nothing (a collapsed button used to claim every touch).
+TEST_F(FrontScenes, SelectionButtonsStillAtScaleZeroOpenNothing) {
+    h.run(LavelScreen::scene());
+    for (engine::Vec2 p : {engine::Vec2(384, 512), engine::Vec2(10, 10), engine::Vec2(700, 1000)}) {
+        h.down(p);
+        h.up(p);
+    }
+    h.frames(1);
+    EXPECT_NE(running<LavelScreen>(), nullptr);
+    EXPECT_EQ(count("playEffect", "slection button.m4a"), 0);
+}
+
 TEST_F(FrontScenes, BackButtonLeadsToANewTitleWithAClickOnlyWhenSoundIsOn) {
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);
