@@ -57,6 +57,8 @@ public final class Launcher {
             System.err.println("launcher: the game did not start: " + renderer.failure);
             System.exit(1);
         }
+        // However the VM ends, the renderer's thread shuts the game down first.
+        Runtime.getRuntime().addShutdownHook(new Thread(renderer::finishFromShutdown, "LauncherShutdown"));
         HostRecord.say("type help for the commands");
         console(new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8)));
         renderer.finish();
@@ -151,7 +153,8 @@ public final class Launcher {
 
     /**
      * The renderer thread, the game's own thread as on the device: it creates the surface,
-     * which starts the game, and steps frames until the launcher finishes.
+     * which starts the game, steps frames until the launcher finishes or the game's window
+     * closes, and then shuts the game down.
      */
     private static final class Renderer extends Thread {
         private final int width;
@@ -159,6 +162,7 @@ public final class Launcher {
         private final Object lock = new Object();
         private boolean started;
         private volatile boolean running = true;
+        private volatile boolean exiting;
         volatile Throwable failure;
 
         Renderer(int width, int height) {
@@ -180,17 +184,33 @@ public final class Launcher {
                     lock.notifyAll();
                 }
             }
+            if (failure != null) return;
+            final boolean windowClosed = stepFrames();
+            try {
+                EngineRenderer.onRendererEnding();
+            } catch (UnsatisfiedLinkError missing) {
+                HostRecord.say("the game library does not export that native: " + missing.getMessage());
+            }
+            if (windowClosed) {
+                exiting = true;
+                System.exit(0);
+            }
+        }
+
+        /** Steps frames until the launcher finishes (false) or the game's window closes (true). */
+        private boolean stepFrames() {
             while (running) {
                 if (!EngineRenderer.renderFrame()) {
                     HostRecord.say("the game's window closed");
-                    System.exit(0);
+                    return true;
                 }
                 try {
                     Thread.sleep(FRAME_MILLIS);
                 } catch (InterruptedException stop) {
-                    return;
+                    return false;
                 }
             }
+            return false;
         }
 
         void awaitStarted() throws InterruptedException {
@@ -199,10 +219,20 @@ public final class Launcher {
             }
         }
 
-        /** Stops the frames and waits for the last one to end. */
+        /** Stops the frames and waits for the game's shutdown to end. */
         void finish() throws InterruptedException {
             running = false;
             join();
+        }
+
+        /** The VM is ending: as finish(), unless this thread itself is the one ending it. */
+        void finishFromShutdown() {
+            if (exiting) return;
+            try {
+                finish();
+            } catch (InterruptedException stop) {
+                Thread.currentThread().interrupt();
+            }
         }
     }
 }
