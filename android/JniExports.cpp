@@ -1,5 +1,5 @@
-// The functions the Java VM calls: the library load, the renderer's surface creation, frame
-// and shutdown, and the three natives of the host's bridge class. The renderer's thread is the
+// The functions the Java VM calls: the library load, the renderer's surface creation, frame,
+// pause, resume and shutdown, and the three natives of the host's bridge class. The renderer's thread is the
 // game's thread; the bridge's natives may arrive on any other, so they are queued onto the
 // game's thread, where the scene and the settings live.
 //
@@ -51,6 +51,20 @@ JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeRender
     game::nativeRender(1.0f / 60.0f);
     return JNI_TRUE;
 #endif
+}
+
+// The activity's pause and resume, which the engine's Java side hands to the renderer's
+// thread (the game's), as it does every renderer event: carried out at once.
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeOnPause(JNIEnv* env, jclass cls) {
+    (void)env;
+    (void)cls;
+    game::nativeEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeOnResume(JNIEnv* env, jclass cls) {
+    (void)env;
+    (void)cls;
+    game::nativeEnterForeground();
 }
 
 JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeShutdown(JNIEnv* env, jclass cls) {

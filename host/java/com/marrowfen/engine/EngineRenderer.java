@@ -18,6 +18,12 @@ public final class EngineRenderer {
      *  false once the game's window has closed. */
     public static native boolean nativeRender();
 
+    /** The activity goes to the background: the game pauses its sound. Renderer's thread. */
+    public static native void nativeOnPause();
+
+    /** The activity returns to the foreground: the game resumes its sound. Renderer's thread. */
+    public static native void nativeOnResume();
+
     /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, window).
      *  Called on the renderer's thread, after its last frame. */
     public static native void nativeShutdown();
@@ -31,6 +37,16 @@ public final class EngineRenderer {
     /** Steps one frame; false once the game's window has closed. */
     public static boolean renderFrame() {
         return nativeRender();
+    }
+
+    /** The activity was paused (a renderer event, on the renderer's thread). */
+    public static void handleOnPause() {
+        nativeOnPause();
+    }
+
+    /** The activity was resumed (a renderer event, on the renderer's thread). */
+    public static void handleOnResume() {
+        nativeOnResume();
     }
 
     /** The renderer stops for good: the game shuts down (its last call). */
