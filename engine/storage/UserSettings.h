@@ -11,6 +11,7 @@
 // one key per line; floats and doubles are written with the fewest digits that read back
 // exactly, non-finite ones as the strings "NaN", "Infinity", "-Infinity". Strings are
 // byte strings: any key or value (quotes, control characters, UTF-8, NUL) round-trips.
+// In a file edited by hand, a key or an entry's member given twice takes its later value.
 //
 // Reading a key with another type than it was stored with converts the value:
 //   - between bool, int, float and double: numerically (false/true are 0/1; any non-zero
