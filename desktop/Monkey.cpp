@@ -175,6 +175,8 @@ private:
     int pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     bool chance(int percent) { return pick(100) < percent; }
+    template <class T>
+    const T& oneOf(const std::vector<T>& v) { return v[static_cast<std::size_t>(pick(static_cast<int>(v.size())))]; }
     engine::Vec2 anywhere() { return {static_cast<float>(between(0, 768)), static_cast<float>(between(0, 1024))}; }
     std::string at(engine::Vec2 p) { return num(p.x) + " " + num(p.y); }
 
@@ -221,8 +223,7 @@ std::vector<std::string> Monkey::fingers(const Targets& targets) {
     std::vector<std::string> lines;
     for (int f = 1; f <= count; ++f) {
         const bool onSprite = !targets.sprites.empty() && chance(60);
-        where.push_back(onSprite ? targets.sprites[static_cast<std::size_t>(pick(static_cast<int>(targets.sprites.size())))]
-                                 : anywhere());
+        where.push_back(onSprite ? oneOf(targets.sprites) : anywhere());
         lines.push_back("touch " + std::to_string(f) + " down " + at(where.back()));
         if (chance(60)) lines.push_back("frames 1");  // else the next finger lands in the same frame
     }
@@ -258,9 +259,7 @@ std::vector<std::string> Monkey::oddTouch() {
 // Inputs that reach the game within one frame: a double tap on a button, a button and the
 // back key, the back key twice, a button and a trip away.
 std::vector<std::string> Monkey::burst(const Targets& targets) {
-    const std::string p = at(targets.menuItems.empty()
-                                 ? anywhere()
-                                 : targets.menuItems[static_cast<std::size_t>(pick(static_cast<int>(targets.menuItems.size())))]);
+    const std::string p = at(targets.menuItems.empty() ? anywhere() : oneOf(targets.menuItems));
     const std::vector<std::string> tap{"touch 0 down " + p, "touch 0 up " + p};
     std::vector<std::string> lines = tap;
     switch (pick(4)) {
@@ -275,7 +274,7 @@ std::vector<std::string> Monkey::burst(const Targets& targets) {
 
 std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     const std::string scene = sceneName();
-    auto spriteAt = [&] { return targets.sprites[static_cast<std::size_t>(pick(static_cast<int>(targets.sprites.size())))]; };
+    auto spriteAt = [&] { return oneOf(targets.sprites); };
     switch (kind) {
     case Kind::TapMenuItem: {
         if (targets.menuItems.empty()) return {"tap " + at(anywhere())};
@@ -283,9 +282,7 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
         std::vector<std::string> untried;
         for (engine::Vec2 p : targets.menuItems)
             if (!triedItems_[scene].contains(at(p))) untried.push_back(at(p));
-        const std::string where = !untried.empty() && chance(70)
-                                      ? untried[static_cast<std::size_t>(pick(static_cast<int>(untried.size())))]
-                                      : at(targets.menuItems[static_cast<std::size_t>(pick(static_cast<int>(targets.menuItems.size())))]);
+        const std::string where = !untried.empty() && chance(70) ? oneOf(untried) : at(oneOf(targets.menuItems));
         if (triedItems_[scene].size() >= kMostLearnedPerScene) triedItems_[scene].clear();
         triedItems_[scene].insert(where);
         return {"tap " + where};
