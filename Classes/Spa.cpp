@@ -484,6 +484,10 @@ constexpr const char* kSelectionClick = "slection button.m4a";
 /// Action tags of the spa's own repeatable actions, so a new one replaces the last.
 constexpr int kHopTag = 7101;
 constexpr int kSpinTag = 7102;
+/// Tags of a pour under way: the bottle's tilt, and the hand-back that follows it on the scene.
+constexpr int kPourTag = 7103;
+constexpr int kShampooHandBackTag = 7104;
+constexpr int kFaceHandBackTag = 7105;
 
 /// A design point in the spa layer's space.
 Vec2 at(Vec2 design) { return windowPoint(design, false); }
@@ -675,6 +679,8 @@ void Spa::playArrivalPrompt() {
 }
 
 void Spa::putBackHairWash() {
+    stopPour(shampooBottle, kShampooHandBackTag);
+    shampooBottle->imageChange("shampoo_bottle_animation-1.png");
     place(panelShampooBottle, at(spa::kBottleHome));
     park(shampooBottle);
     park(drops);
@@ -683,6 +689,7 @@ void Spa::putBackHairWash() {
 }
 
 void Spa::putBackFaceWash() {
+    stopPour(faceBottle, kFaceHandBackTag);
     place(panelFaceBottle, at(spa::kBottleHome));
     park(faceBottle);
     park(drops);
@@ -830,19 +837,31 @@ bool Spa::takeSteamPot(int) {
 
 bool Spa::takeSilently(int) { return true; }
 
+void Spa::tilt(VYRImage* bottle) {
+    engine::Action* pour =
+        VYRSequence::applySequence(VYRRotateTo::applyRotate(0.5f, 20), VYRCallFunc::create(this, &Spa::putDrop), nullptr);
+    pour->setTag(kPourTag);
+    bottle->applyAction(pour);
+    playIfOn("Shampoo press.mp3");
+}
+
+void Spa::stopPour(VYRImage* bottle, int handBackTag) {
+    // A pour cut short by leaving its page ends with it: no drops, no sponge made ready on
+    // the next page, and the bottle upright for its next use.
+    bottle->stopActionByTag(kPourTag);
+    bottle->applyRotation(0);
+    stopActionByTag(handBackTag);
+}
+
 void Spa::pourDockedBottles() {
     if (touchHits(shampooBottle) && shampooBottleState == 1) {
         shampooBottleState = 2;
         shampooBottle->imageChange("shampoo_bottle_animation-2.png");
-        shampooBottle->applyAction(
-            VYRSequence::applySequence(VYRRotateTo::applyRotate(0.5f, 20), VYRCallFunc::create(this, &Spa::putDrop), nullptr));
-        playIfOn("Shampoo press.mp3");
+        tilt(shampooBottle);
     }
     if (touchHits(faceBottle) && faceBottleState == 1) {
         faceBottleState = 2;
-        faceBottle->applyAction(
-            VYRSequence::applySequence(VYRRotateTo::applyRotate(0.5f, 20), VYRCallFunc::create(this, &Spa::putDrop), nullptr));
-        playIfOn("Shampoo press.mp3");
+        tilt(faceBottle);
     }
 }
 
@@ -1331,8 +1350,11 @@ void Spa::putDrop() {
     if (currentPage == 2) place(drops, at(spa::kDropsOnFace));
     reorderChild(drops, 30);
     drops->applyAction(VYRScaleTo::applyScale(1.0f, 1.0f));
-    void (Spa::*handBack)() = currentPage == 1 ? &Spa::hideBottel : &Spa::hideBottel2;
-    runAction(VYRSequence::applySequence(VYRDelayTime::applyDelayTime(1.0f), VYRCallFunc::create(this, handBack), nullptr));
+    const bool shampoo = currentPage == 1;
+    engine::Action* handBack = VYRSequence::applySequence(
+        VYRDelayTime::applyDelayTime(1.0f), VYRCallFunc::create(this, shampoo ? &Spa::hideBottel : &Spa::hideBottel2), nullptr);
+    handBack->setTag(shampoo ? kShampooHandBackTag : kFaceHandBackTag);
+    runAction(handBack);
 }
 
 namespace {

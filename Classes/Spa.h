@@ -256,6 +256,8 @@ private:
     bool takeSteamPot(int tool);
     bool takeSilently(int tool);
     void pourDockedBottles();
+    void tilt(VYRImage* bottle);
+    void stopPour(VYRImage* bottle, int handBackTag);
 
     // The shower and its rinsing by page.
     void moveShower();

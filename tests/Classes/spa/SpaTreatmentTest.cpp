@@ -135,6 +135,21 @@ TEST_F(SpaPages, LeavingThePagesPutsTheirWorkBack) {
     EXPECT_EQ(compliments(), compliments0);
     EXPECT_TRUE(bursts().empty());
 
+    // A pour cut short by a swipe ends there: the next page's sponge is not made ready.
+    start();
+    stroke({195, 245}, {{200, 400}, {213, 735}, {213, 735}});
+    h.tap({213, 735});
+    swipe(-200);
+    ASSERT_EQ(spa->currentPage, 2);
+    h.wait(2.0f);
+    EXPECT_EQ(spa->faceSpongeReady, 0);
+    EXPECT_EQ(spa->shampooSpongeReady, 0);
+    EXPECT_EQ(spa->shampooBottleState, 0);
+    EXPECT_EQ(spa->shampooBottle->rotation(), 0);
+    EXPECT_EQ(spa->shampooBottle->imageFile(), "shampoo_bottle_animation-1.png");
+    EXPECT_EQ(spa->drops->position(), Vec2(50000, 50000));
+    EXPECT_EQ(spa->panelFaceSponge->numberOfRunningActions(), 0);
+
     // Sweat drops: kept going back from 8 to 7, gone (and the dryer's reward off) from 7 to 6.
     struct Case {
         int from;
