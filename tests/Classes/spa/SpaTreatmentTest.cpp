@@ -217,6 +217,35 @@ TEST_F(SpaTools, DockedBottlePoursOnceAndHandsOverToItsSponge) {
     }
 }
 
+TEST_F(SpaTools, BubblesRinsedOffCanBeDabbedOnAgain) {
+    start();
+    toPage(2);
+    pour({279, 572});
+    const std::vector<Vec2> dab = {{400, 600}, {410, 605}};
+    stroke({571, 177}, dab);
+    std::vector<VYRImage*> onFace;
+    for (int i = 0; i < 40; ++i)
+        if (spa->bubbles[i]->tag() == 20) onFace.push_back(spa->bubbles[i]);
+    ASSERT_FALSE(onFace.empty());
+    EXPECT_EQ(spa->bubblesOnFace, static_cast<int>(onFace.size()));
+    // The shower takes some off: the yellow dirt fades but stays until the last one goes.
+    shower({{400, 730}});
+    ASSERT_LT(spa->bubblesOnFace, static_cast<int>(onFace.size()));
+    ASSERT_GT(spa->bubblesOnFace, 0);
+    EXPECT_GT(spa->faceDirt->opacity(), 0);
+    EXPECT_LT(spa->faceDirt->opacity(), 255);
+    EXPECT_EQ(compliments(), 0);
+    h.wait(0.4f);
+    const int left = spa->bubblesOnFace;
+    stroke({571, 177}, dab);
+    EXPECT_EQ(spa->bubblesOnFace, static_cast<int>(onFace.size()));
+    EXPECT_GT(spa->bubblesOnFace, left);
+    for (VYRImage* bubble : onFace) {
+        EXPECT_EQ(bubble->tag(), 20);
+        EXPECT_LE(bubble->numberOfRunningActions(), 2) << "one spin at a time, and its fade";
+    }
+}
+
 TEST_F(SpaTools, HintHopsDoNotPileUpMidAir) {
     start();
     for (int i = 0; i < 3; ++i) {
