@@ -16,6 +16,7 @@
 #include "VYRLayer.h"
 #include "demoClass.h"
 #include "engine/director/Director.h"
+#include "tests/Classes/shell/ShellSupport.h"
 #include "tests/Classes/spa/SpaPlay.h"
 
 namespace {
@@ -575,6 +576,7 @@ TEST_F(SpaEffects, AllEightStepsGiveEachRewardOnce) {
 // --- under the host's view scaling ------------------------------------------------------------
 
 TEST_F(SpaEffects, ScaledViewPlaysTheSame) {
+    shelltest::TempSettings settings;  // the view call stores its ratio; banner on top
     start();
     demoClass::ScaleMyView_Global("-90");  // 0.92 high, pivoting on the bottom edge
     h.wait(0.6f);
