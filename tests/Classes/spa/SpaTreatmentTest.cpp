@@ -416,6 +416,29 @@ TEST_F(SpaTools, RubbingGateClosesAndReopensWithTheSoundOnOrOff) {
     }
 }
 
+TEST_F(SpaTools, ShowerWorksOnEveryPageAndAlwaysGoesBack) {
+    start();
+    for (int page = 1; page <= 8; ++page) {
+        SCOPED_TRACE(page);
+        toPage(page);
+        audio->clearRecords();
+        h.down({645, 900});
+        h.move({300, 700});
+        EXPECT_EQ(spa->shower->position(), Vec2(300, 700));
+        EXPECT_EQ(spa->showerHead->position(), Vec2(300, 570));
+        EXPECT_EQ(spa->settingItem->scale(), 0);
+        h.move({250, 300});  // low down it only follows sideways
+        EXPECT_EQ(spa->shower->position(), Vec2(250, 700));
+        EXPECT_EQ(played("Shower.mp3"), 1);
+        h.up({250, 300});
+        EXPECT_EQ(spa->shower->position(), Vec2(645, 853));
+        EXPECT_EQ(spa->showerHead->position(), Vec2(50000, 50000));
+        EXPECT_EQ(spa->heldTool, 0);
+        EXPECT_EQ(spa->showerSoundOn, 0);
+        EXPECT_EQ(spa->settingItem->scale(), 1);
+    }
+}
+
 TEST_F(SpaTools, SecondFingerOnTheHiddenChromeDoesNothing) {
     start();
     h.down({195, 245});
