@@ -8,6 +8,7 @@
 // touch event ("decodes"): the comb's cache purge must not make the cut pieces decode again.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -136,18 +137,29 @@ void BM_SalonCombBegin(benchmark::State& state) {
 }
 BENCHMARK(BM_SalonCombBegin)->Unit(benchmark::kMicrosecond);
 
-// Moves back and forth with the comb down on the densest hair: every caught strand turns and
-// the texture cache is emptied after each.
-void BM_SalonCombMove(benchmark::State& state) {
-    SalonBench b;
-    b.pick(1, &CAT_hair_salon::comb);
-    const engine::Vec2 p = b.densest();
+// Moves by one unit back and forth at `p` with the selected tool down; `between` runs untimed
+// after each move.
+void movesAt(benchmark::State& state, SalonBench& b, engine::Vec2 p, const std::function<void()>& between = {}) {
     b.h().down(p);
     const std::size_t decodes = engine::TextureCache::instance().decodeCount();
     int n = 0;
-    for (auto _ : state) b.h().move({p.x + static_cast<float>(n++ % 40), p.y - 60});
+    for (auto _ : state) {
+        b.h().move({p.x + static_cast<float>(n++ % 2), p.y});
+        if (!between) continue;
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
+    }
     reportDecodes(state, decodes);
     b.h().up(p);
+}
+
+// The comb down on the densest hair: every caught strand turns, and the texture cache is
+// emptied after each.
+void BM_SalonCombMove(benchmark::State& state) {
+    SalonBench b;
+    b.pick(1, &CAT_hair_salon::comb);
+    movesAt(state, b, b.densest());
 }
 BENCHMARK(BM_SalonCombMove)->Unit(benchmark::kMicrosecond);
 
@@ -155,11 +167,7 @@ BENCHMARK(BM_SalonCombMove)->Unit(benchmark::kMicrosecond);
 void BM_SalonDryerFanMove(benchmark::State& state) {
     SalonBench b;
     b.pick(1, &CAT_hair_salon::dryer);
-    const engine::Vec2 crown{363, 749};
-    b.h().down(crown);
-    int n = 0;
-    for (auto _ : state) b.h().move({crown.x + static_cast<float>(n++ % 2), crown.y});
-    b.h().up(crown);
+    movesAt(state, b, {363, 749});
 }
 BENCHMARK(BM_SalonDryerFanMove)->Unit(benchmark::kMicrosecond);
 
@@ -167,11 +175,7 @@ BENCHMARK(BM_SalonDryerFanMove)->Unit(benchmark::kMicrosecond);
 void BM_SalonDryerZoneMove(benchmark::State& state) {
     SalonBench b;
     b.pick(1, &CAT_hair_salon::dryer);
-    const engine::Vec2 zone{650, 650};
-    b.h().down(zone);
-    int n = 0;
-    for (auto _ : state) b.h().move({zone.x + static_cast<float>(n++ % 2), zone.y});
-    b.h().up(zone);
+    movesAt(state, b, {650, 650});
 }
 BENCHMARK(BM_SalonDryerZoneMove)->Unit(benchmark::kMicrosecond);
 
@@ -180,19 +184,10 @@ BENCHMARK(BM_SalonDryerZoneMove)->Unit(benchmark::kMicrosecond);
 void BM_SalonScissorsMove(benchmark::State& state) {
     SalonBench b;
     b.pick(3, &CAT_hair_salon::scissors);
-    const engine::Vec2 p = b.densest();
-    b.h().down(p);
-    const std::size_t decodes = engine::TextureCache::instance().decodeCount();
-    int n = 0;
-    for (auto _ : state) {
-        b.h().move({p.x + static_cast<float>(n++ % 2), p.y});
-        state.PauseTiming();
+    movesAt(state, b, b.densest(), [&] {
         b.clearPieces();
         engine::TextureCache::instance().removeAllTextures();
-        state.ResumeTiming();
-    }
-    reportDecodes(state, decodes);
-    b.h().up(p);
+    });
 }
 BENCHMARK(BM_SalonScissorsMove)->Unit(benchmark::kMicrosecond);
 
@@ -200,16 +195,9 @@ BENCHMARK(BM_SalonScissorsMove)->Unit(benchmark::kMicrosecond);
 void BM_SalonOilMove(benchmark::State& state) {
     SalonBench b;
     b.pick(4, &CAT_hair_salon::hairOil);
-    const engine::Vec2 p = b.densest();
-    b.h().down(p);
-    int n = 0;
-    for (auto _ : state) {
-        b.h().move({p.x + static_cast<float>(n++ % 2), p.y});
-        state.PauseTiming();
+    movesAt(state, b, b.densest(), [&] {
         for (VYRImage* strand : b.salon->strands) strand->setScaleY(0.8f);
-        state.ResumeTiming();
-    }
-    b.h().up(p);
+    });
 }
 BENCHMARK(BM_SalonOilMove)->Unit(benchmark::kMicrosecond);
 
