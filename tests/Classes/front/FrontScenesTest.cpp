@@ -7,6 +7,7 @@
 #include "HelloWorld.h"
 #include "LavelScreen.h"
 #include "VYRButton.h"
+#include "demoClass.h"
 #include "VYRButtonImage.h"
 #include "VYRImage.h"
 #include "engine/audio/RecordingAudio.h"
@@ -91,6 +92,20 @@ TEST_F(FrontScenes, TitleTouchedTwiceWithinTheLockSpeaksOnce) {
     h.wait(1.5f);
     h.tap({384, 743});
     EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 2);
+}
+
+// Under the host's view scaling the title is drawn lower and smaller: the touch that speaks
+// it is the one on the title as drawn, not where it would be unscaled.
+TEST_F(FrontScenes, TitleTouchFollowsTheHostsViewScaling) {
+    startTitle();
+    h.wait(0.4f);
+    demoClass::ScaleMyView_Global("-48");  // banner on top: the scene shrinks to half height on its bottom edge
+    h.wait(0.6f);
+    audio->clearRecords();
+    h.tap({384, 743});  // where the title would be unscaled: empty sky now
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 0);
+    h.tap({384, 743 * 0.5f});
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 1);
 }
 
 TEST_F(FrontScenes, PlayButtonDropsInAndTheSoundSwitchSlidesIntoPlace) {

@@ -94,6 +94,7 @@ TEST(Nodes, WorldTransformFollowsAncestorsAndConvertsBothWays) {
 }
 
 TEST(Nodes, AFlattenedNodeHasNoHitAreaButFiniteConversions) {
+    Harness h;  // drains the autorelease pool at the end
     Node* parent = Node::create();
     Node* child = Node::create();
     child->setContentSize({40, 20});
