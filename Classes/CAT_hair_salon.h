@@ -199,16 +199,22 @@ private:
     /// Places the panel at `x` (layer units) with a 0.2 s move.
     void slidePanelTo(float x);
 
+    /// Whether the strand's box meets the tool tip's.
     bool underTool(int strand) const;
+    /// Whether the strand's box holds the touch point.
     bool underFinger(int strand) const;
+    /// The strand's length: its vertical scale.
     float strandLength(int strand) const;
     /// Sets a strand's rotation and its recorded angle.
     void turnStrand(int strand, float angle);
     /// Sets strands first to last and their stubs to z-order z.
     void layerStrands(int first, int last, int z);
 
+    /// The comb's catch when a touch begins.
     void combCatch();
+    /// The comb turning the caught strands while the touch moves.
     void combTurn();
+    /// The curler and the straightener while the touch moves.
     void curlerMoved();
     void straightenerMoved();
     /// Rebuilds stale loops, then runs `loops` on strands 0 to `last` under the tool (stopping
@@ -220,17 +226,20 @@ private:
     void dropCutPiece(int strand);
     /// Removes the falling pieces that are over.
     void sweepCutPieces(float dt);
+    /// The scissors, the trimmer, the oil and the colour spray while the touch moves.
     void scissorsMoved();
     void trimmerMoved();
     void oilMoved();
     void colourMoved();
 
+    /// Whether the dryer's nozzle area meets the crown marker.
     bool nozzleOverCrown() const;
     /// The fan over the crown: `began` runs each strand's blow loop, else a moving dryer's layering.
     void dryerFan(bool began);
     /// The zone the nozzle blows from, or null: at or below y 310 nothing blows, and over the
     /// crown the fan has done the work (`began`: at touch begin).
     const salon::DryerZone* blowingZone(bool began);
+    /// The dryer when a touch begins and while it moves.
     void dryerBegan();
     void dryerMoved();
 };
