@@ -1,8 +1,8 @@
 #pragma once
 // What every scene test starts from: a fresh engine on the real resource pack at
 // 768 x 1024, every sound recorded, an empty host-call record, the game's globals at
-// their initial values (as in a new process) and empty stored settings in a temporary
-// folder (never the user's own, which other runs may have changed).
+// their initial values (as in a new process) and empty stored settings in the harness's
+// temporary folder (never the user's own, which other runs may have changed).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,14 +11,12 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
-#include "tests/Classes/shell/ShellSupport.h"
 #include "tests/support/Harness.h"
 
 namespace gametest {
 
 class SceneTest : public ::testing::Test {
 protected:
-    shelltest::TempSettings settings_;
     engine::testing::Harness h{{768, 1024}, TB_RESOURCE_DIR};
     engine::RecordingAudio* audio = nullptr;
 

@@ -15,7 +15,6 @@
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
 #include "tests/Classes/SceneTest.h"
-#include "tests/Classes/shell/ShellSupport.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -98,7 +97,6 @@ TEST_F(FrontScenes, TitleTouchedTwiceWithinTheLockSpeaksOnce) {
 // Under the host's view scaling the title is drawn lower and smaller: the touch that speaks
 // it is the one on the title as drawn, not where it would be unscaled.
 TEST_F(FrontScenes, TitleTouchFollowsTheHostsViewScaling) {
-    shelltest::TempSettings settings;  // banner on top whatever this machine's settings hold
     startTitle();
     h.wait(0.4f);
     demoClass::ScaleMyView_Global("-48");  // banner on top: the scene shrinks to half height on its bottom edge
