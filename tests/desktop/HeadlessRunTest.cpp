@@ -288,9 +288,9 @@ namespace {
 TEST(MonkeyRun, ReachesEverySceneAndItsTranscriptReplaysExactly) {
     engine::testing::Harness scratch;  // only for its temporary folder
     const fs::path dir = scratch.resourceRoot();
-    const Ran monkey = runTobbelmere(dir, {"--monkey", "600", "--seed", "2", "--out", (dir / "run").string()});
+    const Ran monkey = runTobbelmere(dir, {"--monkey", "1500", "--seed", "2", "--out", (dir / "run").string()});
     ASSERT_EQ(monkey.status, 0) << monkey.out << monkey.err;
-    for (const char* says : {"seed 2, 600 events", "peak ", " nodes", "frame time", "p50", "p99", "resident memory"})
+    for (const char* says : {"seed 2, 1500 events", "peak ", " nodes", "frame time", "p50", "p99", "resident memory"})
         EXPECT_NE(monkey.out.find(says), std::string::npos) << says << " in\n" << monkey.out;
     // Every scene, found through the buttons on screen: the front scenes and each activity.
     const std::size_t scenes = monkey.out.find("events begun per scene:");
