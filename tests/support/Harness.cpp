@@ -20,15 +20,15 @@
 
 namespace engine::testing {
 
-namespace {
-std::string makeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tb-test-XXXXXX").string();
+std::string makeTempFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
-    return made ? std::string(made) : std::string(".");
+    return made ? std::string(made) : std::string();
 }
 
+namespace {
 void resetEngine() {
     Director::destroy();
     TextureCache::instance().removeAllTextures();
@@ -42,8 +42,9 @@ void resetEngine() {
 Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourceRoot)) {
     resetEngine();
     if (root_.empty()) {
-        root_ = makeTempFolder();
-        ownsRoot_ = true;
+        root_ = makeTempFolder("tb-test-");
+        ownsRoot_ = !root_.empty();  // only a folder made here is removed at the end
+        if (!ownsRoot_) root_.push_back('.');
     }
     FileUtils::instance().setResourceRoot(root_);
     TextureCache::instance().setLoadPixels(false);

@@ -71,6 +71,10 @@ std::vector<T*> findByClass(Node* root) {
     return out;
 }
 
+/// A new, empty folder under the temporary folder, named `prefix` and six random
+/// characters; "" when none can be made. The caller removes it.
+std::string makeTempFolder(const std::string& prefix);
+
 /// Writes a PNG file of one flat colour (for fixtures).
 bool writePng(const std::string& path, int w, int h, unsigned char r = 200, unsigned char g = 120, unsigned char b = 80,
               unsigned char a = 255);

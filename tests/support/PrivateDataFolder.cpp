@@ -7,19 +7,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
+
+#include "tests/support/Harness.h"
 
 namespace {
 class PrivateDataFolder {
 public:
-    PrivateDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-test-data-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (const char* made = ::mkdtemp(buf.data())) {
-            folder_ = made;
-            ::setenv("XDG_DATA_HOME", made, 1);
-        }
+    PrivateDataFolder() : folder_(engine::testing::makeTempFolder("tb-test-data-")) {
+        if (!folder_.empty()) ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
     }
     // Made before the settings store (on its first use), so removed after its last flush.
     ~PrivateDataFolder() {
