@@ -22,7 +22,10 @@ namespace engine::testing {
 
 class Harness {
 public:
-    /// Starts from a clean engine. `resourceRoot` empty: a fresh temporary folder.
+    /// Starts from a clean engine. `resourceRoot` empty: a fresh temporary folder. The stored
+    /// settings start empty in a temporary folder of their own (removed at the end), so no test
+    /// reads or writes the user's real settings or another test's; a test that opened a folder
+    /// of its own before making the harness keeps it.
     explicit Harness(Size frame = {768, 1024}, std::string resourceRoot = {});
     ~Harness();
     Harness(const Harness&) = delete;
@@ -55,6 +58,7 @@ public:
 
 private:
     std::string root_;
+    std::string settings_;
     bool ownsRoot_ = false;
 };
 
@@ -70,10 +74,6 @@ std::vector<T*> findByClass(Node* root) {
     for (Node* n : findAll(root, [](Node* x) { return dynamic_cast<T*>(x) != nullptr; })) out.push_back(dynamic_cast<T*>(n));
     return out;
 }
-
-/// A new, empty folder under the temporary folder, named `prefix` and six random
-/// characters; "" when none can be made. The caller removes it.
-std::string makeTempFolder(const std::string& prefix);
 
 /// Writes a PNG file of one flat colour (for fixtures).
 bool writePng(const std::string& path, int w, int h, unsigned char r = 200, unsigned char g = 120, unsigned char b = 80,
