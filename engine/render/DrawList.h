@@ -79,8 +79,6 @@ public:
     DrawQuad& emplace() { return quads_.emplace_back(); }
     const std::vector<DrawQuad>& quads() const { return quads_; }
     std::size_t size() const { return quads_.size(); }
-    /// Mutable quads from `first` on (a transition moves what a scene appended).
-    DrawQuad* quadsFrom(std::size_t first) { return first < quads_.size() ? quads_.data() + first : nullptr; }
 
     /// Starts an offscreen target: the quads added from now on are drawn into it.
     void beginTarget() {
@@ -107,7 +105,6 @@ public:
     const std::vector<TargetMark>& marks() const { return marks_; }
     std::size_t meshCount() const { return meshCount_; }
     const DrawMesh& mesh(std::size_t i) const { return meshes_[i]; }
-    DrawMesh& mesh(std::size_t i) { return meshes_[i]; }
 
 private:
     std::vector<DrawQuad> quads_;

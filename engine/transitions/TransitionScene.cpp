@@ -1,6 +1,7 @@
 #include "engine/transitions/TransitionScene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -46,23 +47,40 @@ struct Stage {
 
     Vec2 centre() const { return {win.width / 2, win.height / 2}; }
 
-    /// The scene as it is, posed.
+    /// Draws the scene into a new target and returns the mesh that will show it.
+    DrawMesh& target(Scene* s) {
+        list.beginTarget();
+        s->visit(list, 255, {255, 255, 255});
+        return list.endTarget();
+    }
+    /// Shows the part of the target at window points `from` (bl, br, tl, tr) at points `to`.
+    void quad(DrawMesh& m, const std::array<Vec2, 4>& from, const std::array<Vec2, 4>& to) {
+        const int base = static_cast<int>(m.positions.size());
+        for (std::size_t k = 0; k < 4; ++k) {
+            m.positions.push_back(to[k]);
+            m.uv.push_back(flat.uvOf(from[k]));
+        }
+        for (int k : {0, 1, 2, 2, 1, 3}) m.indices.push_back(base + k);
+    }
+    std::array<Vec2, 4> window() const { return {Vec2{0, 0}, Vec2{win.width, 0}, Vec2{0, win.height}, Vec2{win.width, win.height}}; }
+
+    /// The scene posed: drawn into a target (so whatever lies outside the window stays
+    /// hidden) and the target's rectangle scaled, turned and moved.
     void plain(Scene* s, Pose pose = {}) {
         if (!s) return;
-        const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
-        s->visit(list, 255, {255, 255, 255});
-        if (pose.isIdentity()) return;
+        if (pose.isIdentity()) {
+            s->visit(list, 255, {255, 255, 255});
+            return;
+        }
         const double rad = -static_cast<double>(pose.rotation) * std::numbers::pi / 180.0;
         const auto c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
         const Vec2 mid = centre();
-        auto place = [&](Vec2 p) {
+        std::array<Vec2, 4> to = window();
+        for (Vec2& p : to) {
             const Vec2 d = (p - mid) * pose.scale;
-            return Vec2{mid.x + d.x * c - d.y * sn + pose.offset.x, mid.y + d.x * sn + d.y * c + pose.offset.y};
-        };
-        for (std::size_t k = firstQuad; k < list.size(); ++k)
-            for (Vec2& corner : list.quadsFrom(k)->corners) corner = place(corner);
-        for (std::size_t m = firstMesh; m < list.meshCount(); ++m)
-            for (Vec2& p : list.mesh(m).positions) p = place(p);
+            p = {mid.x + d.x * c - d.y * sn + pose.offset.x, mid.y + d.x * sn + d.y * c + pose.offset.y};
+        }
+        quad(target(s), window(), to);
     }
     /// The scene drawn with an opacity (through one cell, so overlaps inside it stay right).
     void faded(Scene* s, float opacity) {
@@ -91,21 +109,13 @@ struct Stage {
     /// Only the part of the scene inside the rectangle (x0, y0)-(x1, y1).
     void inside(Scene* s, float x0, float y0, float x1, float y1) {
         if (!s) return;
-        list.beginTarget();
-        s->visit(list, 255, {255, 255, 255});
-        DrawMesh& m = list.endTarget();
-        for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
-            m.positions.push_back(p);
-            m.uv.push_back(flat.uvOf(p));
-        }
-        for (int k : {0, 1, 2, 2, 1, 3}) m.indices.push_back(k);
+        const std::array<Vec2, 4> rect{Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}};
+        quad(target(s), rect, rect);
     }
     /// Only the sector swept from twelve o'clock by `share` of a full turn (clockwise or not).
     void sector(Scene* s, float share, bool clockwise) {
         if (!s) return;
-        list.beginTarget();
-        s->visit(list, 255, {255, 255, 255});
-        DrawMesh& m = list.endTarget();
+        DrawMesh& m = target(s);
         const Vec2 mid = centre();
         m.positions.push_back(mid);
         m.uv.push_back(flat.uvOf(mid));
