@@ -166,7 +166,9 @@ void HelloWorld::title() {}
 void HelloWorld::onTouchesBegan(const engine::TouchList& touches) {
     if (touches.empty()) return;
     touchPoint = touches.front()->location();
-    if (titleSprite->boundingBox().containsPoint(touchPoint) && titleBusy == 0) {
+    // The title's box is in this layer's space, which the host's view scaling scales.
+    const std::optional<engine::Vec2> local = hitPoint(touchPoint);
+    if (local && titleSprite->boundingBox().containsPoint(*local) && titleBusy == 0) {
         titleSound2();
         titleBusy = 1;
         scheduleOnce(&HelloWorld::titleSound, 2.25f);

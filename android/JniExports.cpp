@@ -1,11 +1,11 @@
-// The functions the Java VM calls: the library load, the renderer's surface creation and
-// frame, and the three natives of the host's bridge class. The renderer's thread is the
+// The functions the Java VM calls: the library load, the renderer's surface creation, frame,
+// pause, resume and shutdown, and the three natives of the host's bridge class. The renderer's thread is the
 // game's thread; the bridge's natives may arrive on any other, so they are queued onto the
 // game's thread, where the scene and the settings live.
 //
 // Built for the desktop's Java host stand-in (TB_DESKTOP_HOST), the drawing surface is the
-// desktop runner's window: the first nativeInit opens it, and each nativeRender plays one
-// frame of it by hand.
+// desktop runner's window: the first nativeInit opens it, each nativeRender plays one
+// frame of it by hand, and nativeShutdown closes it after the engine's ordered shutdown.
 #include <jni.h>
 
 #include <string>
@@ -50,6 +50,30 @@ JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeRender
 #else
     game::nativeRender(1.0f / 60.0f);
     return JNI_TRUE;
+#endif
+}
+
+// The activity's pause and resume, which the engine's Java side hands to the renderer's
+// thread (the game's), as it does every renderer event: carried out at once.
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeOnPause(JNIEnv* env, jclass cls) {
+    (void)env;
+    (void)cls;
+    game::nativeEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeOnResume(JNIEnv* env, jclass cls) {
+    (void)env;
+    (void)cls;
+    game::nativeEnterForeground();
+}
+
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeShutdown(JNIEnv* env, jclass cls) {
+    (void)env;
+    (void)cls;
+#ifdef TB_DESKTOP_HOST
+    desktop::stopHostedGame();
+#else
+    game::nativeShutdown();
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/demoClass.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/storage/UserSettings.h"
 
@@ -32,6 +33,12 @@ void nativeInit(int width, int height) {
 }
 
 void nativeRender(float dt) { engine::Director::instance().mainLoop(dt); }
+
+void nativeShutdown() {
+    engine::HttpClient::instance().shutdown();
+    engine::Director::destroy();
+    application().reset();
+}
 
 void nativeScaleMyView(const std::string& text) { demoClass::ScaleMyView_Global(text); }
 

@@ -18,6 +18,9 @@ void nativeScaleMyView(const std::string& text);
 void nativeIsAdColonyAdAvailable();
 /// The host has finished showing a video advertisement.
 void nativeAdColonyVideoShown();
+/// The host ends the game: the HTTP client stops, the director ends every scene in order
+/// and the application object goes. Called on the game's thread.
+void nativeShutdown();
 /// The application goes to the background / returns to the foreground.
 void nativeEnterBackground();
 void nativeEnterForeground();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "desktop/Input.h"
 #include "desktop/Locale.h"
@@ -130,6 +131,11 @@ int Platform::start() {
         return kExitFailure;
     }
     sdlStarted_ = true;
+    // Every service the shutdown uses exists from here on, so that a shutdown run at
+    // process exit still finds them (statics die in the reverse order of their making).
+    engine::HttpClient::instance();
+    engine::TextureCache::instance();
+    engine::messagebox::setPresenter(nullptr);
 
     const FrameSize frame = chooseFrame();
     Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -292,7 +298,7 @@ int Platform::playScript(const Script& script) {
 }  // namespace
 
 namespace {
-// The hosted game lives until the process ends: the Java host owns the process and ends it.
+// The hosted game lives until the host ends it (stopHostedGame) or the process ends.
 struct Hosted {
     Options options;
     GameEntry game;
@@ -334,7 +340,16 @@ bool startHostedGame(int width, int height, const GameEntry& game) {
         return false;
     }
     hosted() = h;
+    // A host that ends the process without stopping the game still gets the ordered
+    // shutdown, before the engine's statics die (they were all made above).
+    static const bool atExit = std::atexit(stopHostedGame) == 0;
+    (void)atExit;
     return true;
+}
+
+void stopHostedGame() {
+    std::unique_ptr<Hosted> h(std::exchange(hosted(), nullptr));
+    h.reset();  // the platform's shutdown: the HTTP client, the scenes, the renderer, SDL
 }
 
 bool stepHostedGame() {

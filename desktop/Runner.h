@@ -43,6 +43,11 @@ bool startHostedGame(int width, int height, const GameEntry& game);
 /// One frame of the hosted game: window events, a 1/60 s step, drawing. False once the
 /// window has been closed or the game has ended (or when none was started).
 bool stepHostedGame();
+/// Ends the hosted game in order: the platform's shutdown (the HTTP client, the director's
+/// scenes, the renderer, sound, stored settings, the window). Called on the game's thread
+/// by the host on its way out; also run at process exit if the host did not. A second call,
+/// or one without a hosted game, does nothing.
+void stopHostedGame();
 /// Whether a hosted game has been started.
 bool hostedGameStarted();
 

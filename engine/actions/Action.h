@@ -6,6 +6,7 @@
 // eases reshape t; sequences, spawns and repeats drive inner actions. Time model: an
 // action advances by the full time of every frame after it was started (the frame in
 // which it starts, if already under way, does not count).
+#include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -79,10 +80,10 @@ public:
         FiniteTimeAction::startWithTarget(target);
         elapsed_ = 0;
     }
-    bool isDone() const override { return elapsed_ >= duration_; }
+    bool isDone() const override { return clock::reached(elapsed_, duration_); }
     void step(float dt) override;
     /// Seconds since the action started.
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
 
     /// The plain interval action that changes nothing.
     static ActionInterval* create(float duration);
@@ -91,7 +92,7 @@ protected:
     explicit ActionInterval(float duration) { duration_ = duration > 0 ? duration : 0; }
 
 private:
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // double: sums of float frame steps drift below whole durations
 };
 
 }  // namespace engine

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Clock.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    update(duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f);
+    // Within the tolerance of the end counts as the end, so the last step lands exactly.
+    const bool atEnd = duration_ <= 0 || clock::reached(elapsed_, duration_);
+    update(atEnd ? 1.0f : static_cast<float>(elapsed_ / duration_));
 }
 
 ActionInterval* ActionInterval::create(float duration) { return autoreleased(new ActionInterval(duration)); }

@@ -199,7 +199,7 @@ void Sequence::update(float t) {
             currentStarted_ = true;
         }
         const float end = startTimes_[current_] + a->duration();
-        if (time >= end) {
+        if (clock::reached(time, end)) {
             a->update(1);
             a->stop();
             ++current_;
@@ -239,7 +239,9 @@ void Spawn::update(float t) {
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction* a = actions_[i].get();
-        const float local = a->duration() > 0 ? std::min(1.0f, t * duration_ / a->duration()) : 1.0f;
+        const float time = t * duration_;
+        const float local =
+            a->duration() > 0 && !clock::reached(time, a->duration()) ? std::min(1.0f, time / a->duration()) : 1.0f;
         a->update(local);
         if (local >= 1 && t >= 0) {
             a->stop();
@@ -273,14 +275,18 @@ void Repeat::update(float t) {
     Node* target = target_;
     const float cycles = inner_->duration() > 0 ? t * static_cast<float>(times_) : static_cast<float>(times_);
     // Complete every cycle that has been passed, each running its instants once.
-    while (completed_ < times_ && (static_cast<float>(completed_ + 1) <= cycles || t >= 1)) {
+    const double cycleTime = inner_->duration();
+    const double time = static_cast<double>(t) * duration_;
+    while (completed_ < times_ &&
+           (t >= 1 || static_cast<float>(completed_ + 1) <= cycles ||
+            (cycleTime > 0 && clock::reached(time, cycleTime * (completed_ + 1))))) {
         inner_->update(1);
         inner_->stop();
         ++completed_;
         if (!target_) return;
         if (completed_ < times_) inner_->startWithTarget(target);
     }
-    if (completed_ < times_) inner_->update(cycles - static_cast<float>(completed_));
+    if (completed_ < times_) inner_->update(std::max(0.0f, cycles - static_cast<float>(completed_)));
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -40,9 +41,11 @@ struct Rect {
     constexpr float maxY() const { return origin.y + size.height; }
     constexpr float midX() const { return origin.x + size.width / 2; }
     constexpr float midY() const { return origin.y + size.height / 2; }
-    /// Inclusive on every edge, as hit tests of the game expect.
+    /// True for a rectangle without area (a node at scale 0 has one): it contains no point.
+    constexpr bool isEmpty() const { return !(size.width > 0 && size.height > 0); }
+    /// Inclusive on every edge, as hit tests of the game expect; an empty rectangle contains nothing.
     constexpr bool containsPoint(Vec2 p) const {
-        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+        return !isEmpty() && p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
     /// True when the two rectangles overlap or touch.
     constexpr bool intersectsRect(const Rect& r) const {
@@ -73,7 +76,13 @@ struct AffineTransform {
                 c * parent.a + d * parent.c, c * parent.b + d * parent.d,
                 tx * parent.a + ty * parent.c + parent.tx, tx * parent.b + ty * parent.d + parent.ty};
     }
+    /// False when the transform flattens the plane (a scale of 0): no point maps back.
+    bool isInvertible() const {
+        const float det = a * d - b * c;
+        return det != 0 && std::isfinite(det);
+    }
     /// The inverse; a singular transform (a scale of 0) inverts to all zeros rather than NaN.
+    /// Hit tests must not use that result: check isInvertible() first.
     AffineTransform inverse() const {
         const float det = a * d - b * c;
         if (det == 0 || !std::isfinite(det)) return {0, 0, 0, 0, 0, 0};

@@ -32,7 +32,15 @@ void Director::destroy() {
 
 Director::Director() : renderer_(std::make_unique<NullRenderer>()) {}
 
-Director::~Director() = default;
+Director::~Director() {
+    // Actions retain their targets: dropped first, so that the scenes die just below.
+    touches_.clear();
+    actionManager_.removeAllActions();
+    scheduler_.removeAll();
+    next_.reset();
+    stack_.clear();
+    running_.reset();
+}
 
 void Director::purge() {
     // End every scene while this director still exists, so that dying nodes can leave

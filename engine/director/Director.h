@@ -26,7 +26,9 @@ public:
     static Director& instance();
     /// Whether the director has been made (objects dying at exit check this).
     static bool exists();
-    /// Ends every scene and forgets all engine state: the next instance() starts afresh.
+    /// The ordered shutdown: ends every scene (exit and cleanup), then forgets all engine
+    /// state while the services the scenes use still exist; the next instance() starts
+    /// afresh. Every platform layer calls it on each way out of the game.
     static void destroy();
 
     // --- view and design space ------------------------------------------------------
@@ -103,6 +105,8 @@ public:
     void cancelAllTouches();
 
     Director();
+    /// Releases what destroy() did not end (the process exits without it): actions, timers
+    /// and scenes, while the dispatchers they leave are whole. Runs no scene's exit code.
     ~Director();
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
@@ -112,25 +116,28 @@ private:
     void drawScene();
     void purge();
 
+    // Members die in reverse order: the machinery is declared first so that it outlives
+    // the scenes, whose dying layers and nodes leave the dispatchers, the scheduler and
+    // the action manager on their way out.
+    TouchDispatcher touchDispatcher_;
+    KeypadDispatcher keypadDispatcher_;
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    std::unique_ptr<Renderer> renderer_;
+    DrawList drawList_;
+
     Size frame_, design_;
     bool hasView_ = false, hasDesign_ = false;
     float contentScale_ = 1;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     std::vector<RefPtr<Scene>> stack_;
+    std::vector<RefPtr<Touch>> touches_;
     bool paused_ = false;
     bool animating_ = true;
     bool ended_ = false;
     bool purgePending_ = false;
     long frames_ = 0;
-
-    Scheduler scheduler_;
-    ActionManager actionManager_;
-    TouchDispatcher touchDispatcher_;
-    KeypadDispatcher keypadDispatcher_;
-    std::unique_ptr<Renderer> renderer_;
-    DrawList drawList_;
-    std::vector<RefPtr<Touch>> touches_;
 };
 
 }  // namespace engine

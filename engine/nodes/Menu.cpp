@@ -174,9 +174,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     for (Node* child : children()) {
         auto* item = dynamic_cast<MenuItem*>(child);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        const Vec2 local = item->convertToNodeSpace(world);
-        const Size s = item->contentSize();
-        if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
+        if (item->hitTest(world)) return item;
     }
     return nullptr;
 }

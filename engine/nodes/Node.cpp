@@ -128,6 +128,17 @@ const AffineTransform& Node::nodeToWorldTransform() const {
     return toWorld_;
 }
 
+std::optional<Vec2> Node::hitPoint(Vec2 world) const {
+    const AffineTransform& toWorld = nodeToWorldTransform();
+    if (!toWorld.isInvertible()) return std::nullopt;
+    return toWorld.inverse().apply(world);
+}
+
+bool Node::hitTest(Vec2 world) const {
+    const std::optional<Vec2> local = hitPoint(world);
+    return local && Rect(0, 0, size_.width, size_.height).containsPoint(*local);
+}
+
 Rect Node::boundingBox() const {
     return nodeToParentTransform().applyRect({0, 0, size_.width, size_.height});
 }

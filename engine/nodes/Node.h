@@ -143,7 +143,15 @@ public:
     /// From the node's space to the world (the scene's space; cached, invalidated with any ancestor).
     const AffineTransform& nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+    /// A world point in the node's space. A node that cannot be inverted (it or an ancestor at
+    /// scale 0) maps every point to its origin: hit tests use hitPoint() or hitTest() instead.
     Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
+    /// The world point in the node's space, or nothing when the node is flattened to a line or
+    /// a point on screen (it or an ancestor at scale 0): such a node has no hit area.
+    std::optional<Vec2> hitPoint(Vec2 world) const;
+    /// True when the world point falls inside the node's content rectangle (edges included);
+    /// always false for a node flattened on screen.
+    bool hitTest(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
     /// As above, relative to the anchor point.
     Vec2 convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - anchorPointInPoints(); }

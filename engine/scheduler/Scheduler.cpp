@@ -1,5 +1,7 @@
 #include "engine/scheduler/Scheduler.h"
 
+#include "engine/base/Clock.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -143,12 +145,12 @@ void Scheduler::update(float dt) {
             Timer& t = entries_[i].timers[k];
             if (t.removed) continue;
             t.elapsed += dt;
-            const float due = t.useDelay ? t.delay : t.interval;
-            if (t.elapsed < due) continue;
+            const double due = t.useDelay ? t.delay : t.interval;
+            if (!clock::reached(t.elapsed, due)) continue;
             // Keep the remainder so a repeating timer does not drift, but never let a long
             // frame queue up several calls.
-            const float fired = t.elapsed;
-            t.elapsed = due > 0 ? std::min(t.elapsed - due, due) : 0;
+            const float fired = static_cast<float>(t.elapsed);
+            t.elapsed = due > 0 ? std::clamp(t.elapsed - due, 0.0, due) : 0;
             t.useDelay = false;
             ++t.timesRun;
             const bool finished = t.repeat != UINT_MAX && t.timesRun > t.repeat;

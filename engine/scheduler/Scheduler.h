@@ -47,7 +47,7 @@ private:
         Callback fn;
         float interval = 0;
         float delay = 0;
-        float elapsed = 0;
+        double elapsed = 0;  // double: sums of float frame steps drift below whole delays
         unsigned long long timesRun = 0;
         unsigned repeat = 0;
         bool useDelay = false;

@@ -7,6 +7,7 @@
 #include "HelloWorld.h"
 #include "LavelScreen.h"
 #include "VYRButton.h"
+#include "demoClass.h"
 #include "VYRButtonImage.h"
 #include "VYRImage.h"
 #include "engine/audio/RecordingAudio.h"
@@ -93,6 +94,20 @@ TEST_F(FrontScenes, TitleTouchedTwiceWithinTheLockSpeaksOnce) {
     EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 2);
 }
 
+// Under the host's view scaling the title is drawn lower and smaller: the touch that speaks
+// it is the one on the title as drawn, not where it would be unscaled.
+TEST_F(FrontScenes, TitleTouchFollowsTheHostsViewScaling) {
+    startTitle();
+    h.wait(0.4f);
+    demoClass::ScaleMyView_Global("-48");  // banner on top: the scene shrinks to half height on its bottom edge
+    h.wait(0.6f);
+    audio->clearRecords();
+    h.tap({384, 743});  // where the title would be unscaled: empty sky now
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 0);
+    h.tap({384, 743 * 0.5f});
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 1);
+}
+
 TEST_F(FrontScenes, PlayButtonDropsInAndTheSoundSwitchSlidesIntoPlace) {
     HelloWorld* title = startTitle();
     EXPECT_NEAR(title->playMenu->fetchPositionY(), 863, 20);
@@ -169,6 +184,19 @@ TEST_F(FrontScenes, SelectionPopsItsButtonsAndAsksForOneAdPerVisit) {
     engine::Director::instance().replaceScene(LavelScreen::scene());
     h.frames(1);
     EXPECT_EQ(hostCalls("showInterstitialAd"), 2);
+}
+
+// The buttons start at scale 0 and pop up: until they have grown, a tap anywhere must open
+// nothing (a collapsed button used to claim every touch).
+TEST_F(FrontScenes, SelectionButtonsStillAtScaleZeroOpenNothing) {
+    h.run(LavelScreen::scene());
+    for (engine::Vec2 p : {engine::Vec2(384, 512), engine::Vec2(10, 10), engine::Vec2(700, 1000)}) {
+        h.down(p);
+        h.up(p);
+    }
+    h.frames(1);
+    EXPECT_NE(running<LavelScreen>(), nullptr);
+    EXPECT_EQ(count("playEffect", "slection button.m4a"), 0);
 }
 
 TEST_F(FrontScenes, BackButtonLeadsToANewTitleWithAClickOnlyWhenSoundIsOn) {

@@ -13,6 +13,9 @@
 
 #include "SplashActivity.h"
 #include "demoClass.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/director/Application.h"
+#include "engine/net/HttpClient.h"
 #include "engine/jni/JniCalls.h"
 #include "engine/jni/JniStrings.h"
 #include "tests/Classes/shell/ShellSupport.h"
@@ -22,6 +25,9 @@
 // The game library's exports (android/JniExports.cpp, linked into this test).
 extern "C" {
 void Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls, jint width, jint height);
+void Java_com_marrowfen_engine_EngineRenderer_nativeOnPause(JNIEnv* env, jclass cls);
+void Java_com_marrowfen_engine_EngineRenderer_nativeOnResume(JNIEnv* env, jclass cls);
+void Java_com_marrowfen_engine_EngineRenderer_nativeShutdown(JNIEnv* env, jclass cls);
 void Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text);
 void Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable(JNIEnv* env, jclass cls);
 void Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown(JNIEnv* env, jclass cls);
@@ -54,7 +60,10 @@ protected:
         ASSERT_EQ(jni::javaVM(), vm_);
         env_ = jni::currentEnv();
         ASSERT_NE(env_, nullptr);
-        bind(kRenderer, {{"nativeInit", "(II)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeInit)}});
+        bind(kRenderer, {{"nativeInit", "(II)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeInit)},
+                         {"nativeOnPause", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeOnPause)},
+                         {"nativeOnResume", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeOnResume)},
+                         {"nativeShutdown", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeShutdown)}});
         bind(kBridge, {{"ScaleMyView", "(Ljava/lang/String;)V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView)},
                        {"isAdColonyAdAvailable", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable)},
                        {"AdColonyVideoShown", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown)}});
@@ -122,6 +131,32 @@ protected:
         return out;
     }
     void clearHostRecord() { callJava(env_, kRecord, "clear", "()V"); }
+    // The activity's own lifecycle call (onPause, onResume), as the device's system makes it.
+    void lifecycleFromJava(const char* method) {
+        jclass cls = env_->FindClass(hostclass::kAppActivity);
+        ASSERT_FALSE(env_->ExceptionCheck());
+        jmethodID get = env_->GetStaticMethodID(cls, "activity", "()Lcom/marrowfen/tobbelmere/AppActivity;");
+        ASSERT_FALSE(env_->ExceptionCheck());
+        jobject activity = env_->CallStaticObjectMethod(cls, get);
+        ASSERT_FALSE(env_->ExceptionCheck());
+        jmethodID call = env_->GetMethodID(cls, method, "()V");
+        ASSERT_FALSE(env_->ExceptionCheck()) << method;
+        env_->CallVoidMethod(activity, call);
+        const bool threw = env_->ExceptionCheck();
+        if (threw) env_->ExceptionClear();
+        EXPECT_FALSE(threw) << method << " threw (a native the game does not export?)";
+        env_->DeleteLocalRef(activity);
+        env_->DeleteLocalRef(cls);
+    }
+    // Starts the game from Java as the device does; its audio is recorded.
+    engine::RecordingAudio* startFromJava() {
+        engine::Director::destroy();  // as at process start: nativeInit gives the director its view
+        auto recording = std::make_unique<engine::RecordingAudio>();
+        engine::RecordingAudio* audio = recording.get();
+        engine::AudioEngine::setInstance(std::move(recording));
+        callJava(env_, kRenderer, "nativeInit", "(II)V", jint{1080}, jint{1920});
+        return audio;
+    }
 
     JavaVM* vm_ = nullptr;
     JNIEnv* env_ = nullptr;
@@ -325,6 +360,51 @@ TEST_F(ShellHost, NativesFromAnotherThreadRunOnTheNextFrame) {
     EXPECT_EQ(ScalePixels, 91.0f);
     EXPECT_EQ(engine::messagebox::record().size(), 1u);
     EXPECT_TRUE(demoClass::isAdcolonyAdAvailable());
+}
+
+TEST_F(ShellHost, ActivityPauseAndResumeFromJavaReachTheSound) {
+    struct Case {
+        const char* name;
+        int music;
+        float foregroundVolume;
+    };
+    const Case cases[] = {{"sound on", 1, 1.0f}, {"sound off", 0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h({1080, 1920}, TB_RESOURCE_DIR);
+        engine::RecordingAudio* audio = startFromJava();
+        h.frames(1);
+        music = c.music;
+        audio->playMusic("BG.mp3", true);
+        audio->setMusicVolume(0.3f);  // an activity scene's lowered music
+        const unsigned effect = audio->playEffect("Brush.mp3", true);
+
+        lifecycleFromJava("onPause");
+        EXPECT_TRUE(audio->isMusicPaused()) << "the music stops with the app in the background";
+        EXPECT_TRUE(audio->isEffectPaused(effect));
+        EXPECT_EQ(audio->musicVolume(), 0.0f);
+        EXPECT_EQ(audio->effectsVolume(), 0.0f);
+
+        lifecycleFromJava("onResume");
+        EXPECT_FALSE(audio->isMusicPaused());
+        EXPECT_FALSE(audio->isEffectPaused(effect));
+        EXPECT_EQ(audio->musicVolume(), c.foregroundVolume);
+        EXPECT_EQ(audio->effectsVolume(), c.foregroundVolume);
+        engine::AudioEngine::setInstance(nullptr);
+    }
+}
+
+TEST_F(ShellHost, ShutdownFromJavaEndsTheGameInOrder) {
+    Harness h({1080, 1920}, TB_RESOURCE_DIR);
+    startFromJava();
+    h.frames(2);
+    ASSERT_NE(engine::Application::instance(), nullptr);
+    ASSERT_NE(engine::Director::instance().runningScene(), nullptr);
+
+    callJava(env_, kRenderer, "nativeShutdown", "()V");
+    EXPECT_TRUE(engine::HttpClient::instance().isShutDown()) << "no report is sent past the end";
+    EXPECT_FALSE(engine::Director::exists()) << "every scene ended";
+    EXPECT_EQ(engine::Application::instance(), nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the launcher ended with ${rc}")
 endif()
 
-# In the order they come: the load, the start-up's calls into the host, the console's calls.
+# In the order they come: the load, the start-up's calls into the host, the console's calls
+# (the pause and the resume each wait for the renderer's thread to carry them out).
 set(expected_out
   "host: loaded [^\n]*tobbelmere_jni"
   "host: drawing surface of 1080 x 1920 pixels ready"
@@ -27,6 +28,8 @@ set(expected_out
   "host: a video advertisement is ready: calling isAdColonyAdAvailable"
   "host: the video advertisement was shown: calling AdColonyVideoShown"
   "host: making room for the banner: calling ScaleMyView\\(\"abc\"\\)"
+  "host: the activity goes to the background: calling nativeOnPause"
+  "host: the activity returns to the foreground: calling nativeOnResume"
   "host: language [0-9]+, home screen false, promotion button hidden"
   "  AppActivity.call_multilang\\([0-9]+\\)\n  AppActivity.hideMore\\(\\)\n")
 set(rest "${out}")

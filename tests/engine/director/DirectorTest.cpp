@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
@@ -77,6 +80,71 @@ TEST(Director, PauseStopsTimeForActionsButStillDraws) {
     Director::instance().resume();
     h.wait(0.5f);
     EXPECT_NEAR(colour->position().x, 50, 2);
+}
+
+// A running scene as a game leaves it at any moment: a touch-enabled, key-enabled layer
+// with a finger down, a timer, and an action on the scene that retains it.
+struct Busy : Layer {
+    static inline int alive = 0, exits = 0, cancelled = 0;
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        schedule("tick", [](float) {});
+        return true;
+    }
+    Busy() { ++alive; }
+    ~Busy() override {
+        --alive;
+        // Reached during the director's own end, its dispatchers must still hold this layer.
+        if (Director::exists() && Director::instance().touchDispatcher().hasDelegate(this) &&
+            Director::instance().keypadDispatcher().hasDelegate(this))
+            std::fputs("layer ended with its dispatchers whole\n", stderr);
+    }
+    void onExit() override {
+        ++exits;
+        Layer::onExit();
+    }
+    void onTouchesCancelled(const TouchList&) override { ++cancelled; }
+};
+
+void startBusyScene(Harness& h) {
+    Scene* scene = Scene::create();
+    scene->addChild(createNode<Busy>());
+    scene->runAction(ScaleTo::create(10, 0.5f));
+    h.run(scene);
+    h.down({100, 100});
+    h.frames(2);
+}
+
+TEST(DirectorShutdown, DestroyEndsTheScenesInOrderAndStartsAfresh) {
+    Busy::alive = Busy::exits = Busy::cancelled = 0;
+    {
+        Harness h;
+        startBusyScene(h);
+        ASSERT_EQ(Busy::alive, 1);
+        Director::destroy();
+        EXPECT_EQ(Busy::cancelled, 1) << "the finger still down is cancelled";
+        EXPECT_EQ(Busy::exits, 1) << "the running scene exits";
+        EXPECT_EQ(Busy::alive, 0) << "and is released";
+        EXPECT_FALSE(Director::exists());
+        Director& fresh = Director::instance();
+        EXPECT_EQ(fresh.runningScene(), nullptr);
+        EXPECT_EQ(fresh.actionManager().totalActions(), 0);
+        EXPECT_EQ(fresh.frameCount(), 0);
+    }
+}
+
+TEST(DirectorShutdownDeathTest, ProcessExitWithoutDestroyReleasesTheScenesFirst) {
+    // The process ends while the game runs: the director dies among the statics without
+    // its shutdown, and its scenes must still leave dispatchers that exist.
+    EXPECT_EXIT(
+        {
+            static Harness* h = new Harness;  // never destroyed: its end would shut the director down
+            startBusyScene(*h);
+            std::exit(Busy::alive == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "layer ended with its dispatchers whole");
 }
 
 }  // namespace

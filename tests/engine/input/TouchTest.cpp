@@ -131,5 +131,39 @@ TEST(Menus, TrackTheFingerAcrossItemsAndActivateTheOneUnderItAtTheEnd) {
     EXPECT_EQ(activated, std::vector<int>{2});
 }
 
+// A menu or item at scale 0 is a line or a point on screen: it must claim no touch, neither
+// anywhere (its singular transform must not map every touch onto its origin) nor at the
+// point where it collapsed.
+TEST(Menus, AMenuOrItemAtScaleZeroClaimsNoTouch) {
+    Harness h;
+    h.addImage("item.png", 100, 100);
+    int activated = 0;
+    Scene* scene = Scene::create();
+    auto* under = createNode<TouchLayer>();
+    scene->addChild(under);
+    MenuItemImage* item = MenuItemImage::create("item.png", "", "", [&](Ref*) { ++activated; });
+    Menu* menu = Menu::createWithItems({item});
+    menu->setPosition(300, 300);
+    scene->addChild(menu);
+    h.run(scene);
+
+    struct Case { const char* what; float menuScaleX, menuScaleY, itemScale; };
+    for (auto c : {Case{"menu at 0", 0, 0, 1}, Case{"menu flat in x", 0, 1, 1}, Case{"menu flat in y", 1, 0, 1},
+                   Case{"item at 0", 1, 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        menu->setScaleX(c.menuScaleX);
+        menu->setScaleY(c.menuScaleY);
+        item->setScale(c.itemScale);
+        for (Vec2 p : {Vec2(300, 300), Vec2(250, 250), Vec2(10, 10), Vec2(700, 900)}) h.tap(p);
+        EXPECT_EQ(activated, 0);
+    }
+    EXPECT_EQ(under->began.size(), 16u) << "every tap went past the flattened menu";
+
+    menu->setScale(1);
+    item->setScale(1);
+    h.tap({300, 300});
+    EXPECT_EQ(activated, 1) << "back at full size the item works again";
+}
+
 }  // namespace
 }  // namespace engine

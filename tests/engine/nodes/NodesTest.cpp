@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/base/Log.h"
@@ -88,6 +89,32 @@ TEST(Nodes, WorldTransformFollowsAncestorsAndConvertsBothWays) {
     layer->setScaleY(0.5f);
     EXPECT_NEAR(layer->convertToWorldSpace({0, 1024}).y, 1024, 1e-3);
     EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).y, 512, 1e-3);
+}
+
+TEST(Nodes, AFlattenedNodeHasNoHitAreaButFiniteConversions) {
+    Harness h;  // drains the autorelease pool at the end
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    child->setContentSize({40, 20});
+    child->setPosition(100, 100);
+    parent->addChild(child);
+    parent->setPosition(50, 50);
+    EXPECT_TRUE(child->hitTest({170, 160}));
+    ASSERT_TRUE(child->hitPoint({170, 160}).has_value());
+    EXPECT_EQ(*child->hitPoint({170, 160}), Vec2(20, 10));
+
+    parent->setScale(0);  // the child collapses to a point at the parent's position
+    EXPECT_FALSE(child->hitPoint({50, 50}).has_value());
+    EXPECT_FALSE(child->hitTest({50, 50}));
+    const Vec2 converted = child->convertToNodeSpace({50, 50});
+    EXPECT_TRUE(std::isfinite(converted.x) && std::isfinite(converted.y));
+
+    parent->setScale(1);
+    child->setScaleY(0);  // its box in the parent is a line: empty, so nothing falls in it
+    const Rect box = child->boundingBox();
+    EXPECT_TRUE(box.isEmpty());
+    EXPECT_FALSE(box.containsPoint(child->position()));
+    EXPECT_FALSE(child->hitTest({170, 150}));
 }
 
 TEST(Sprites, NewTextureKeepsTheRectAndSizeWhileAFrameSetsBoth) {

@@ -88,5 +88,33 @@ TEST(Scheduler, CallbacksMayUnscheduleAndScheduleWhileRunning) {
     EXPECT_EQ(other, 2);
 }
 
+// Delays of a whole number of frames, as the scenes use them (a touch lock of 2.5 s, prompts
+// of 1.5 s, one-frame hand-offs ...): single-precision sums of 1/60 fall a hair short of
+// most of them, which must not cost a frame.
+TEST(Scheduler, ADelayOfNFramesFiresOnFrameNForTimersAndActions) {
+    for (int n : {1, 6, 9, 30, 45, 90, 120, 135, 150, 180, 300, 600, 1800}) {
+        SCOPED_TRACE(n);
+        Harness h;
+        Scene* scene = Scene::create();
+        auto* t = createNode<Ticker>();
+        scene->addChild(t);
+        h.run(scene);
+        const float delay = static_cast<float>(n) / 60.0f;
+        int timerFrame = 0, actionFrame = 0, repeatRounds = 0, frame = 0;
+        t->scheduleOnce("once", [&](float) { timerFrame = frame; }, delay);
+        t->runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([&] { actionFrame = frame; })}));
+        // Three rounds of the same delay: each round ends on its own frame multiple.
+        t->runAction(Repeat::create(Sequence::create({DelayTime::create(delay), CallFunc::create([&] {
+                                                          ++repeatRounds;
+                                                          EXPECT_EQ(frame % n, 0) << "round " << repeatRounds;
+                                                      })}),
+                                    3));
+        for (frame = 1; frame <= 3 * n; ++frame) h.frames(1);
+        EXPECT_EQ(timerFrame, n);
+        EXPECT_EQ(actionFrame, n);
+        EXPECT_EQ(repeatRounds, 3);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -6,7 +6,7 @@ import com.marrowfen.host.HostRecord;
  * Stand-in for the engine's renderer: when the drawing surface exists it hands its size to
  * the game's native start-up (Java_com_marrowfen_engine_EngineRenderer_nativeInit); then,
  * once per frame, it asks the game to play a frame (nativeRender), until the game says that
- * its window has closed.
+ * its window has closed or the host ends; then the game shuts down (nativeShutdown).
  */
 public final class EngineRenderer {
     private EngineRenderer() {}
@@ -18,6 +18,16 @@ public final class EngineRenderer {
      *  false once the game's window has closed. */
     public static native boolean nativeRender();
 
+    /** The activity goes to the background: the game pauses its sound. Renderer's thread. */
+    public static native void nativeOnPause();
+
+    /** The activity returns to the foreground: the game resumes its sound. Renderer's thread. */
+    public static native void nativeOnResume();
+
+    /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, window).
+     *  Called on the renderer's thread, after its last frame. */
+    public static native void nativeShutdown();
+
     /** The drawing surface of {@code width} x {@code height} pixels was created (or made again). */
     public static void onSurfaceCreated(int width, int height) {
         HostRecord.say("drawing surface of " + width + " x " + height + " pixels ready, starting the game");
@@ -27,5 +37,20 @@ public final class EngineRenderer {
     /** Steps one frame; false once the game's window has closed. */
     public static boolean renderFrame() {
         return nativeRender();
+    }
+
+    /** The activity was paused (a renderer event, on the renderer's thread). */
+    public static void handleOnPause() {
+        nativeOnPause();
+    }
+
+    /** The activity was resumed (a renderer event, on the renderer's thread). */
+    public static void handleOnResume() {
+        nativeOnResume();
+    }
+
+    /** The renderer stops for good: the game shuts down (its last call). */
+    public static void onRendererEnding() {
+        nativeShutdown();
     }
 }

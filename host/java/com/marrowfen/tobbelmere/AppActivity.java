@@ -19,6 +19,11 @@ public class AppActivity extends EngineActivity {
 
     private AppActivity() {}
 
+    /** The one activity, for the host's own lifecycle calls (not a call of the game's). */
+    public static AppActivity activity() {
+        return instance;
+    }
+
     /** The game's language number, as text ("38"). */
     public static void call_multilang(String number) {
         synchronized (AppActivity.class) {

@@ -1,5 +1,6 @@
 package com.marrowfen.tobbelmere;
 
+import com.marrowfen.engine.EngineActivity;
 import com.marrowfen.engine.EngineRenderer;
 import com.marrowfen.host.HostRecord;
 import java.io.BufferedReader;
@@ -7,12 +8,18 @@ import java.io.File;
 import java.io.IOException;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.TimeoutException;
 
 /**
  * Starts the game as the mobile host does, on a desktop JVM: loads the game library (its
  * JNI_OnLoad runs), lets a renderer thread create the drawing surface and call the game's
  * nativeInit, then steps frames on that thread while the console plays the host's part:
- * a typed number goes to ScaleMyView, "ad" and "shown" to the two advertisement natives.
+ * a typed number goes to ScaleMyView, "ad" and "shown" to the two advertisement natives,
+ * "pause" and "resume" to the activity's lifecycle.
  *
  * <pre>
  * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so [--size 1080x1920]
@@ -31,6 +38,8 @@ public final class Launcher {
             "  scale <text>   ScaleMyView with any text",
             "  ad             isAdColonyAdAvailable (a video advertisement is ready)",
             "  shown          AdColonyVideoShown (the video advertisement has been shown)",
+            "  pause          the activity goes to the background (the frames stop)",
+            "  resume         the activity returns to the foreground (the frames go on)",
             "  state          what the host shows now",
             "  calls          every call the game made on the host",
             "  help           this list",
@@ -51,14 +60,17 @@ public final class Launcher {
         if (!load(options.library)) System.exit(1);
 
         Renderer renderer = new Renderer(options.width, options.height);
+        EngineActivity.setRendererThread(renderer::runOnRenderer);
         renderer.start();
         renderer.awaitStarted();
         if (renderer.failure != null) {
             System.err.println("launcher: the game did not start: " + renderer.failure);
             System.exit(1);
         }
+        // However the VM ends, the renderer's thread shuts the game down first.
+        Runtime.getRuntime().addShutdownHook(new Thread(renderer::finishFromShutdown, "LauncherShutdown"));
         HostRecord.say("type help for the commands");
-        console(new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8)));
+        console(new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8)), renderer);
         renderer.finish();
     }
 
@@ -108,20 +120,20 @@ public final class Launcher {
     }
 
     /** Plays the host's part from the console until "quit" or the end of the input. */
-    private static void console(BufferedReader in) throws IOException {
+    private static void console(BufferedReader in, Renderer renderer) throws IOException {
         for (String line; (line = in.readLine()) != null; ) {
             String command = line.strip();
             if (command.isEmpty()) continue;
             if (command.equals("quit")) return;
             try {
-                run(command);
+                run(command, renderer);
             } catch (UnsatisfiedLinkError missing) {
                 HostRecord.say("the game library does not export that native: " + missing.getMessage());
             }
         }
     }
 
-    private static void run(String command) {
+    private static void run(String command, Renderer renderer) {
         char first = command.charAt(0);
         if (Character.isDigit(first) || first == '-' || first == '+') {
             scale(command);
@@ -133,6 +145,12 @@ public final class Launcher {
         } else if (command.equals("shown")) {
             HostRecord.say("the video advertisement was shown: calling AdColonyVideoShown");
             JNIBridge.AdColonyVideoShown();
+        } else if (command.equals("pause")) {
+            AppActivity.activity().onPause();  // as the device: the renderer hears it, then stops
+            renderer.setPaused(true);
+        } else if (command.equals("resume")) {
+            renderer.setPaused(false);
+            AppActivity.activity().onResume();
         } else if (command.equals("state")) {
             HostRecord.say(AppActivity.state());
         } else if (command.equals("calls")) {
@@ -151,7 +169,8 @@ public final class Launcher {
 
     /**
      * The renderer thread, the game's own thread as on the device: it creates the surface,
-     * which starts the game, and steps frames until the launcher finishes.
+     * which starts the game, steps frames until the launcher finishes or the game's window
+     * closes, and then shuts the game down.
      */
     private static final class Renderer extends Thread {
         private final int width;
@@ -159,6 +178,9 @@ public final class Launcher {
         private final Object lock = new Object();
         private boolean started;
         private volatile boolean running = true;
+        private volatile boolean paused;
+        private volatile boolean exiting;
+        private final LinkedBlockingQueue<Runnable> events = new LinkedBlockingQueue<>();
         volatile Throwable failure;
 
         Renderer(int width, int height) {
@@ -180,17 +202,67 @@ public final class Launcher {
                     lock.notifyAll();
                 }
             }
+            if (failure != null) return;
+            final boolean windowClosed = stepFrames();
+            try {
+                EngineRenderer.onRendererEnding();
+            } catch (UnsatisfiedLinkError missing) {
+                HostRecord.say("the game library does not export that native: " + missing.getMessage());
+            }
+            if (windowClosed) {
+                exiting = true;
+                System.exit(0);
+            }
+        }
+
+        /** Steps frames (none while paused) and carries out the renderer events between them,
+         *  until the launcher finishes (false) or the game's window closes (true). */
+        private boolean stepFrames() {
             while (running) {
-                if (!EngineRenderer.renderFrame()) {
+                if (!paused && !EngineRenderer.renderFrame()) {
                     HostRecord.say("the game's window closed");
-                    System.exit(0);
+                    return true;
                 }
                 try {
-                    Thread.sleep(FRAME_MILLIS);
+                    for (Runnable e = events.poll(FRAME_MILLIS, TimeUnit.MILLISECONDS); e != null; e = events.poll())
+                        e.run();
                 } catch (InterruptedException stop) {
-                    return;
+                    return false;
                 }
             }
+            return false;
+        }
+
+        /** Runs {@code task} on this thread between frames and waits for it; nothing once the
+         *  renderer has ended. An error the task threw is thrown here. */
+        void runOnRenderer(Runnable task) {
+            if (Thread.currentThread() == this) {
+                task.run();
+                return;
+            }
+            FutureTask<Void> event = new FutureTask<>(task, null);
+            events.add(event);
+            while (true) {
+                try {
+                    event.get(FRAME_MILLIS, TimeUnit.MILLISECONDS);
+                    return;
+                } catch (TimeoutException notYet) {
+                    if (!isAlive()) return;
+                } catch (InterruptedException stop) {
+                    Thread.currentThread().interrupt();
+                    return;
+                } catch (ExecutionException failed) {
+                    Throwable cause = failed.getCause();
+                    if (cause instanceof Error error) throw error;
+                    if (cause instanceof RuntimeException runtime) throw runtime;
+                    throw new IllegalStateException(cause);
+                }
+            }
+        }
+
+        /** Stops or restarts the frames (the activity in the background or back). */
+        void setPaused(boolean on) {
+            paused = on;
         }
 
         void awaitStarted() throws InterruptedException {
@@ -199,10 +271,20 @@ public final class Launcher {
             }
         }
 
-        /** Stops the frames and waits for the last one to end. */
+        /** Stops the frames and waits for the game's shutdown to end. */
         void finish() throws InterruptedException {
             running = false;
             join();
+        }
+
+        /** The VM is ending: as finish(), unless this thread itself is the one ending it. */
+        void finishFromShutdown() {
+            if (exiting) return;
+            try {
+                finish();
+            } catch (InterruptedException stop) {
+                Thread.currentThread().interrupt();
+            }
         }
     }
 }
