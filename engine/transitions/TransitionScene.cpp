@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/grid/GridEffects.h"
 #include "engine/render/DrawList.h"
@@ -316,7 +317,8 @@ TransitionScene::~TransitionScene() {
 
 float TransitionScene::progress() const {
     if (finished_) return 1;
-    return duration_ > 0 ? clamp01(elapsed_ / duration_) : 0;
+    if (duration_ <= 0) return 0;
+    return clock::reached(elapsed_, duration_) ? 1 : clamp01(static_cast<float>(elapsed_ / duration_));
 }
 
 void TransitionScene::setTouches(bool on) {
@@ -383,7 +385,7 @@ void TransitionScene::update(float dt) {
     if (finished_) return;
     elapsed_ += dt;
     if (effect_) effect_->update(progress());
-    if (elapsed_ >= duration_) finish();
+    if (clock::reached(elapsed_, duration_)) finish();
 }
 
 void TransitionScene::endOutgoing() {

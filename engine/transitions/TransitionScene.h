@@ -108,7 +108,7 @@ private:
 
     TransitionKind style_;
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // double: sums of float frame steps drift below whole durations
     bool finished_ = false;
     bool touchesOff_ = false;
     RefPtr<Scene> in_, out_;
