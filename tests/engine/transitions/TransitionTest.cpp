@@ -205,16 +205,26 @@ TEST(Transitions, InterruptionsEndCleanly) {
     }
 }
 
-TEST(Transitions, ANonPositiveDurationEndsAtTheFirstFrame) {
-    for (float seconds : {0.0f, -1.0f}) {
+TEST(Transitions, EndsOnTheFrameItsDurationReaches) {
+    // Frames after the one the transition starts in until the old scene is released.
+    struct Case {
+        float seconds;
+        int frames;
+    };
+    for (auto c : {Case{0.0f, 1}, Case{-1.0f, 1}, Case{0.5f, 30}, Case{2.5f, 150}}) {
+        SCOPED_TRACE(c.seconds);
         Journal j;
         Harness h;
         h.run(Tracked::make(j, "A"));
         Tracked* b = Tracked::make(j, "B");
-        present(b, 0, seconds);
-        h.frames(3);
-        EXPECT_EQ(director().runningScene(), b);
+        present(b, 0, c.seconds);
+        h.frames(1);  // the transition starts
+        h.frames(c.frames - 1);
+        EXPECT_EQ(j.count("A released"), 0);
+        h.frames(1);
         EXPECT_EQ(j.count("A released"), 1);
+        h.frames(1);
+        EXPECT_EQ(director().runningScene(), b);
     }
 }
 
