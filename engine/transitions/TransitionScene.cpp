@@ -293,9 +293,7 @@ const Style& styleOf(TransitionKind k) { return kStyles[static_cast<int>(k)]; }
 
 TransitionScene* TransitionScene::create(int kind, float seconds, Scene* incoming) {
     if (!incoming || kind < 0 || kind >= kTransitionKinds) return nullptr;
-    auto* t = new TransitionScene(static_cast<TransitionKind>(kind), seconds, incoming);
-    t->init();
-    return autoreleased(t);
+    return createNode<TransitionScene>(static_cast<TransitionKind>(kind), seconds, incoming);
 }
 
 const char* TransitionScene::nameOf(int kind) {

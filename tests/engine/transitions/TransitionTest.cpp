@@ -111,6 +111,20 @@ TEST(Transitions, EveryKindEndsWithTheNewSceneAndReleasesTheOldOnce) {
     }
 }
 
+TEST(Transitions, ToTheRunningSceneItselfKeepsItRunning) {
+    Journal j;
+    Harness h;
+    Tracked* a = Tracked::make(j, "A");
+    h.run(a);
+    present(a, 22, 0.5f);
+    h.wait(0.6f);
+    EXPECT_EQ(director().runningScene(), a);
+    EXPECT_EQ(j.count("A enter"), 1);
+    EXPECT_EQ(j.count("A exit"), 0);
+    EXPECT_EQ(j.count("A cleanup"), 0);
+    EXPECT_EQ(a->numberOfRunningActions(), 1);  // its own action still runs
+}
+
 TEST(Transitions, AKindOutsideTheTableOrANullSceneMakesNoTransition) {
     Harness h;
     for (int kind : {-1, kTransitionKinds, 40}) EXPECT_EQ(TransitionScene::create(kind, 1, Scene::create()), nullptr);
