@@ -1,8 +1,12 @@
 #include "CAT_hair_salon.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "Globals.h"
 #include "GoogleAnalytics.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
@@ -11,9 +15,13 @@
 #include "VYRImage.h"
 #include "VYRLayer.h"
 #include "VYRParticle.h"
+#include "VYRSound.h"
 #include "VYRString.h"
 #include "demoClass.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Texture2D.h"
 
 namespace {
 
@@ -218,6 +226,12 @@ bool CAT_hair_salon::panel_5_tool() {
         bottles[k] = addSprite(page, "CAT_HAIR_SALONbottle_grayscale.png", x, kBottleY, kToolZ);
         caps[k] = addSprite(page, "CAT_HAIR_SALONcolor_bottle_cap.png", x, kBottleY, kToolZ);
         if (!bottles[k] || !caps[k]) return false;
+        // The cap turns about its hinge on the bottle's neck; it stays where the bottle-sized
+        // image covers the bottle.
+        const engine::Size cap = caps[k]->boundingBox().size;
+        caps[k]->applyAnchorPoint(salon::kCapHingeX, salon::kCapHingeY);
+        caps[k]->applyPosition(x * fx() + (salon::kCapHingeX - 0.5f) * cap.width,
+                               kBottleY * fy() + (salon::kCapHingeY - 0.5f) * cap.height);
     }
     // Bottle k and its cap show hair colour k + 1.
     for (std::size_t k = 0; k < caps.size(); ++k) {
@@ -254,16 +268,642 @@ void CAT_hair_salon::Curly_Stright_Blow_Animation() {
     }
 }
 
+// --- tool selection and release -----------------------------------------------------------------
+
+namespace {
+
+constexpr float kProbeLine = 310;    // the tools act, and the probes follow the finger, above it
+constexpr float kPanelBand = 300;    // a panel drag follows the finger at or below it
+constexpr float kPageTurn = 250;     // a panel drag at least this long turns the page
+constexpr float kPanelSettle = 0.2f; // seconds of the panel's settling move
+constexpr engine::Vec2 kProbesAfterTouch{451212, -10000};
+constexpr engine::Vec2 kParkedAfterUse{12000, 12000};
+constexpr engine::Vec2 kNowhere{-1e9f, -1e9f};  // a touch that hits nothing
+constexpr float kPulseScale = 1.1f, kPulseHalf = 0.2f;
+constexpr float kCapOpen = -45, kCapTurn = 0.1f;
+constexpr int kPanelTouch = 10, kToolTouch = 1;
+constexpr int kLoweredZ = 4;  // a strand with this z-order lies under the others
+constexpr int kPieceZ = 100;
+constexpr unsigned char kStubShavedOpacity = 200;
+constexpr const char* kClick = "slection button.m4a";
+
+// The tables name the group bounds by number.
+static_assert(salon::kStrandGroups.groupAEnd == 97 && salon::kStrandGroups.groupBStart == 68 &&
+              salon::kStrandGroups.lastStrand == 177);
+
+bool soundOn() { return music == 1; }
+
+}  // namespace
+
+/// A selection operation: the tool, its own sound (played when the sound is on, or always),
+/// and the flags it sets.
+struct CAT_hair_salon::Selection {
+    VYRImage* CAT_hair_salon::*tool;
+    const char* ownSound;
+    bool soundAlways;
+    int CAT_hair_salon::*mode;
+    std::uint8_t ToolSounds::*sound;
+    bool staleLoops;
+};
+
+namespace {
+using Salon = CAT_hair_salon;
+using Sounds = CAT_hair_salon::ToolSounds;
+constexpr Salon::Selection kCombSelection{&Salon::comb, nullptr, false, &Salon::combMode, &Sounds::comb, false};
+constexpr Salon::Selection kDryerSelection{&Salon::dryer, kClick, false, &Salon::dryerMode, &Sounds::dryer, false};
+constexpr Salon::Selection kCurlerSelection{&Salon::curler, "curly.m4a", true, &Salon::curlerMode, &Sounds::curler, true};
+constexpr Salon::Selection kStraightenerSelection{&Salon::straightener, kClick, false, &Salon::straightenerMode,
+                                                  &Sounds::straightener, true};
+constexpr Salon::Selection kScissorsSelection{&Salon::scissors, kClick, false, &Salon::scissorsMode, &Sounds::scissors,
+                                              false};
+constexpr Salon::Selection kTrimmerSelection{&Salon::trimmer, nullptr, false, &Salon::trimmerMode, &Sounds::trimmer, false};
+constexpr Salon::Selection kOilSelection{&Salon::hairOil, kClick, false, &Salon::oilMode, &Sounds::oil, false};
+
+// The tools a selection puts down, in this order.
+constexpr VYRImage* Salon::*kPutDownTools[] = {&Salon::comb,    &Salon::hairOil,      &Salon::curler,  &Salon::dryer,
+                                               &Salon::trimmer, &Salon::straightener, &Salon::scissors};
+constexpr int Salon::*kModes[] = {&Salon::combMode,   &Salon::dryerMode,        &Salon::scissorsMode, &Salon::oilMode,
+                                  &Salon::curlerMode, &Salon::straightenerMode, &Salon::trimmerMode};
+
+// The looping sound a touch starts: the first set flag in this order.
+struct ToolLoop {
+    std::uint8_t Sounds::*flag;
+    const char* file;
+    bool selectsDryer;   // also sets the dryer's mode
+    bool stopsStrands;   // first stops strands 0 to 176
+};
+constexpr ToolLoop kToolLoops[] = {
+    {&Sounds::dryer, "HairDryer.m4a", true, false},
+    {&Sounds::comb, "comb.m4a", false, false},
+    {&Sounds::scissors, "Scissor.m4a", false, false},
+    {&Sounds::trimmer, "Trimmer Working.mp3", false, false},
+    {&Sounds::oil, "HairGrowth.m4a", false, false},
+    {&Sounds::straightener, "Hair Straightner.m4a", false, true},
+    {&Sounds::curler, "curly.m4a", false, true},
+};
+
+// What a move does on the hair when the dryer does not blow: the first selected of these.
+struct HairTool {
+    int Salon::*mode;
+    void (Salon::*moved)();
+};
+}  // namespace
+
+/// The two tools of pages 1 to 4: each hit sets `touchMode` 1, plays its click whatever the
+/// sound setting and runs its selection; pages 1 to 3 end the touch handler on a miss, page 1
+/// also on a hit.
+struct CAT_hair_salon::PageTools {
+    int page;
+    struct Hit {
+        VYRImage* CAT_hair_salon::*tool;
+        const char* click;
+        void (CAT_hair_salon::*select)();
+    };
+    std::array<Hit, 2> hits;
+    bool endsOnHit, endsOnMiss;
+};
+
+namespace {
+constexpr Salon::PageTools kPageTools[] = {
+    {1, {{{&Salon::comb, kClick, &Salon::comb_action}, {&Salon::dryer, kClick, &Salon::dryer_action}}}, true, true},
+    {2, {{{&Salon::curler, kClick, &Salon::CurlyAction}, {&Salon::straightener, kClick, &Salon::StraightnerAction}}},
+     false, true},
+    {3, {{{&Salon::scissors, kClick, &Salon::SciccersAction}, {&Salon::trimmer, "rasor.mp3", &Salon::TrimmerAction}}},
+     false, true},
+    {4, {{{&Salon::hairOil, kClick, &Salon::HairoilAction}, {&Salon::colourBottle, kClick, &Salon::openColourPage}}},
+     false, false},
+};
+}  // namespace
+
+void CAT_hair_salon::Reset_Flag() {
+    toolSound = {};
+    for (int CAT_hair_salon::*mode : kModes) this->*mode = 0;
+    colourChosen = 0;
+    bottleOpen.fill(0);
+    for (VYRImage* strand : strands) strand->stopAllActions();
+    dryerSmoke->applyPosition(kParkedAfterUse.x * fx(), kParkedAfterUse.y * fy());
+}
+
+void CAT_hair_salon::Stop_Button_Action() {
+    Reset_Flag();
+    for (VYRImage* CAT_hair_salon::*slot : kPutDownTools) {
+        VYRImage* tool = this->*slot;
+        tool->applyScaleX(fx());
+        tool->applyScaleY(fy());
+        tool->stopAllActions();
+    }
+}
+
+void CAT_hair_salon::toolPulse(VYRImage* tool) {
+    auto* grow = VYRScaleTo::applyScale(kPulseHalf, kPulseScale * fx(), kPulseScale * fy());
+    auto* shrink = VYRScaleTo::applyScale(kPulseHalf, fx(), fy());
+    tool->applyAction(VYRRepeatForever::applyRepeatForever(VYRSequence::applyWithTwoActions(grow, shrink)));
+}
+
+void CAT_hair_salon::select(const Selection& selection) {
+    if (selection.ownSound && (selection.soundAlways || soundOn())) VYRSound::playEffect(selection.ownSound);
+    Stop_Button_Action();
+    toolPulse(this->*selection.tool);
+    this->*selection.mode = 1;
+    toolSound.*selection.sound = 1;
+    if (selection.staleLoops) animationsStale = 1;
+}
+
+void CAT_hair_salon::comb_action() { select(kCombSelection); }
+void CAT_hair_salon::dryer_action() { select(kDryerSelection); }
+void CAT_hair_salon::CurlyAction() { select(kCurlerSelection); }
+void CAT_hair_salon::StraightnerAction() { select(kStraightenerSelection); }
+void CAT_hair_salon::SciccersAction() { select(kScissorsSelection); }
+void CAT_hair_salon::TrimmerAction() { select(kTrimmerSelection); }
+void CAT_hair_salon::HairoilAction() { select(kOilSelection); }
+
+void CAT_hair_salon::color_position() {
+    for (std::size_t k = 0; k < caps.size(); ++k) {
+        if (caps[k]->fetchRotation() != kCapOpen) continue;
+        caps[k]->applyAction(engine::RotateTo::create(kCapTurn, 0));
+        bottleOpen[k] = 0;
+    }
+}
+
+void CAT_hair_salon::openColourPage() {
+    currentPage = kPages;
+    // At once, keeping the fraction that truncating the drag start dropped.
+    toolPanel->applyPosition(touchPoint.x - static_cast<float>(dragStartX) - static_cast<float>((kPages - 1) * pageWidth),
+                             0);
+    Stop_Button_Action();
+}
+
+// --- touches ------------------------------------------------------------------------------------
+
+std::optional<engine::Vec2> CAT_hair_salon::layerPoint(const engine::TouchList& touches) const {
+    if (touches.empty()) return std::nullopt;
+    // A layer flattened to nothing by the view scaling is hit nowhere.
+    return hitPoint(touches.front()->location());
+}
+
+bool CAT_hair_salon::touchOnPageTool(const engine::Node* node) const {
+    if (!node || !node->parent()) return false;
+    const std::optional<engine::Vec2> p = node->parent()->hitPoint(convertToWorldSpace(touchPoint));
+    return p && node->boundingBox().containsPoint(*p);
+}
+
+void CAT_hair_salon::followWithProbes() {
+    if (!(touchPoint.y > kProbeLine)) return;
+    smallProbe->applyPosition(touchPoint.x, touchPoint.y);
+    largeProbe->applyPosition(touchPoint.x, touchPoint.y);
+}
+
 void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->location();
+    const std::optional<engine::Vec2> p = layerPoint(touches);
+    if (!p) return;
+    touchPoint = *p;
+    followWithProbes();
+    touchBeganPoint = touchPoint;
+    if (toolPanel->boundingBox().containsPoint(touchPoint)) {
+        touchMode = kPanelTouch;
+        draggingBack = 0;
+        draggingForward = 0;
+        dragStartX = static_cast<int>(touchPoint.x);
+        engine::log("parenttouch= %d", touchMode);
+        if (!panelTouchBegan()) return;
+    }
+    if (combMode) combCatch();
+    if (dryerMode) dryerBegan();
+    startToolLoop();
+}
+
+bool CAT_hair_salon::panelTouchBegan() {
+    if (currentPage == kPages) {
+        bottleTouched();
+        return true;
+    }
+    for (const PageTools& page : kPageTools) {
+        if (page.page != currentPage) continue;
+        for (const PageTools::Hit& hit : page.hits) {
+            if (!touchOnPageTool(this->*hit.tool)) continue;
+            touchMode = kToolTouch;
+            VYRSound::playEffect(hit.click);
+            (this->*hit.select)();
+            return !page.endsOnHit;
+        }
+        return !page.endsOnMiss;
+    }
+    return true;
+}
+
+void CAT_hair_salon::bottleTouched() {
+    for (std::size_t k = 0; k < bottles.size(); ++k) {
+        if (!touchOnPageTool(bottles[k])) continue;
+        VYRSound::stopEffect(spraySoundId);
+        sprayPlaying = 0;
+        touchMode = kToolTouch;
+        if (soundOn()) VYRSound::playEffect("hair_color.m4a");
+        bottleOpen[k] = 1;
+        sprayColour = salon::hairColourTable[k];
+        colourChosen = 1;
+        // A tap opens a closed cap (closing the others) and closes an open one.
+        const bool wasOpen = caps[k]->fetchRotation() == kCapOpen;
+        color_position();
+        if (!wasOpen) caps[k]->applyAction(engine::RotateTo::create(kCapTurn, kCapOpen));
+    }
+}
+
+void CAT_hair_salon::startToolLoop() {
+    for (const ToolLoop& loop : kToolLoops) {
+        if (!(toolSound.*loop.flag)) continue;
+        if (loop.selectsDryer) dryerMode = 1;
+        if (loop.stopsStrands)
+            for (int s = 0; s < lastStrand; ++s) strands[static_cast<std::size_t>(s)]->stopAllActions();
+        if (soundOn()) VYRSound::playEffect(loop.file, true);
+        return;
+    }
 }
 
 void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->location();
+    const std::optional<engine::Vec2> p = layerPoint(touches);
+    if (!p) return;
+    touchPoint = *p;
+    followWithProbes();
+    panelDragMoved();
+    dragPoint = touchPoint;
+    if (combMode) combTurn();
+    if (dryerMode && touchMode == kToolTouch) {
+        dryerMoved();
+        return;
+    }
+    static constexpr HairTool kHairTools[] = {
+        {&CAT_hair_salon::curlerMode, &CAT_hair_salon::curlerMoved},
+        {&CAT_hair_salon::straightenerMode, &CAT_hair_salon::straightenerMoved},
+        {&CAT_hair_salon::scissorsMode, &CAT_hair_salon::scissorsMoved},
+        {&CAT_hair_salon::trimmerMode, &CAT_hair_salon::trimmerMoved},
+        {&CAT_hair_salon::oilMode, &CAT_hair_salon::oilMoved},
+        {&CAT_hair_salon::colourChosen, &CAT_hair_salon::colourMoved},
+    };
+    for (const HairTool& tool : kHairTools) {
+        if (!(this->*tool.mode)) continue;
+        (this->*tool.moved)();
+        return;
+    }
+}
+
+void CAT_hair_salon::panelDragMoved() {
+    const float x = touchPoint.x, start = static_cast<float>(dragStartX);
+    if (!(touchPoint.y <= kPanelBand) || x == start || touchMode != kPanelTouch) return;
+    const float pageOffset = static_cast<float>((currentPage - 1) * pageWidth);
+    if (start > x && !draggingBack) {
+        dragDistance = start - x;
+        toolPanel->applyPosition((x - start) - pageOffset, 0);
+        if (currentPage == 3) Stop_Button_Action();
+        swipeForward = 1;
+        draggingForward = 1;
+    } else if (start < x && !draggingForward) {
+        dragDistance = start - x;
+        toolPanel->applyPosition((x - start) - pageOffset, 0);
+        swipeBack = 1;
+        draggingBack = 1;
+    }
+    engine::log("X var= %f", static_cast<double>(dragDistance));
 }
 
 void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->location();
+    touchPoint = layerPoint(touches).value_or(kNowhere);
+    smallProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
+    largeProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
+    engine::log("x=%.f y=%.f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
+    engine::log("layer===%d", currentPage);
+    settlePanel();
+    VYRSound::stopAllEffects();
+    for (VYRImage* strand : strands) strand->stopAllActions();
+    if (combMode) combTouched.fill(0);
+    if (dryerMode) {
+        dryerSmoke->applyPosition(kParkedAfterUse.x * fx(), kParkedAfterUse.y * fy());
+        for (int s = 0; s < lastStrand; ++s) {
+            strandCurled[static_cast<std::size_t>(s)] = 0;
+            strands[static_cast<std::size_t>(s)]->stopAllActions();
+        }
+    }
+    if (oilMode) oilSpray->applyPosition(kParkedAfterUse.x * fx(), kParkedAfterUse.y * fy());
+    engine::log("%d", touchMode);
+    engine::log("count AFTER=%d", combCatchCount);
+}
+
+void CAT_hair_salon::slidePanelTo(float x) { toolPanel->applyAction(VYRMoveTo::applyMove(kPanelSettle, x, 0)); }
+
+void CAT_hair_salon::settlePanel() {
+    const float page = static_cast<float>(pageWidth);
+    if (swipeForward) {
+        if (currentPage < kPages) {
+            if (dragDistance >= kPageTurn) {
+                slidePanelTo(-page * static_cast<float>(currentPage));
+                ++currentPage;
+                Stop_Button_Action();
+            } else {
+                slidePanelTo(-page * static_cast<float>(currentPage - 1));
+            }
+        } else {
+            // The last page stays; a long drag still puts the tool down.
+            slidePanelTo(-page * static_cast<float>(kPages - 1));
+            if (dragDistance >= kPageTurn) Stop_Button_Action();
+        }
+        swipeForward = 0;
+        touchMode = kToolTouch;
+    }
+    if (swipeBack) {
+        engine::log("parenttouchoffback=%d", touchMode);
+        engine::log("parentLayerTouchXposback=%d", dragStartX);
+        engine::log("locationxback=%f", static_cast<double>(touchPoint.x));
+        engine::log("parentLayerwidthback=%d", panelWidth);
+        if (currentPage == 1) {
+            slidePanelTo(0);
+            if (dragDistance <= -kPageTurn) Stop_Button_Action();
+        } else if (dragDistance <= -kPageTurn) {
+            const bool leavingColours = currentPage == kPages;
+            slidePanelTo(-page * static_cast<float>(currentPage - 2));
+            --currentPage;
+            Stop_Button_Action();
+            if (leavingColours) color_position();
+        } else {
+            slidePanelTo(-page * static_cast<float>(currentPage - 1));
+        }
+        swipeBack = 0;
+        touchMode = kToolTouch;
+    }
+}
+
+// --- the hair under the tool --------------------------------------------------------------------
+
+bool CAT_hair_salon::underTool(int strand) const {
+    return smallProbe->boundingBox().intersectsRect(strands[static_cast<std::size_t>(strand)]->boundingBox());
+}
+
+bool CAT_hair_salon::underFinger(int strand) const {
+    return strands[static_cast<std::size_t>(strand)]->boundingBox().containsPoint(touchPoint);
+}
+
+float CAT_hair_salon::strandLength(int strand) const { return strands[static_cast<std::size_t>(strand)]->fetchScaleY(); }
+
+void CAT_hair_salon::turnStrand(int strand, float angle) {
+    strands[static_cast<std::size_t>(strand)]->applyRotation(angle);
+    strandAngle[static_cast<std::size_t>(strand)] = angle;
+}
+
+void CAT_hair_salon::layerStrands(int first, int last, int z) {
+    for (int i = first; i <= last; ++i) {
+        reorderChild(strands[static_cast<std::size_t>(i)], z);
+        reorderChild(stubs[static_cast<std::size_t>(i)], z);
+    }
+}
+
+// The comb catches strands when the touch begins. For each group-A strand k, from the last
+// down, one pass over all strands (backward when strand k lies lowered at z-order 4) marks the
+// strands under the tool as caught; every fourth catch ends its pass. Each catch lays the
+// strands under the finger over each other again: backward passes lift them to 5, 6, 7,
+// forward passes lower them to 4, 5, 6. Nothing moves meanwhile, so which strands are under
+// the tool and under the finger is found once.
+void CAT_hair_salon::combCatch() {
+    std::array<bool, kStrands> tool{}, finger{};
+    for (int s = 0; s <= lastStrand; ++s) {
+        tool[static_cast<std::size_t>(s)] = underTool(s);
+        finger[static_cast<std::size_t>(s)] = underFinger(s);
+    }
+    struct GroupLayer {
+        int first, last, z;
+    };
+    const GroupLayer lifted[] = {{groupCStart, lastStrand, 5}, {groupBStart, groupBEnd, 6}, {0, groupAEnd, 7}};
+    const GroupLayer lowered[] = {{0, groupAEnd, 4}, {groupBStart, groupBEnd, 5}, {groupCStart, lastStrand, 6}};
+    for (int k = groupAEnd; k >= 0; --k) {
+        const bool backward = strands[static_cast<std::size_t>(k)]->zOrder() == kLoweredZ;
+        for (int n = 0; n <= lastStrand; ++n) {
+            const int s = backward ? lastStrand - n : n;
+            if (!tool[static_cast<std::size_t>(s)]) {
+                combTouched[static_cast<std::size_t>(s)] = 0;
+                continue;
+            }
+            combTouched[static_cast<std::size_t>(s)] = 1;
+            const bool lastOfPass = ++combCatchCount > 3;
+            if (lastOfPass) combCatchCount = 0;
+            for (const GroupLayer& g : backward ? std::span<const GroupLayer>(lifted) : std::span<const GroupLayer>(lowered))
+                for (int m = 0; m <= g.last - g.first; ++m) {
+                    const int i = backward ? g.last - m : g.first + m;
+                    if (finger[static_cast<std::size_t>(i)]) reorderChild(strands[static_cast<std::size_t>(i)], g.z);
+                }
+            if (lastOfPass) break;
+        }
+    }
+}
+
+// The caught strands turn by the drag's bearing from the touch-begin point, relative to their
+// recorded angle: with the two equal they point along the drag. Turning them again with the
+// same bearing changes nothing, so one pass does what the group loop's repeats would. The
+// texture cache is emptied after each turned strand to keep texture memory low; what sprites
+// and particles still show stays alive and is found again without decoding.
+void CAT_hair_salon::combTurn() {
+    const float dx = dragPoint.x - touchBeganPoint.x, dy = dragPoint.y - touchBeganPoint.y;
+    const float bearing = std::atan2(dx, dy) * 57.29578f;
+    for (int s = 0; s <= lastStrand; ++s) {
+        if (!combTouched[static_cast<std::size_t>(s)]) continue;
+        VYRImage* strand = strands[static_cast<std::size_t>(s)];
+        turnStrand(s, strand->fetchRotation() + bearing - strandAngle[static_cast<std::size_t>(s)]);
+        engine::TextureCache::instance().removeAllTextures();
+    }
+}
+
+void CAT_hair_salon::curlerMoved() {
+    for (int s = 1; s <= lastStrand; ++s) strands[static_cast<std::size_t>(s)]->stopAllActions();
+    engine::log("sdfds");
+    // The curler never reaches the last strand.
+    loopUnderTool(curlyLoops, lastStrand - 1, 1);
+}
+
+void CAT_hair_salon::straightenerMoved() { loopUnderTool(straightLoops, lastStrand, 0); }
+
+void CAT_hair_salon::loopUnderTool(const std::array<engine::RefPtr<engine::RepeatForever>, kStrands>& loops, int last,
+                                   int curled) {
+    if (animationsStale) {
+        Curly_Stright_Blow_Animation();
+        animationsStale = 0;
+    }
+    for (int s = 0; s <= last; ++s) {
+        const std::size_t i = static_cast<std::size_t>(s);
+        strands[i]->stopAllActions();
+        if (!underTool(s)) continue;
+        if (salon::isHairColour(strandColour[i]) && loops[i]) strands[i]->runAction(loops[i].get());
+        strandCurled[i] = curled;
+    }
+}
+
+void CAT_hair_salon::cutStrand(int strand) {
+    VYRImage* sprite = strands[static_cast<std::size_t>(strand)];
+    const int d = static_cast<int>(sprite->fetchPosition().distance(dragPoint));
+    const float length = sprite->fetchScaleY();
+    const float cut = salon::cutLength(d, length);
+    if (cut != length) sprite->applyScaleY(cut);
+}
+
+void CAT_hair_salon::dropCutPiece(int strand) {
+    const std::size_t s = static_cast<std::size_t>(strand);
+    if (salon::isHairColour(strandColour[s])) {
+        char file[64];
+        std::snprintf(file, sizeof file, strandCurled[s] ? salon::kCutPieceCurly : salon::kCutPieceStraight, strandColour[s]);
+        cutPieceTexture = engine::TextureCache::instance().addImage(file);
+    }
+    // One lock falling from the tool tip, away from the middle of the head. Its particle lives
+    // as long as the piece emits: from anywhere on the screen it has fallen out of sight by then.
+    engine::ParticleDefinition fall = engine::ParticleSystem::snowDefinition();
+    fall.maxParticles = 1;
+    fall.duration = salon::kCutPieceSeconds;
+    fall.lifespan = salon::kCutPieceSeconds;
+    fall.lifespanVariance = 0;
+    fall.sourceVariance = {0, 0};
+    const engine::Vec2 root = strands[s]->fetchPosition();
+    fall.gravity = {root.x < salon::kCutPieceSplitX ? -root.x : root.x, -root.y};
+    engine::ParticleSystem* piece = engine::ParticleSystem::createWithDefinition(fall, cutPieceTexture.get());
+    if (!piece) return;
+    piece->setPosition(smallProbe->fetchPosition());
+    const float length = strandLength(strand);
+    for (const salon::PieceScale& row : salon::kPieceScales)
+        if (length > row.longerThan) {
+            piece->setScale(row.scale);
+            break;
+        }
+    addChild(piece, kPieceZ);
+    cutPiece = piece;
+    fallingPieces.emplace_back(piece);
+    if (fallingPieces.size() == 1) schedule(&CAT_hair_salon::sweepCutPieces, 0);
+}
+
+void CAT_hair_salon::sweepCutPieces(float) {
+    std::erase_if(fallingPieces, [this](const engine::RefPtr<engine::ParticleSystem>& piece) {
+        if (piece->isActive() || piece->particleCount() > 0) return false;
+        if (cutPiece == piece.get()) cutPiece = nullptr;
+        piece->removeFromParent();
+        return true;
+    });
+    if (fallingPieces.empty()) unschedule(&CAT_hair_salon::sweepCutPieces);
+}
+
+void CAT_hair_salon::scissorsMoved() {
+    for (int s = 0; s <= lastStrand; ++s) {
+        if (!underTool(s)) continue;
+        cutStrand(s);
+        if (strands[static_cast<std::size_t>(s)]->isVisible() && strandLength(s) >= salon::kCutMinLength) dropCutPiece(s);
+    }
+}
+
+void CAT_hair_salon::trimmerMoved() {
+    for (int s = 0; s <= lastStrand; ++s) {
+        VYRImage* strand = strands[static_cast<std::size_t>(s)];
+        VYRImage* stub = stubs[static_cast<std::size_t>(s)];
+        if (!strand->isVisible() || !underTool(s)) continue;
+        cutStrand(s);
+        const bool shaved = strandLength(s) < salon::kCutMinLength;
+        if (shaved) stub->applyHidden(false);
+        dropCutPiece(s);
+        if (shaved) {
+            strand->applyHidden(true);
+            stub->setOpacity(kStubShavedOpacity);
+        }
+    }
+}
+
+void CAT_hair_salon::oilMoved() {
+    for (int s = 0; s <= lastStrand; ++s) {
+        if (!underTool(s)) continue;
+        oilSpray->applyPosition(touchPoint.x, touchPoint.y);
+        const float length = strandLength(s);
+        if (!(length < salon::kLongestLength)) continue;
+        strands[static_cast<std::size_t>(s)]->applyHidden(false);
+        stubs[static_cast<std::size_t>(s)]->applyHidden(true);
+        // Sums of 0.1 in single precision may land a hair below the limit: never grow past it.
+        strands[static_cast<std::size_t>(s)]->applyScaleY(std::min(length + salon::kOilStep, salon::kLongestLength));
+    }
+}
+
+void CAT_hair_salon::colourMoved() {
+    for (std::size_t k = 0; k < bottleOpen.size(); ++k) {
+        if (!bottleOpen[k]) continue;
+        for (int s = 0; s <= lastStrand; ++s) {
+            if (!underTool(s)) continue;
+            strandColour[static_cast<std::size_t>(s)] = static_cast<int>(k) + 1;
+            strands[static_cast<std::size_t>(s)]->applyColor(sprayColour.r, sprayColour.g, sprayColour.b);
+            if (soundOn() && !sprayPlaying) {
+                sprayPlaying = 1;
+                spraySoundId = VYRSound::playEffect("Spray.m4a", true);
+            }
+            stubs[static_cast<std::size_t>(s)]->applyColor(sprayColour.r, sprayColour.g, sprayColour.b);
+        }
+    }
+}
+
+// --- the hair dryer -----------------------------------------------------------------------------
+
+bool CAT_hair_salon::nozzleOverCrown() const { return largeProbe->boundingBox().intersectsRect(headMarker->boundingBox()); }
+
+// Over the crown the hair fans out from the nozzle: each quadrant around it spreads its
+// strands, in index order, over its quarter in steps of 11.25 degrees. A moving dryer first
+// lays the groups over each other when it turns a strand below the nozzle; doing that again
+// for the next such strand would leave the same drawing order, so it is done once per move.
+void CAT_hair_salon::dryerFan(bool began) {
+    const engine::Vec2 nozzle = largeProbe->fetchPosition();
+    std::array<float, salon::kFanQuadrants.size()> angle{};
+    for (std::size_t q = 0; q < angle.size(); ++q) angle[q] = salon::kFanQuadrants[q].start;
+    bool lowered = false;
+    for (int s = 0; s <= lastStrand; ++s) {
+        VYRImage* strand = strands[static_cast<std::size_t>(s)];
+        const engine::Vec2 p = strand->fetchPosition();
+        const int q = salon::fanQuadrant(p.x, p.y, nozzle.x, nozzle.y);
+        if (q >= 0) {
+            const salon::FanQuadrant& quadrant = salon::kFanQuadrants[static_cast<std::size_t>(q)];
+            float& a = angle[static_cast<std::size_t>(q)];
+            if (a <= quadrant.limit) {
+                if (!began && quadrant.lowers && !lowered) {
+                    for (const salon::LayerRange& r : salon::kFanLowerLayers) layerStrands(r.first, r.last, r.z);
+                    lowered = true;
+                }
+                turnStrand(s, a);
+                if (!began) dryerSmoke->applyRotation(a);
+                a += salon::kFanStep;
+            } else {
+                a = quadrant.start;
+            }
+        }
+        if (began && blowLoops[static_cast<std::size_t>(s)]) strand->runAction(blowLoops[static_cast<std::size_t>(s)].get());
+    }
+}
+
+const salon::DryerZone* CAT_hair_salon::blowingZone(bool began) {
+    if (!(touchPoint.y > kProbeLine)) return nullptr;
+    if (nozzleOverCrown()) {
+        dryerFan(began);
+        return nullptr;
+    }
+    const engine::Vec2 nozzle = largeProbe->fetchPosition();
+    return salon::findZone(began ? std::span<const salon::DryerZone>(salon::kDryerBeganZones)
+                                 : std::span<const salon::DryerZone>(salon::kDryerMovedZones),
+                           nozzle.x, nozzle.y);
+}
+
+void CAT_hair_salon::dryerBegan() {
+    Curly_Stright_Blow_Animation();
+    const salon::DryerZone* zone = blowingZone(true);
+    if (!zone) return;
+    for (int s = 0; s <= lastStrand; ++s) {
+        turnStrand(s, zone->angle);
+        if (blowLoops[static_cast<std::size_t>(s)])
+            strands[static_cast<std::size_t>(s)]->runAction(blowLoops[static_cast<std::size_t>(s)].get());
+    }
+}
+
+void CAT_hair_salon::dryerMoved() {
+    dryerSmoke->applyPosition(touchPoint.x, touchPoint.y);
+    const salon::DryerZone* zone = blowingZone(false);
+    if (!zone) return;
+    for (int r = 0; r < zone->layerCount; ++r) {
+        const salon::LayerRange& range = zone->layers[static_cast<std::size_t>(r)];
+        layerStrands(range.first, range.last, range.z);
+    }
+    for (int s = 0; s <= lastStrand; ++s) turnStrand(s, zone->angle);
+    dryerSmoke->applyRotation(zone->angle);
 }
 
 void CAT_hair_salon::keyBackClicked() { chromeBackKey(); }

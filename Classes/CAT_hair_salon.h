@@ -5,13 +5,19 @@
 // the scene's whole state record, builds the scene (background, crown marker, particle
 // systems, the panel sliding in, the cat, the probes, the tools and tinted bottles, the
 // chrome) and the hair field: 178 stubs and strands and their frame loops. Touches are
-// ignored for the first 2.5 s.
+// ignored for the first 2.5 s. Afterwards the panel pages are dragged, a touched tool is
+// selected, and every move over the hair lets the selected tool work on the strands under the
+// invisible tool tip. Every touch is taken into the layer's own space once, when it arrives,
+// and every comparison is made there, so the salon plays the same under the host's view scaling.
 //
 // Ownership: everything the scene shows is a child of the layer (or of its panel pages) and
 // lives as long as the scene; the slots below only point at it. The frame loops are held by
-// the scene (RefPtr) until they are rebuilt or the scene ends.
+// the scene (RefPtr) until they are rebuilt or the scene ends. Falling cut pieces are held by
+// the scene too, and removed once their time and their particle are over.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "ActivityChrome.h"
 #include "SalonTables.h"
@@ -63,6 +69,30 @@ public:
     /// loops for the straightener, else curly loops (strands 0 to 176) for the curler.
     void Curly_Stright_Blow_Animation();
 
+    // --- tool selection and release --------------------------------------------------------
+    /// Clears every tool and colour flag, stops the strands' actions and parks the dryer's smoke
+    /// (the caps keep their turn).
+    void Reset_Flag();
+    /// Reset_Flag, then sets the seven tools back to their scale on the panel and stops their pulse.
+    void Stop_Button_Action();
+    /// The seven selections: the tool's own sound, the others put down, the tool pulses, its flags set.
+    void comb_action();
+    void dryer_action();
+    void CurlyAction();
+    void StraightnerAction();
+    void SciccersAction();
+    void TrimmerAction();
+    void HairoilAction();
+    /// Closes every open cap (rotation exactly -45) and clears its bottle's flag.
+    void color_position();
+    /// The selected tool's endless breathing on the panel.
+    void toolPulse(VYRImage* tool);
+    /// The page-4 colour bottle: page 5 at once, every tool put down.
+    void openColourPage();
+    /// The rows of the salon's selection and panel tables.
+    struct Selection;
+    struct PageTools;
+
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
@@ -111,7 +141,9 @@ public:
     std::array<engine::RefPtr<engine::RepeatForever>, kStrands> straightLoops;
     std::array<engine::RefPtr<engine::RepeatForever>, kStrands> curlyLoops;
     engine::RefPtr<engine::Texture2D> cutPieceTexture;  ///< image of the last falling cut piece
-    engine::ParticleSystem* cutPiece = nullptr;         ///< the last falling cut piece
+    engine::ParticleSystem* cutPiece = nullptr;         ///< the last falling cut piece; null once it is gone
+    /// Every cut piece still falling (held until its time and its particle are over).
+    std::vector<engine::RefPtr<engine::ParticleSystem>> fallingPieces;
 
     // --- scene objects ----------------------------------------------------------------------------
     VYRImage* background = nullptr;
@@ -145,4 +177,69 @@ private:
     bool addPageTools(int page);
     /// One strand's loop over a frame set (no frames when the strand's colour is unknown).
     engine::RepeatForever* strandLoop(int strand, const engine::RefArray* frameNames) const;
+
+    /// A selection operation's common steps.
+    void select(const Selection& selection);
+    /// The touch in the layer's space.
+    std::optional<engine::Vec2> layerPoint(const engine::TouchList& touches) const;
+    /// Whether the layer-space touch point lies on `node`, a tool of a panel page.
+    bool touchOnPageTool(const engine::Node* node) const;
+    /// Moves both probes to the touch when it is above the panel (y > 310).
+    void followWithProbes();
+    /// The tools of the page on show; false when the touch handler ends here.
+    bool panelTouchBegan();
+    /// The six colour bottles of page 5.
+    void bottleTouched();
+    /// The selected tool's looping sound, when a touch begins.
+    void startToolLoop();
+    /// The panel part of a move.
+    void panelDragMoved();
+    /// Settles a panel drag when the touch ends.
+    void settlePanel();
+    /// Places the panel at `x` (layer units) with a 0.2 s move.
+    void slidePanelTo(float x);
+
+    /// Whether the strand's box meets the tool tip's.
+    bool underTool(int strand) const;
+    /// Whether the strand's box holds the touch point.
+    bool underFinger(int strand) const;
+    /// The strand's length: its vertical scale.
+    float strandLength(int strand) const;
+    /// Sets a strand's rotation and its recorded angle.
+    void turnStrand(int strand, float angle);
+    /// Sets strands first to last and their stubs to z-order z.
+    void layerStrands(int first, int last, int z);
+
+    /// The comb's catch when a touch begins.
+    void combCatch();
+    /// The comb turning the caught strands while the touch moves.
+    void combTurn();
+    /// The curler and the straightener while the touch moves.
+    void curlerMoved();
+    void straightenerMoved();
+    /// Rebuilds stale loops, then runs `loops` on strands 0 to `last` under the tool (stopping
+    /// the others) and sets their `strandCurled` to `curled`.
+    void loopUnderTool(const std::array<engine::RefPtr<engine::RepeatForever>, kStrands>& loops, int last, int curled);
+    /// The cutting rule on one strand under the scissors or the trimmer.
+    void cutStrand(int strand);
+    /// Lets a piece of a cut strand fall.
+    void dropCutPiece(int strand);
+    /// Removes the falling pieces that are over.
+    void sweepCutPieces(float dt);
+    /// The scissors, the trimmer, the oil and the colour spray while the touch moves.
+    void scissorsMoved();
+    void trimmerMoved();
+    void oilMoved();
+    void colourMoved();
+
+    /// Whether the dryer's nozzle area meets the crown marker.
+    bool nozzleOverCrown() const;
+    /// The fan over the crown: `began` runs each strand's blow loop, else a moving dryer's layering.
+    void dryerFan(bool began);
+    /// The zone the nozzle blows from, or null: at or below y 310 nothing blows, and over the
+    /// crown the fan has done the work (`began`: at touch begin).
+    const salon::DryerZone* blowingZone(bool began);
+    /// The dryer when a touch begins and while it moves.
+    void dryerBegan();
+    void dryerMoved();
 };

@@ -5,6 +5,8 @@
 // Plain constexpr data without engine types, so that both builds can include it.
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <span>
 
 namespace salon {
 
@@ -116,5 +118,140 @@ inline constexpr float kStrandFrameDelay = 0.03f;
 /// The falling pieces of cut hair, one image per colour index 1 to 6.
 inline constexpr const char* kCutPieceStraight = "Hair_Color_Stright%d.png";
 inline constexpr const char* kCutPieceCurly = "Hair_Color_Curly%d.png";
+
+/// Where the colour bottle's cap hinges: the bottom-left corner of the cap on the bottle's
+/// neck, as fractions of the cap image (bottle-sized, 80 x 150) from its bottom-left corner.
+/// The cap turns about this point, so at -45 it tips open at the neck.
+inline constexpr float kCapImageWidth = 80, kCapImageHeight = 150;
+inline constexpr float kCapHingeX = 18 / kCapImageWidth, kCapHingeY = (kCapImageHeight - 32) / kCapImageHeight;
+
+// --- Cutting ---------------------------------------------------------------------------------
+
+/// One band of the cutting rule: a strand whose root lies dMin to dMax units from the finger
+/// and that is at least minLength long is cut to newLength.
+struct CutRow {
+    int dMin, dMax;
+    float minLength, newLength;
+};
+/// The cut is made where the finger is: each 30-unit band of distance from the root leaves
+/// the strand one step of 0.1 shorter than the band before it; a distance on a band's edge
+/// (0, 30, 60, ..., 390, 410 and beyond) cuts nothing.
+inline constexpr std::array<CutRow, 14> kCutRows{{
+    {1, 29, 0.2f, 0.1f},      {31, 59, 0.3f, 0.2f},     {61, 89, 0.4f, 0.3f},     {91, 119, 0.5f, 0.4f},
+    {121, 149, 0.6f, 0.5f},   {151, 179, 0.7f, 0.6f},   {181, 209, 0.8f, 0.7f},   {211, 239, 0.9f, 0.8f},
+    {241, 269, 1.0f, 0.9f},   {271, 299, 1.1f, 1.0f},   {301, 329, 1.2f, 1.1f},   {331, 359, 1.3f, 1.2f},
+    {361, 389, 1.4f, 1.3f},   {391, 409, 1.5f, 1.4f},
+}};
+/// Strands shorter than this are never cut.
+inline constexpr float kCutMinLength = 0.2f;
+
+/// The length that cutting a strand of `length` at distance `d` from its root leaves (the
+/// same length when the rule does not cut it).
+constexpr float cutLength(int d, float length) {
+    if (!(length >= kCutMinLength)) return length;
+    for (const CutRow& row : kCutRows)
+        if (d >= row.dMin && d <= row.dMax) return length >= row.minLength ? row.newLength : length;
+    return length;
+}
+
+/// The x that decides which way a cut piece falls: lower left for roots left of it, else lower right.
+inline constexpr float kCutPieceSplitX = 462;
+/// Seconds a falling piece emits, and so how long it lives.
+inline constexpr float kCutPieceSeconds = 2.0f;
+/// The size of a falling piece by the cut strand's length: the first row the length is longer than.
+struct PieceScale {
+    float longerThan, scale;
+};
+inline constexpr std::array<PieceScale, 4> kPieceScales{{{1.5f, 7}, {1.0f, 5}, {0.5f, 3}, {0.3f, 2}}};
+
+// --- Hair-growth oil -------------------------------------------------------------------------
+
+/// The oil grows a strand by this much per move, up to the longest length.
+inline constexpr float kOilStep = 0.1f, kLongestLength = 1.5f;
+
+// --- Hair dryer ------------------------------------------------------------------------------
+
+inline constexpr float kOpenSide = std::numeric_limits<float>::infinity();
+
+/// Strands first to last (and their stubs) set to z-order z.
+struct LayerRange {
+    int first, last, z;
+};
+
+/// A screen zone of the dryer's nozzle (all bounds strict; an open side is infinite), the
+/// direction it blows the whole head to, and the strand layers it sets while dragging.
+struct DryerZone {
+    float xAbove, xBelow, yAbove, yBelow;
+    float angle;
+    std::array<LayerRange, 3> layers{};
+    int layerCount = 0;
+};
+constexpr bool inZone(const DryerZone& zone, float x, float y) {
+    return zone.xAbove < x && x < zone.xBelow && zone.yAbove < y && y < zone.yBelow;
+}
+/// The first zone holding the nozzle at (x, y), or null.
+constexpr const DryerZone* findZone(std::span<const DryerZone> zones, float x, float y) {
+    for (const DryerZone& zone : zones)
+        if (inZone(zone, x, y)) return &zone;
+    return nullptr;
+}
+
+/// The zones when a touch begins (only those that can hold a nozzle above y 310).
+inline constexpr DryerZone kDryerBeganZones[] = {
+    {384, 640, -kOpenSide, 384, 0},          {384, 640, 384, kOpenSide, 180},
+    {-kOpenSide, 512, 288, 480, 90},         {512, kOpenSide, 288, 480, 270},
+    {-kOpenSide, 192, 480, 624, 112.5f},     {192, 384, 624, kOpenSide, 157.5f},
+    {640, 832, 624, kOpenSide, 202.5f},      {-kOpenSide, 384, 480, kOpenSide, 135},
+    {640, kOpenSide, 480, kOpenSide, 225},
+};
+
+/// The zones while the touch moves: their y thresholds lie 265 higher, and each sets the
+/// layers that put the side facing the dryer on top (97 is groupAEnd, 68 groupBStart, 177
+/// lastStrand).
+inline constexpr DryerZone kDryerMovedZones[] = {
+    {384, 640, -kOpenSide, 649, 0, {{{0, 97, 4}, {68, 177, 5}}}, 2},
+    {384, 640, 649, kOpenSide, 180, {{{0, 97, 6}}}, 1},
+    {-kOpenSide, 512, 553, 745, 90, {{{0, 35, 6}, {33, 97, 4}}}, 2},
+    {512, kOpenSide, 553, 745, 270, {{{0, 97, 4}, {68, 177, 5}, {35, 97, 6}}}, 3},
+    {192, 384, -kOpenSide, 409, 22.5f, {{{0, 15, 6}, {80, 98, 6}}}, 2},
+    {-kOpenSide, 192, 409, 505, 67.5f},
+    {-kOpenSide, 192, 745, 889, 112.5f, {{{0, 35, 4}, {35, 97, 6}}}, 2},
+    {192, 384, 889, kOpenSide, 157.5f, {{{0, 35, 4}, {35, 97, 6}}}, 2},
+    {640, 832, 889, kOpenSide, 202.5f, {{{0, 35, 6}, {35, 97, 4}}}, 2},
+    {640, 832, -kOpenSide, 409, 337.5f, {{{0, 97, 4}, {55, 68, 6}}}, 2},
+    {-kOpenSide, 384, -kOpenSide, 553, 45, {{{0, 30, 6}, {97, 98, 6}}}, 2},
+    {-kOpenSide, 384, 745, kOpenSide, 135},
+    {640, kOpenSide, 745, kOpenSide, 225, {{{35, 97, 6}, {0, 35, 4}}}, 2},
+    {640, kOpenSide, -kOpenSide, 553, 315, {{{50, 97, 6}, {0, 30, 4}}}, 2},
+};
+
+/// One quadrant of the fan over the crown: strands on this side of the nozzle (+1: greater
+/// x or y, -1: smaller) spread from `start` in steps of kFanStep while the running angle is
+/// at most `limit`; past it the angle starts again and the strand is skipped. `lowers`: the
+/// quadrant below the nozzle, where a moving dryer lays the groups over each other first.
+struct FanQuadrant {
+    int xSide, ySide;
+    float start, limit;
+    bool lowers;
+};
+inline constexpr std::array<FanQuadrant, 4> kFanQuadrants{{
+    {+1, +1, 0, 90, false},
+    {+1, -1, 90, 180, true},
+    {-1, -1, 180, 270, true},
+    {-1, +1, 270, 360, false},
+}};
+inline constexpr float kFanStep = 11.25f;
+/// The fan's quadrant for a strand at (x, y) around the nozzle at (nx, ny); -1 on an axis line.
+constexpr int fanQuadrant(float x, float y, float nx, float ny) {
+    for (std::size_t q = 0; q < kFanQuadrants.size(); ++q) {
+        const FanQuadrant& f = kFanQuadrants[q];
+        const bool xSide = f.xSide > 0 ? x > nx : x < nx;
+        const bool ySide = f.ySide > 0 ? y > ny : y < ny;
+        if (xSide && ySide) return static_cast<int>(q);
+    }
+    return -1;
+}
+/// The layers the moving fan sets before it turns a strand below the nozzle.
+inline constexpr std::array<LayerRange, 2> kFanLowerLayers{{{0, 97, 4}, {68, 177, 5}}};
 
 }  // namespace salon

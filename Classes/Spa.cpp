@@ -6,17 +6,23 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "GoogleAnalytics.h"
 #include "Globals.h"
+#include "TouchLog.h"
 #include "VYRActions.h"
+#include "VYRArray.h"
 #include "VYRDesign.h"
+#include "VYRFrameAnimation.h"
 #include "VYRImage.h"
 #include "VYRLayer.h"
 #include "VYRParticle.h"
 #include "VYRSound.h"
 #include "VYRString.h"
 #include "demoClass.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/nodes/Sprite.h"
 
 namespace {
@@ -165,6 +171,11 @@ Vec2 windowPoint(Vec2 design, bool wholeUnits) {
     return wholeUnits ? Vec2{std::trunc(p.x), std::trunc(p.y)} : p;
 }
 
+/// A design rectangle in window units.
+engine::Rect designRect(engine::Rect r) {
+    return engine::Rect{r.minX() * fx(), r.minY() * fy(), r.size.width * fx(), r.size.height * fy()};
+}
+
 /// The file of node `n` (from 1) of a row: numbered sets format the row's name.
 std::string fileOf(const Row& row, std::size_t n, bool numbered) {
     if (!numbered) return row.file;
@@ -308,11 +319,8 @@ void Spa::setStartState() {
         leftSlicePos[i] = {static_cast<int>(l.x), static_cast<int>(l.y)};
         rightSlicePos[i] = {static_cast<int>(r.x), static_cast<int>(r.y)};
     }
-    const auto eyeZone = [](engine::Rect r) {
-        return engine::Rect{r.minX() * fx(), r.minY() * fy(), r.size.width * fx(), r.size.height * fy()};
-    };
-    leftEyeRect = eyeZone(spa::kLeftEyeRect);
-    rightEyeRect = eyeZone(spa::kRightEyeRect);
+    leftEyeRect = designRect(spa::kLeftEyeRect);
+    rightEyeRect = designRect(spa::kRightEyeRect);
 }
 
 bool Spa::addCatAndOverlays() {
@@ -359,25 +367,1072 @@ void Spa::moveWaterDropsOntoTheirRing() {
     }
 }
 
+// --- the spa's rules as data ----------------------------------------------------------------
+//
+// Which panel tool each page offers and what taking it does; what every tool code does while
+// it is dragged and when it is let go; what the shower rinses on each page; what leaving a
+// page puts back. The touch handlers only walk these tables.
+
+namespace {
+
+/// One panel tool (or four numbered ones) of a page, tested at the start of a touch.
+struct Pick {
+    int page;
+    int tool;                          // the code of the (first) tool
+    ImageSlot one = nullptr;           // the panel tool...
+    ImageSet<4> four = nullptr;        // ...or four of them, codes `tool` to `tool` + 3
+    ImageSet<4> partners = nullptr;    // four more, tested right after each of `four`
+    int partnerTool = 0;               // the code of the first partner
+    bool (Spa::*take)(int tool) = nullptr;
+    bool resetsReward = false;
+};
+
+/// What a held tool does while dragged and when let go; `n` is its index in its set.
+struct ToolRule {
+    int first, last;  // the codes it covers
+    void (Spa::*move)(int n);
+    void (Spa::*release)(int n);
+};
+
+/// What leaving each page puts back, and in which directions.
+struct PutBack {
+    void (Spa::*run)();
+    bool forward, backward;
+};
+
+/// The two bottles and their pouring spots.
+struct Bottle {
+    ImageSlot panel, bottle, marker, shadow, target;
+    int Spa::*state;
+    Vec2 pourSpot;
+};
+
+}  // namespace
+
+struct SpaRules {
+    /// The panel tools of each page, in the order they are tested.
+    static constexpr Pick kPicks[] = {
+        {.page = 1, .tool = spa::kShampooBottle, .one = &Spa::panelShampooBottle, .take = &Spa::takeShampooBottle},
+        {.page = 1, .tool = spa::kShampooSponge, .one = &Spa::panelShampooSponge, .take = &Spa::takeShampooSponge,
+         .resetsReward = true},
+        {.page = 2, .tool = spa::kFaceBottle, .one = &Spa::panelFaceBottle, .take = &Spa::takeFaceBottle},
+        {.page = 2, .tool = spa::kFaceSponge, .one = &Spa::panelFaceSponge, .take = &Spa::takeFaceSponge,
+         .resetsReward = true},
+        {.page = 3, .tool = spa::kCreamBrush1, .four = &Spa::panelCreamBrushes, .take = &Spa::takeCream,
+         .resetsReward = true},
+        {.page = 4, .tool = spa::kLeftSlice1, .four = &Spa::leftSlices, .partners = &Spa::rightSlices,
+         .partnerTool = spa::kRightSlice1, .take = &Spa::takeSlice},
+        {.page = 5, .tool = spa::kToothbrush1, .four = &Spa::panelBrushes, .take = &Spa::takeWithClick,
+         .resetsReward = true},
+        {.page = 5, .tool = spa::kGlass, .one = &Spa::panelGlass, .take = &Spa::takeGlass, .resetsReward = true},
+        {.page = 6, .tool = spa::kTowel, .one = &Spa::panelTowel, .take = &Spa::takeTowel, .resetsReward = true},
+        {.page = 7, .tool = spa::kSteamPot1, .four = &Spa::panelSteam, .take = &Spa::takeSteamPot, .resetsReward = true},
+        {.page = 8, .tool = spa::kDryer, .one = &Spa::panelDryer, .take = &Spa::takeSilently, .resetsReward = true},
+    };
+
+    /// Every tool code's drag and release.
+    static constexpr ToolRule kTools[] = {
+        {spa::kShampooBottle, spa::kShampooBottle, &Spa::moveShampooBottle, &Spa::releaseShampooBottle},
+        {spa::kShampooSponge, spa::kShampooSponge, &Spa::moveShampooSponge, &Spa::releaseShampooSponge},
+        {spa::kFaceBottle, spa::kFaceBottle, &Spa::moveFaceBottle, &Spa::releaseFaceBottle},
+        {spa::kFaceSponge, spa::kFaceSponge, &Spa::moveFaceSponge, &Spa::releaseFaceSponge},
+        {spa::kCreamBrush1, spa::kCreamBrush1 + 3, &Spa::moveCreamBrush, &Spa::releaseCreamBrush},
+        {spa::kLeftSlice1, spa::kLeftSlice1 + 3, &Spa::moveLeftSlice, &Spa::releaseLeftSlice},
+        {spa::kRightSlice1, spa::kRightSlice1 + 3, &Spa::moveRightSlice, &Spa::releaseRightSlice},
+        {spa::kToothbrush1, spa::kToothbrush1 + 3, &Spa::moveToothbrush, &Spa::releaseToothbrush},
+        {spa::kGlass, spa::kGlass, &Spa::moveGlass, &Spa::releaseGlass},
+        {spa::kTowel, spa::kTowel, &Spa::moveTowel, &Spa::releaseTowel},
+        {spa::kSteamPot1, spa::kSteamPot1 + 3, &Spa::moveSteamPot, &Spa::releaseSteamPot},
+        {spa::kDryer, spa::kDryer, &Spa::moveDryer, &Spa::releaseDryer},
+    };
+    static const ToolRule* ruleFor(int tool) {
+        for (const ToolRule& r : kTools)
+            if (tool >= r.first && tool <= r.last) return &r;
+        return nullptr;
+    }
+
+    /// What the shower washes off on each page (pages 5 to 8: nothing).
+    static constexpr std::array<void (Spa::*)(), spa::kPageCount> kRinses = {
+        &Spa::rinseHair, &Spa::rinseBubbles, &Spa::rinseFacePack, &Spa::rinseCucumbers,
+        nullptr, nullptr, nullptr, nullptr,
+    };
+
+    /// What leaving each page puts back, and in which directions.
+    static constexpr std::array<PutBack, spa::kPageCount> kPutBacks = {{
+        {&Spa::putBackHairWash, true, false},  // page 1 is only ever left forward
+        {&Spa::putBackFaceWash, true, true},
+        {&Spa::putBackFacePack, true, true},
+        {&Spa::putBackEyeMask, true, true},
+        {&Spa::putBackBrushing, true, true},
+        {nullptr, false, false},
+        {&Spa::putBackSteam, false, true},     // forward, page 8 needs the sweat drops
+        {nullptr, false, false},
+    }};
+
+    /// The two bottles and their pouring spots.
+    static constexpr Bottle kShampoo{&Spa::panelShampooBottle, &Spa::shampooBottle, &Spa::shampooBottleMarker,
+                                     &Spa::shampooBottleShadow, &Spa::shampooTargetMarker, &Spa::shampooBottleState,
+                                     spa::kShampooPourSpot};
+    static constexpr Bottle kFaceWash{&Spa::panelFaceBottle, &Spa::faceBottle, &Spa::faceBottleMarker,
+                                      &Spa::faceBottleShadow, &Spa::faceTargetMarker, &Spa::faceBottleState,
+                                      spa::kFacePourSpot};
+};
+
+namespace {
+
+constexpr const char* kSelectionClick = "slection button.m4a";
+/// Action tags of the spa's own repeatable actions, so a new one replaces the last.
+constexpr int kHopTag = 7101;
+constexpr int kSpinTag = 7102;
+/// Tags of a pour under way: the bottle's tilt, and the hand-back that follows it on the scene.
+constexpr int kPourTag = 7103;
+constexpr int kShampooHandBackTag = 7104;
+constexpr int kFaceHandBackTag = 7105;
+
+/// A design point in the spa layer's space.
+Vec2 at(Vec2 design) { return windowPoint(design, false); }
+/// A design height in the spa layer's space.
+float atY(float design) { return design * fy(); }
+
+void place(engine::Node* node, Vec2 p) { node->setPosition(p); }
+void park(engine::Node* node, Vec2 design = spa::kParked) { node->setPosition(at(design)); }
+
+/// Plays `file` while the sound is on; the id, or 0.
+unsigned playIfOn(const char* file, bool loop = false) { return music == 1 ? VYRSound::playEffect(file, loop) : 0; }
+
+/// An opacity 0 to 255 as the sprites take it (the low 8 bits).
+float alphaOf(int opacity) { return static_cast<float>(opacity); }
+
+/// One step of a rub-in: up by `step`, never past full.
+int rubbedIn(int opacity, int step) { return std::min(255, opacity + step); }
+/// One step of a rinse: down by `step`, never below 0.
+int rinsed(int opacity, int step) { return std::max(0, opacity - step); }
+
+}  // namespace
+
+// --- hit tests in the spa layer's space ---------------------------------------------------------
+
+engine::Rect Spa::boxInSpa(const engine::Node* node) const {
+    const engine::Rect box = node->boundingBox();
+    const engine::Node* space = node->parent();
+    if (!space || space == this) return box;
+    // A panel tool: its box through the page and the panel into the spa layer.
+    return worldToNodeTransform().applyRect(space->nodeToWorldTransform().applyRect(box));
+}
+
+bool Spa::touchHits(const engine::Node* node) const { return node && boxInSpa(node).containsPoint(touchPoint); }
+
+bool Spa::overlaps(const engine::Node* a, const engine::Node* b) const {
+    return a && b && boxInSpa(a).intersectsRect(boxInSpa(b));
+}
+
 // --- input -----------------------------------------------------------------------------------
 
+bool Spa::readTouch(const engine::TouchList& touches, bool began) {
+    if (touches.empty()) return false;
+    const engine::Touch* touch = nullptr;
+    if (began && trackedTouch_ < 0) {
+        touch = touches.front();
+        trackedTouch_ = touch->id();
+    } else {
+        for (const engine::Touch* t : touches)
+            if (t->id() == trackedTouch_) touch = t;
+    }
+    if (!touch) return false;  // another finger: the spa follows one at a time
+    touchPoint = convertToNodeSpace(touch->location());
+    return true;
+}
+
 void Spa::onTouchesBegan(const engine::TouchList& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->location();
+    if (trackedTouch_ < 0 && readTouch(touches, true)) touchBegan();
 }
 
 void Spa::onTouchesMoved(const engine::TouchList& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->location();
+    if (readTouch(touches, false)) touchMoved();
 }
 
 void Spa::onTouchesEnded(const engine::TouchList& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->location();
+    if (!readTouch(touches, false)) return;
+    trackedTouch_ = -1;
+    touchEnded();
 }
+
+void Spa::onTouchesCancelled(const engine::TouchList& touches) { onTouchesEnded(touches); }
 
 void Spa::keyBackClicked() { chromeBackKey(); }
 
-bool Spa::touchHits(const engine::Node* node) const {
-    if (!node) return false;
-    const engine::Node* space = node->parent();
-    const engine::Vec2 p = space ? space->convertToNodeSpace(touchPoint) : touchPoint;
-    return node->boundingBox().containsPoint(p);
+void Spa::touchBegan() {
+    if (touchHits(toolPanel)) {
+        beginPanelDrag();
+        engine::log("touch x %f", static_cast<double>(touchPoint.x));
+        // Every panel tool of the page is tested; where several are hit the last decides.
+        for (const Pick& row : SpaRules::kPicks) {
+            if (row.page != currentPage) continue;
+            auto test = [&](const engine::Node* panelTool, int tool) {
+                if (touchHits(panelTool) && (this->*row.take)(tool)) pick(tool, row.resetsReward);
+            };
+            if (row.one) test(this->*row.one, row.tool);
+            if (row.four)
+                for (int n = 0; n < 4; ++n) {
+                    test((this->*row.four)[static_cast<std::size_t>(n)], row.tool + n);
+                    if (row.partners) test((this->*row.partners)[static_cast<std::size_t>(n)], row.partnerTool + n);
+                }
+        }
+    }
+    if (touchHits(shower)) {
+        heldTool = spa::kShower;
+        if (currentPage == 4 && cucumbersPlaced == 2) playIfOn("hey shower time.mp3");
+    }
+    pourDockedBottles();
+}
+
+void Spa::touchMoved() {
+    dragPanel();
+    if (heldTool != spa::kNoTool) hideSettingButton();
+    if (heldTool == spa::kShower) moveShower();
+    if (toolPicked == 1)
+        if (const ToolRule* rule = SpaRules::ruleFor(heldTool)) (this->*rule->move)(heldTool - rule->first);
+}
+
+void Spa::touchEnded() {
+    showSettingButton();
+    draggingBack = draggingForward = 0;
+    if (heldTool == spa::kShower) releaseShower();
+    settleSwipe();
+    if (toolPicked == 1) {
+        // heldTool keeps its code: the chrome stays hidden during later moves until the
+        // shower has been used.
+        if (const ToolRule* rule = SpaRules::ruleFor(heldTool)) (this->*rule->release)(heldTool - rule->first);
+        toolPicked = 0;
+    }
+    logTouchEnded(touchPoint);
+}
+
+// --- the panel swipe and the page machine ----------------------------------------------------
+
+void Spa::beginPanelDrag() {
+    touchMode = 10;
+    draggingBack = draggingForward = 0;
+    dragStartX = static_cast<int>(touchPoint.x);
+}
+
+void Spa::dragPanel() {
+    const float x = touchPoint.x;
+    const float start = static_cast<float>(dragStartX);
+    if (x != start && touchPoint.y <= atY(spa::kPanelBandTop) && touchMode == 10) {
+        // The first direction taken locks the other out for the rest of the touch.
+        const bool left = x < start;
+        if (left ? draggingBack == 0 : draggingForward == 0) {
+            dragDistance = static_cast<int>(start - x);
+            toolPanel->setPosition((x - start) - spa::kPageWidth * fx() * static_cast<float>(currentPage - 1), 0);
+            (left ? swipeForward : swipeBack) = 1;
+            (left ? draggingForward : draggingBack) = 1;
+        }
+    }
+    if (x == start || touchPoint.y > atY(spa::kPanelBandTop)) touchMode = 1;
+}
+
+void Spa::movePanelTo(int page) {
+    toolPanel->stopAllActions();
+    toolPanel->runAction(
+        VYRMoveTo::applyMove(spa::kPanelSettleSeconds, -spa::kPageWidth * fx() * static_cast<float>(page - 1), 0));
+}
+
+void Spa::settleSwipe() {
+    const int turn = static_cast<int>(spa::kTurnDistance * fx());
+    if (swipeForward) {
+        if (dragDistance >= turn && currentPage < spa::kPageCount) {
+            turnTo(currentPage + 1, currentPage);
+        } else {
+            movePanelTo(currentPage);
+        }
+        swipeForward = 0;
+        touchMode = 1;
+    }
+    if (swipeBack) {
+        if (dragDistance <= -turn && currentPage > 1) {
+            turnTo(currentPage - 1, currentPage);
+            engine::log("page %d", currentPage);
+        } else {
+            if (dragDistance <= -turn) engine::log("page %d", currentPage);
+            movePanelTo(currentPage);
+        }
+        swipeBack = 0;
+        touchMode = 1;
+    }
+}
+
+void Spa::turnTo(int page, int left) {
+    movePanelTo(page);
+    currentPage = page;
+    const PutBack& putBack = SpaRules::kPutBacks[static_cast<std::size_t>(left - 1)];
+    if (putBack.run && (page > left ? putBack.forward : putBack.backward)) (this->*putBack.run)();
+    playArrivalPrompt();
+}
+
+void Spa::playArrivalPrompt() {
+    const spa::Prompt slot = spa::kArrivalPrompt[static_cast<std::size_t>(currentPage - 1)];
+    if (currentPage != spa::kPageKeepingPrompts)
+        for (int other = 0; other < spa::kPromptCount; ++other)
+            if (other != slot) VYRSound::stopEffect(promptSoundIds[static_cast<std::size_t>(other)]);
+    if (music == 1) promptSoundIds[slot] = VYRSound::playEffect(spa::kPromptFiles[slot]);
+}
+
+void Spa::putBackHairWash() {
+    stopPour(shampooBottle, kShampooHandBackTag);
+    shampooBottle->imageChange("shampoo_bottle_animation-1.png");
+    place(panelShampooBottle, at(spa::kBottleHome));
+    park(shampooBottle);
+    park(drops);
+    shampooSpongeReady = shampooBottleState = washable = shampooFoamOpacity = 0;
+    shampooFoam->applyAlpha(0);
+}
+
+void Spa::putBackFaceWash() {
+    stopPour(faceBottle, kFaceHandBackTag);
+    place(panelFaceBottle, at(spa::kBottleHome));
+    park(faceBottle);
+    park(drops);
+    faceSpongeReady = faceBottleState = washable = 0;
+    for (std::size_t i = 0; i < spa::kBubbleSpots.size(); ++i) {
+        reorderChild(bubbles[i], -1);
+        bubbles[i]->applyTag(10);
+    }
+    bubblesOnFace = 0;
+}
+
+void Spa::putBackFacePack() {
+    reorderChild(creamMask, -1);
+    creamChoice = 0;
+}
+
+void Spa::putBackEyeMask() {
+    cucumbersPlaced = 0;
+    leftEyeRect = designRect(spa::kLeftEyeRect);
+    rightEyeRect = designRect(spa::kRightEyeRect);
+    for (std::size_t n = 0; n < 4; ++n) {
+        for (VYRImage* cucumber : {cucumbersA[n], cucumbersB[n]}) {
+            resetCucumber(cucumber);
+            park(cucumber);
+        }
+        cucumberHome(false, n);
+        cucumberHome(true, n);
+    }
+}
+
+void Spa::putBackBrushing() {
+    mouthFoam->applyAlpha(0);
+    glass->stopAllActions();
+    splash->stopAllActions();
+    glass->applyTag(0);
+    glass->imageChange("water animation1.png");
+    place(panelGlass, at(spa::kGlassHome));
+    park(glass);
+    place(splash, at(spa::kSplashSpot));
+    splash->applyScale(0);
+    glassAtMouth = 0;
+    unschedule(&Spa::split);
+    VYRSound::stopEffect(gurgleSoundId);
+}
+
+void Spa::putBackSteam() {
+    for (VYRImage* drop : waterDrops) {
+        drop->applyHidden(true);
+        drop->applyTag(1);
+    }
+    dropsLeft = 0;
+    steamApplied = 0;
+}
+
+// --- pick-up ----------------------------------------------------------------------------------
+
+void Spa::pick(int tool, bool resetReward) {
+    touchMode = 1;  // a touch that takes a tool never swipes
+    heldTool = tool;
+    toolPicked = 1;
+    if (resetReward) rewardGiven = 0;
+}
+
+bool Spa::takeShampooBottle(int) {
+    playIfOn("Shampoo press.mp3");
+    panelShampooBottle->stopAllActions();
+    reorderChild(headTowel, -4);  // the towel of an earlier wash comes off
+    return true;
+}
+
+bool Spa::takeShampooSponge(int) {
+    if (shampooSpongeReady != 1) {
+        hopHint(panelShampooBottle);  // the bottle first
+        return false;
+    }
+    playIfOn(kSelectionClick);
+    reorderChild(shampooFoam, 13);
+    return true;
+}
+
+bool Spa::takeFaceBottle(int) {
+    playIfOn(kSelectionClick);
+    panelFaceBottle->stopAllActions();
+    return true;
+}
+
+bool Spa::takeFaceSponge(int) {
+    if (faceSpongeReady != 1) {
+        hopHint(panelFaceBottle);
+        return false;
+    }
+    playIfOn(kSelectionClick);
+    return true;
+}
+
+bool Spa::takeCream(int tool) {
+    const int n = tool - spa::kCreamBrush1 + 1;
+    playIfOn(kSelectionClick);
+    creamMask->imageChange(VYRString::stringWithFormat("cream-mask-%d.png", n)->fetchstring());
+    reorderChild(creamMask, 11);
+    if (n != creamChoice) {  // a new cream starts transparent; the same one keeps what was painted
+        creamOpacity = 0;
+        creamMask->applyAlpha(0);
+    }
+    creamChoice = n;
+    return true;
+}
+
+bool Spa::takeSlice(int) {
+    playIfOn(kSelectionClick);
+    if (cucumbersPlaced == 2) {
+        // Both eyes covered: start over (the slices go back to their plates at the first move).
+        lemonSoundPlayed = {};
+        for (std::size_t n = 0; n < 4; ++n)
+            for (VYRImage* cucumber : {cucumbersA[n], cucumbersB[n]}) resetCucumber(cucumber);
+        leftEyeRect = designRect(spa::kLeftEyeRect);
+        rightEyeRect = designRect(spa::kRightEyeRect);
+    }
+    return true;
+}
+
+bool Spa::takeWithClick(int) {
+    playIfOn(kSelectionClick);
+    return true;
+}
+
+bool Spa::takeGlass(int) {
+    playIfOn(kSelectionClick);
+    if (glassAtMouth == 0) {  // show where the glass goes
+        place(glassTargetShadow, at(spa::kGlassTargetSpot));
+        place(glassTargetMarker, at(spa::kGlassTargetSpot));
+    }
+    return true;
+}
+
+bool Spa::takeTowel(int) {
+    playIfOn("Towel Touch.mp3");
+    return true;
+}
+
+bool Spa::takeSteamPot(int) {
+    steamApplied = 0;
+    return true;
+}
+
+bool Spa::takeSilently(int) { return true; }
+
+void Spa::tilt(VYRImage* bottle) {
+    engine::Action* pour =
+        VYRSequence::applySequence(VYRRotateTo::applyRotate(0.5f, 20), VYRCallFunc::create(this, &Spa::putDrop), nullptr);
+    pour->setTag(kPourTag);
+    bottle->applyAction(pour);
+    playIfOn("Shampoo press.mp3");
+}
+
+void Spa::stopPour(VYRImage* bottle, int handBackTag) {
+    // A pour cut short by leaving its page ends with it: no drops, no sponge made ready on
+    // the next page, and the bottle upright for its next use.
+    bottle->stopActionByTag(kPourTag);
+    bottle->applyRotation(0);
+    stopActionByTag(handBackTag);
+}
+
+void Spa::pourDockedBottles() {
+    if (touchHits(shampooBottle) && shampooBottleState == 1) {
+        shampooBottleState = 2;
+        shampooBottle->imageChange("shampoo_bottle_animation-2.png");
+        tilt(shampooBottle);
+    }
+    if (touchHits(faceBottle) && faceBottleState == 1) {
+        faceBottleState = 2;
+        tilt(faceBottle);
+    }
+}
+
+// --- the shower -------------------------------------------------------------------------------
+
+void Spa::moveShower() {
+    const Vec2 p = touchPoint;
+    if (p.y > atY(spa::kShowerFreeAbove)) {
+        place(shower, p);
+        place(showerHead, p + at(spa::kShowerHeadOffset));
+        place(showerSpray, p + at(spa::kShowerSprayOffset));
+    } else {
+        shower->setPositionX(p.x);
+        showerHead->setPositionX(p.x);
+        showerSpray->setPositionX(p.x);
+    }
+    if (showerSoundOn == 0) {
+        showerSoundId = playIfOn("Shower.mp3", true);
+        showerSoundOn = 1;
+    }
+    if (auto rinse = SpaRules::kRinses[static_cast<std::size_t>(currentPage - 1)]) (this->*rinse)();
+}
+
+void Spa::releaseShower() {
+    place(shower, at(spa::kShowerHome));
+    park(showerHead);
+    park(showerSpray);
+    VYRSound::stopEffect(showerSoundId);
+    showerSoundOn = 0;
+    heldTool = spa::kNoTool;
+}
+
+void Spa::rinseHair() {
+    if (!overlaps(showerHead, catHair) || washable != 1) return;
+    if (shampooFoamOpacity > 0) {
+        shampooFoamOpacity = rinsed(shampooFoamOpacity, spa::kHairRinseStep);
+        shampooFoam->applyAlpha(alphaOf(shampooFoamOpacity));
+        hairDirt->applyAlpha(alphaOf(shampooFoamOpacity));
+        if (overlaps(drops, showerHead)) hideDrops();
+    }
+    if (shampooFoamOpacity != 0) return;
+    reorderChild(hairDirt, -1);
+    reorderChild(shampooFoam, -1);
+    shampooSpongeReady = 0;
+    if (rewardGiven == 0) {
+        hideDrops();
+        reorderChild(headTowel, 20);  // the towel wraps the washed head
+        reward();
+    }
+}
+
+void Spa::rinseBubbles() {
+    for (std::size_t i = 0; i < spa::kBubbleSpots.size(); ++i) {
+        VYRImage* bubble = bubbles[i];
+        if (!overlaps(showerHead, bubble) || washable != 1 || bubble->fetchTag() != 20) continue;
+        bubble->applyAction(VYRFadeOut::applyFadeOut(0.3f));
+        bubble->applyTag(10);
+        if (faceDirtOpacity > 0) {
+            faceDirtOpacity = rinsed(faceDirtOpacity, spa::kFaceRinseStep);
+            faceDirt->applyAlpha(alphaOf(faceDirtOpacity));
+            if (overlaps(drops, showerHead)) hideDrops();
+        }
+        --bubblesOnFace;
+    }
+    if (bubblesOnFace == 0 && washable == 1) {
+        faceDirtOpacity = 0;
+        faceDirt->applyAlpha(0);
+        park(faceDirt);
+        if (rewardGiven == 0) {
+            hideDrops();
+            reward();
+        }
+    }
+}
+
+void Spa::rinseFacePack() {
+    if (!overlaps(showerHead, creamMask) || washable != 1) return;
+    if (creamOpacity > 0) {
+        creamOpacity = rinsed(creamOpacity, spa::kFaceRinseStep);
+        creamMask->applyAlpha(alphaOf(creamOpacity));
+        faceMaskDirt->applyAlpha(alphaOf(creamOpacity));
+    }
+    if (creamOpacity != 0) return;
+    reorderChild(creamMask, -1);
+    park(faceMaskDirt);
+    creamChoice = 0;
+    if (rewardGiven == 0) {
+        creamOpacity = 255;  // the hidden pack is ready for the next cream
+        creamMask->applyAlpha(255);
+        reward();
+    }
+}
+
+void Spa::rinseCucumbers() {
+    for (bool rightSet : {false, true}) {
+        for (std::size_t n = 0; n < 4; ++n) {
+            VYRImage* cucumber = (rightSet ? cucumbersB : cucumbersA)[n];
+            if (!overlaps(showerHead, cucumber)) continue;
+            --cucumbersPlaced;
+            reorderChild(cucumber, 23);
+            const auto near = [&](Vec2 point) {
+                const Vec2 d = cucumber->position() - at(point);
+                return std::abs(d.x) <= spa::kEyePointSlack * fx() && std::abs(d.y) <= spa::kEyePointSlack * fy();
+            };
+            if (near(spa::kRightEyePoint)) {
+                rightEyeRect = designRect(spa::kRightEyeRect);
+            } else if (near(spa::kLeftEyePoint)) {
+                leftEyeRect = designRect(spa::kLeftEyeRect);
+            }
+            cucumber->applyTag(10);
+            cucumber->setVertexZ(0);
+            cucumberHome(rightSet, n);
+            park(cucumber);
+            if (darkCirclesRemoved == 0 && cucumbersPlaced == 0) {
+                park(darkCircles);
+                reward();
+                darkCirclesRemoved = 1;
+            }
+        }
+    }
+}
+
+// --- held tools: drag --------------------------------------------------------------------------
+
+namespace {
+
+/// A bottle dragged towards its pouring spot: it docks there once its marker meets the
+/// spot's marker and then stays until it has poured.
+void dragBottle(Spa& s, const Bottle& b, Vec2 finger) {
+    VYRImage* bottle = s.*b.bottle;
+    park(s.*b.panel, spa::kPanelBottleParked);
+    if (s.overlaps(s.*b.target, s.*b.marker)) {
+        s.*b.state = 1;
+        place(bottle, at(b.pourSpot));
+        park(s.*b.shadow);
+        park(s.*b.target);
+        park(s.*b.marker, spa::kParkedFar);
+    } else if (s.*b.state == 0) {
+        place(bottle, finger);
+        place(s.*b.marker, bottle->position());
+        place(s.*b.shadow, at(b.pourSpot));  // shows the spot
+        place(s.*b.target, (s.*b.shadow)->position());
+    }
+}
+
+/// A bottle let go: back to the panel unless it docked.
+void letGoOfBottle(Spa& s, const Bottle& b) {
+    if (s.*b.state != 0) return;
+    place(s.*b.panel, at(spa::kBottleHome));
+    park(s.*b.bottle);
+    park(s.*b.marker);
+    park(s.*b.shadow, spa::kParkedFar);
+    park(s.*b.target, spa::kParkedFar);
+}
+
+}  // namespace
+
+void Spa::moveShampooBottle(int) { dragBottle(*this, SpaRules::kShampoo, touchPoint); }
+void Spa::moveFaceBottle(int) { dragBottle(*this, SpaRules::kFaceWash, touchPoint); }
+
+void Spa::moveShampooSponge(int) {
+    park(panelShampooSponge);
+    place(shampooSponge, touchPoint);
+    washable = 1;
+    if (overlaps(drops, shampooSponge)) hideDrops();
+    place(applicatorTip, touchPoint);
+    if (shampooFoamOpacity <= 254 && touchHits(shampooFoam)) {
+        // Never past full: rinsing goes down in threes, so 252 + 5 must stop at 255.
+        shampooFoamOpacity = rubbedIn(shampooFoamOpacity, spa::kRubInStep);
+        shampooFoam->applyAlpha(alphaOf(shampooFoamOpacity));
+    }
+    rubSound(spa::kSpongeRub, shampooFoam);
+}
+
+void Spa::moveFaceSponge(int) {
+    park(panelFaceSponge);
+    place(faceSponge, touchPoint);
+    if (overlaps(drops, faceSponge)) hideDrops();
+    for (std::size_t i = 0; i < spa::kBubbleSpots.size(); ++i) {
+        VYRImage* bubble = bubbles[i];
+        if (!overlaps(faceSponge, bubble) || bubble->fetchTag() != 10) continue;
+        if (bubble->opacity() == 0) {
+            spin(bubble);
+            bubble->applyAction(VYRFadeIn::applyFadeIn(0.3f));
+        }
+        washable = 1;
+        reorderChild(bubble, 15);
+        bubble->applyTag(20);
+        ++bubblesOnFace;
+    }
+    rubSound(spa::kMaskRub, shampooFoam);
+}
+
+void Spa::moveCreamBrush(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    place(creamBrushes[i], touchPoint);
+    park(panelCreamBrushes[i]);
+    if (overlaps(applicatorTip, creamMask)) washable = 1;
+    place(applicatorTip, touchPoint + at(spa::kCreamTipOffset));  // the brush's head
+    if (creamOpacity <= 254 && touchHits(creamMask)) {
+        creamOpacity = rubbedIn(creamOpacity, spa::kRubInStep);
+        creamMask->applyAlpha(alphaOf(creamOpacity));
+    }
+    rubSound(spa::kMaskRub, creamMask);
+}
+
+void Spa::moveLeftSlice(int n) { moveCucumber(false, n); }
+void Spa::moveRightSlice(int n) { moveCucumber(true, n); }
+
+void Spa::moveCucumber(bool rightSet, int n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (cucumbersPlaced == 2) {  // taken while both eyes were covered: clear both
+        cucumbersPlaced = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            cucumberHome(false, k);
+            cucumberHome(true, k);
+            park(cucumbersA[k]);
+            park(cucumbersB[k]);
+        }
+    }
+    park((rightSet ? rightSlices : leftSlices)[i]);
+    VYRImage* cucumber = (rightSet ? cucumbersB : cucumbersA)[i];
+    const engine::Rect box = cucumber->boundingBox();
+    const std::size_t flagSet = rightSet ? 2 : 0;
+    const auto land = [&](Vec2 point, float eye, std::size_t flag) {
+        place(cucumber, at(point));
+        cucumber->applyTag(20);
+        cucumber->setVertexZ(eye);
+        if (lemonSoundPlayed[flag] == 0) {
+            playIfOn("Lemon Dish.mp3");
+            lemonSoundPlayed[flag] = 1;  // set with the sound off too
+        }
+    };
+    if (box.intersectsRect(leftEyeRect)) {
+        land(spa::kLeftEyePoint, 1, flagSet);
+    } else if (box.intersectsRect(rightEyeRect)) {
+        land(spa::kRightEyePoint, 2, flagSet + 1);
+    } else {
+        place(cucumber, touchPoint);
+        reorderChild(cucumber, 24);
+    }
+}
+
+void Spa::moveToothbrush(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    park(panelBrushes[i]);
+    place(brushes[i], touchPoint);
+    place(brushTip, touchPoint + at(spa::kBrushTipOffset));
+    if (overlaps(mouthFoam, brushTip)) {
+        mouthFoam->imageChange(VYRString::stringWithFormat("brush%d_colour_bubbles.png", n + 1)->fetchstring());
+        if (mouthFoam->opacity() == 0) {
+            spin(mouthFoam);
+            mouthFoam->applyAction(VYRFadeIn::applyFadeIn(0.3f));
+        }
+    }
+    rubSound(spa::kBrushRub, shampooFoam);
+}
+
+void Spa::moveGlass(int) {
+    if (glass->fetchTag() == 10) return;  // at the mouth: it no longer follows the finger
+    if (overlaps(glassMarker, glassTargetMarker)) {
+        glassAtMouth = 1;
+        glass->applyTag(10);
+        place(glass, glassTargetShadow->position());
+        park(glassMarker);
+        park(glassTargetShadow, spa::kParkedFar);
+        park(glassTargetMarker, spa::kParkedFar);
+        VYRArray* frames = VYRArray::setObjects(VYRString::stringWithFormat("water animation2.png"),
+                                                VYRString::stringWithFormat("water animation3.png"),
+                                                VYRString::stringWithFormat("water animation4.png"),
+                                                VYRString::stringWithFormat("water animation5.png"), nullptr);
+        glass->applyAction(VYRSequence::applySequence(VYRDelayTime::applyDelayTime(0.5f),
+                                                      VYRFrameAnimation::applyFrame(0.2f, frames),
+                                                      VYRCallFunc::create(this, &Spa::resetBubal), nullptr));
+        playIfOn("SIP.mp3");
+        scheduleOnce(&Spa::split, 6.0f);
+        return;
+    }
+    park(panelGlass);
+    place(glass, touchPoint);
+    place(glassMarker, glass->position());
+}
+
+void Spa::moveTowel(int) {
+    place(faceTowel, touchPoint);
+    park(panelTowel);
+    if (overlaps(faceTowel, faceRough)) {
+        if (faceRough->opacity() != 0)
+            faceRough->applyAlpha(alphaOf(rinsed(faceRough->opacity(), spa::kTowelStep)));
+        if (faceRough->opacity() == 0 && rewardGiven == 0) {
+            park(faceRough);
+            reward();
+        }
+    }
+    rubSound(spa::kTowelRub, shampooFoam);
+}
+
+void Spa::moveSteamPot(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    place(steamTools[i], touchPoint);
+    park(panelSteam[i]);
+    place(steamParticles[i], touchPoint + at(spa::kSteamOffset));
+    loopingRubSound("Shower.mp3");
+}
+
+void Spa::moveDryer(int) {
+    park(panelDryer);
+    if (touchPoint.y >= atY(spa::kDryerBelow)) return;
+    place(dryer, touchPoint);
+    place(dryerNozzle, touchPoint + at(spa::kDryerNozzleOffset));
+    place(dryerBlowArea, touchPoint + at(spa::kDryerBlowOffset));
+    loopingRubSound("HairDryer.m4a");
+    for (VYRImage* drop : waterDrops) {
+        if (drop->fetchTag() != 2 || !overlaps(drop, dryerBlowArea)) continue;
+        const Vec2 to = dryerNozzle->position();
+        drop->applyAction(VYRSequence::applySequence(VYRMoveTo::applyMove(0.1f, to.x, to.y), VYRHide::create(), nullptr));
+        drop->applyTag(1);  // a drop hit twice counts once
+        --dropsLeft;
+        engine::log("water_drop_counter %d", dropsLeft);
+    }
+    if (rewardGiven == 0 && dropsLeft == 0 && steamApplied == 1) {
+        reward();
+        steamApplied = 0;
+    }
+}
+
+// --- held tools: release ---------------------------------------------------------------------
+
+void Spa::releaseShampooBottle(int) { letGoOfBottle(*this, SpaRules::kShampoo); }
+void Spa::releaseFaceBottle(int) { letGoOfBottle(*this, SpaRules::kFaceWash); }
+
+void Spa::releaseShampooSponge(int) {
+    place(panelShampooSponge, at(spa::kSpongeHome));
+    park(shampooSponge);
+    if (washable == 1) playIfOn("clean it with shower.mp3");
+}
+
+void Spa::releaseFaceSponge(int) {
+    place(panelFaceSponge, at(spa::kSpongeHome));
+    park(faceSponge);
+    if (washable == 1) playIfOn("hey shower time.mp3");
+}
+
+void Spa::releaseCreamBrush(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    park(creamBrushes[i]);
+    place(panelCreamBrushes[i], at(spa::kCreamBrushHome[i]));
+}
+
+void Spa::releaseLeftSlice(int n) { releaseCucumber(false, n); }
+void Spa::releaseRightSlice(int n) { releaseCucumber(true, n); }
+
+void Spa::releaseCucumber(bool rightSet, int n) {
+    const auto i = static_cast<std::size_t>(n);
+    VYRImage* cucumber = (rightSet ? cucumbersB : cucumbersA)[i];
+    if (cucumber->fetchTag() == 10) {  // not on an eye: back onto its plate
+        cucumberHome(rightSet, i);
+        park(cucumber);
+        reorderChild(cucumber, 23);
+    }
+    const float eye = cucumber->vertexZ();
+    if (eye == 1 || eye == 2) {
+        cucumber->setVertexZ(0);
+        // That eye takes no further slice until this one is washed off.
+        (eye == 1 ? leftEyeRect : rightEyeRect) = designRect(spa::kClosedEyeRect);
+        ++cucumbersPlaced;
+    }
+}
+
+void Spa::releaseToothbrush(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    place(panelBrushes[i], at(spa::kToothbrushHome[i]));
+    park(brushes[i]);
+    park(brushTip);
+}
+
+void Spa::releaseGlass(int) {
+    if (glass->fetchTag() != 10) {
+        place(panelGlass, at(spa::kGlassHome));
+        park(glass);
+    }
+    park(glassTargetShadow, spa::kParkedFar);
+    park(glassTargetMarker, spa::kParkedFar);
+    park(glassMarker);
+}
+
+void Spa::releaseTowel(int) {
+    park(faceTowel);
+    place(panelTowel, at(spa::kTowelHome));
+}
+
+void Spa::releaseSteamPot(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    stopRubSound();
+    place(panelSteam[i], at(spa::kSteamPotHome[i]));
+    park(steamTools[i]);
+    park(steamParticles[i]);
+    steamApplied = 1;
+    for (std::size_t k = 0; k < waterDrops.size(); ++k) {
+        VYRImage* drop = waterDrops[k];
+        const float delay = static_cast<float>(engine::random::next32() % spa::kDropDelayMaxSeconds + 1);
+        // Back onto its ring spot: the dryer blew it to wherever its nozzle was.
+        place(drop, windowPoint(spa::kSweatDropRing[k], true));
+        drop->applyHidden(false);
+        drop->stopAllActions();
+        drop->applyAction(VYRSequence::applySequence(VYRDelayTime::applyDelayTime(delay),
+                                                     VYRCallFuncN::create(this, &Spa::WaterDropAnimation), nullptr));
+        drop->applyTag(2);
+    }
+    dropsLeft = static_cast<int>(waterDrops.size());
+}
+
+void Spa::releaseDryer(int) {
+    stopRubSound();
+    park(dryer);
+    place(panelDryer, at(spa::kDryerHome));
+    park(dryerNozzle);
+    park(dryerBlowArea, spa::kParkedFar);
+}
+
+// --- small shared steps ------------------------------------------------------------------------
+
+void Spa::rubSound(const spa::RubSound& sound, const engine::Node* within) {
+    if (rubSoundBusy != 0) return;
+    rubSoundBusy = 1;
+    if (music == 1 && touchHits(within)) rubSoundId = VYRSound::playEffect(sound.file);
+    scheduleOnce(&Spa::startFaceSound, sound.resetSeconds);
+}
+
+void Spa::loopingRubSound(const char* file) {
+    // The steam pots and the dryer close the gate without a timer; their release opens it.
+    if (rubSoundBusy != 0) return;
+    rubSoundBusy = 1;
+    if (music == 1) rubSoundId = VYRSound::playEffect(file, true);
+}
+
+void Spa::stopRubSound() {
+    VYRSound::stopEffect(rubSoundId);
+    rubSoundBusy = 0;
+}
+
+void Spa::reward() {
+    Partical();
+    rewardGiven = 1;
+}
+
+void Spa::hideDrops() {
+    reorderChild(drops, -30);
+    park(drops);
+}
+
+void Spa::hopHint(engine::Node* tool) {
+    // A hop already under way is left to finish: a second one would start from mid-air
+    // and leave the tool there.
+    if (tool->actionByTag(kHopTag)) return;
+    const Vec2 p = tool->position();
+    engine::Action* hop = VYRJumpTo::applyJump(1.0f, p.x, p.y, 30, 3);
+    hop->setTag(kHopTag);
+    tool->runAction(hop);
+}
+
+void Spa::spin(engine::Node* node) {
+    // One spin at a time: the last one is replaced rather than piled up.
+    node->stopActionByTag(kSpinTag);
+    const float seconds = static_cast<float>(engine::random::next32() % spa::kSpinSecondsSpan);
+    engine::Action* turn = VYRRotateBy::applyRotate(seconds, spa::kSpinDegrees);
+    turn->setTag(kSpinTag);
+    node->runAction(turn);
+}
+
+void Spa::resetCucumber(VYRImage* cucumber) {
+    reorderChild(cucumber, 23);
+    cucumber->applyTag(10);
+    cucumber->setVertexZ(0);
+}
+
+void Spa::cucumberHome(bool rightSet, std::size_t n) {
+    const IntPoint p = (rightSet ? rightSlicePos : leftSlicePos)[n];
+    (rightSet ? rightSlices : leftSlices)[n]->applyPosition(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+// --- timed and action call-backs ----------------------------------------------------------------
+
+void Spa::putDrop() {
+    if (currentPage == 1) place(drops, at(spa::kDropsOnHead));
+    if (currentPage == 2) place(drops, at(spa::kDropsOnFace));
+    reorderChild(drops, 30);
+    drops->applyAction(VYRScaleTo::applyScale(1.0f, 1.0f));
+    const bool shampoo = currentPage == 1;
+    engine::Action* handBack = VYRSequence::applySequence(
+        VYRDelayTime::applyDelayTime(1.0f), VYRCallFunc::create(this, shampoo ? &Spa::hideBottel : &Spa::hideBottel2), nullptr);
+    handBack->setTag(shampoo ? kShampooHandBackTag : kFaceHandBackTag);
+    runAction(handBack);
+}
+
+namespace {
+
+/// A poured bottle back on its page; its sponge hops (take me) and may be taken.
+void handBottleBack(Spa& s, const Bottle& b, VYRImage* panelSponge, int& spongeReady) {
+    s.*b.state = 0;
+    (s.*b.bottle)->applyRotation(0);
+    place(s.*b.panel, at(spa::kBottleHome));
+    park(s.*b.bottle);
+    park(s.*b.marker);
+    park(s.*b.shadow, spa::kParkedFar);
+    park(s.*b.target, spa::kParkedFar);
+    const Vec2 home = at(spa::kSpongeHome);
+    panelSponge->applyAction(VYRJumpTo::applyJump(1.0f, home.x, home.y, 30, 3));
+    spongeReady = 1;
+}
+
+}  // namespace
+
+void Spa::hideBottel() {
+    shampooBottle->imageChange("shampoo_bottle_animation-1.png");
+    handBottleBack(*this, SpaRules::kShampoo, panelShampooSponge, shampooSpongeReady);
+}
+
+void Spa::hideBottel2() { handBottleBack(*this, SpaRules::kFaceWash, panelFaceSponge, faceSpongeReady); }
+
+void Spa::WaterDropAnimation(engine::Node* sprite) {
+    std::vector<std::string> files;
+    files.reserve(spa::kDropFrames);
+    for (int i = 1; i <= spa::kDropFrames; ++i)
+        files.push_back(VYRString::stringWithFormat("Water_Drop%d_animation.png", i)->fetchstring());
+    dropAnimation = engine::Animation::createWithFiles(files, spa::kDropFrameSeconds);
+    dropAnimate = engine::Animate::create(dropAnimation.get());
+    dropRepeat = VYRRepeatForever::applyRepeatForever(dropAnimate.get());
+    sprite->runAction(dropRepeat.get());
+}
+
+void Spa::resetBubal() {
+    glass->imageChange("water animation1.png");
+    glass->applyTag(0);
+    place(panelGlass, at(spa::kGlassHome));
+    park(glass);
+    mouthFoam->applyAlpha(0);  // the gargle clears the toothpaste foam
+    if (music == 1) gurgleSoundId = VYRSound::playEffect("Gurgelling.mp3");
+}
+
+void Spa::split() {
+    playIfOn("Spitting.mp3");
+    place(splash, at(spa::kSplashSpot));
+    splash->applyScale(0);
+    splash->applyAction(VYREaseOut::applyEaseOut(VYRScaleTo::applyScale(0.2f, 1.0f), 1.0f));
+    const Vec2 fall = at(spa::kSplashFallTo);
+    splash->applyAction(VYRSequence::applySequence(VYRDelayTime::applyDelayTime(1.5f),
+                                                   VYRMoveTo::applyMove(3.0f, fall.x, fall.y), nullptr));
+    splash->applyAction(VYRSequence::applySequence(VYRDelayTime::applyDelayTime(1.5f),
+                                                   VYRScaleTo::applyScale(1.5f, 1.0f, 2.0f), nullptr));
+    scheduleOnce(&Spa::resetGlass, 3.0f);
+}
+
+void Spa::resetGlass() {
+    glassAtMouth = 0;
+    Partical();
+}
+
+void Spa::Partical() {
+    const Vec2 p = at(spa::kRewardSpot);
+    if (VYRParticle* burst = VYRParticle::particleAdd(this, spa::kRewardParticles, p.x, p.y)) {
+        reorderChild(burst, spa::kRewardZ);
+        burst->applyScaleX(fx());
+        burst->applyScaleY(fy());
+        burst->setAutoRemoveOnFinish(true);  // gone once played out: rewards do not pile up
+    }
+    if (music == 1)
+        VYRSound::playEffect(spa::kCompliments[engine::random::next32() % spa::kCompliments.size()]);
+}
+
+void Spa::startFaceSound() {
+    VYRSound::stopEffect(rubSoundId);
+    rubSoundBusy = 0;
 }

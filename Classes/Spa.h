@@ -17,13 +17,12 @@
 
 #include "ActivityChrome.h"
 #include "SpaTables.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/SpriteFrame.h"
 
 namespace engine {
-class Animation;
-class Animate;
-class RepeatForever;
 class Sprite;
 }  // namespace engine
 
@@ -40,17 +39,50 @@ public:
     /// Creates everything the scene shows, in drawing order; false when an image is missing.
     bool init() override;
 
-    /// Each touch phase stores the touch's design location in `touchPoint`.
+    /// The spa follows one finger at a time: the touch that began while no other was
+    /// down. Each phase stores its location in the spa layer's own space in `touchPoint`
+    /// (the space every box and every height limit of the spa is in, scaled view or not).
+    /// Began picks a tool up or starts a panel swipe; moved drags the tool or the panel;
+    /// ended (or cancelled) puts the tool back and settles the swipe.
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
+    void onTouchesCancelled(const engine::TouchList& touches) override;
     /// The back key: the selection scene, at once.
     void keyBackClicked() override;
 
-    /// Whether `touchPoint` lies in the bounding box of `node` as it is drawn now: the
-    /// point goes into the node's parent's space first, so a tool on the sliding panel is
-    /// hit where the panel shows it. A null node is never hit.
+    /// Whether `touchPoint` lies in the bounding box of `node` as it is drawn now. The box
+    /// is taken into the spa layer's space, so a tool on the sliding panel is hit where the
+    /// panel shows it. A null node is never hit.
     bool touchHits(const engine::Node* node) const;
+    /// Whether the bounding boxes of two nodes, both taken into the spa layer's space,
+    /// overlap. Null nodes overlap nothing.
+    bool overlaps(const engine::Node* a, const engine::Node* b) const;
+    /// The bounding box of `node` in the spa layer's space.
+    engine::Rect boxInSpa(const engine::Node* node) const;
+
+    // --- timed and action call-backs -------------------------------------------------------
+
+    /// End of a docked bottle's tilt: the drops grow in (on the head on page 1, on the face
+    /// on page 2) and a second later the bottle goes back to the panel.
+    void putDrop();
+    /// The shampoo bottle back on page 1; the shampoo sponge hops and may be taken.
+    void hideBottel();
+    /// The face-wash bottle back on page 2; the face-wash sponge hops and may be taken.
+    void hideBottel2();
+    /// Loops the sweat drop's 3-second frame animation on `sprite`.
+    void WaterDropAnimation(engine::Node* sprite);
+    /// End of the gargle: the glass back on page 5, the mouth foam gone, a gurgle.
+    void resetBubal();
+    /// The spit: a splash grows at the mouth, stretches and slides off the bottom.
+    void split();
+    /// Three seconds after the spit: the gargle is over and the reward plays.
+    void resetGlass();
+    /// The completion reward: a particle burst mid-screen (which removes itself once played
+    /// out) and, with the sound on, a random compliment.
+    void Partical();
+    /// Stops the rubbing sound and opens the rubbing gate again.
+    void startFaceSound();
 
     // --- state (defaults after creation in the comments) ---------------------------------
 
@@ -106,10 +138,11 @@ public:
     /// Drop zones of the cucumber slices; moved far away while an eye is covered.
     engine::Rect leftEyeRect;
     engine::Rect rightEyeRect;
-    /// The last sweat drop's frame animation and its actions (owned by the drop running them).
-    engine::Animation* dropAnimation = nullptr;
-    engine::Animate* dropAnimate = nullptr;
-    engine::RepeatForever* dropRepeat = nullptr;
+    /// The last sweat drop's frame animation and its actions. The slots hold a reference
+    /// each, so they stay valid after the drop's actions stop (a new steam, a page left).
+    engine::RefPtr<engine::Animation> dropAnimation;
+    engine::RefPtr<engine::Animate> dropAnimate;
+    engine::RefPtr<engine::RepeatForever> dropRepeat;
 
     // --- the cat and its overlays ---------------------------------------------------------
 
@@ -184,6 +217,8 @@ public:
     std::array<VYRImage*, 4> steamTools{};
 
 private:
+    friend struct SpaRules;
+
     /// Creation steps, in order.
     void setStartState();
     bool addCatAndOverlays();
@@ -191,4 +226,93 @@ private:
     bool addPanelTools();
     bool addWorkingCopies();
     void moveWaterDropsOntoTheirRing();
+
+    /// The tracked touch's location in the spa layer's space, or none for another finger.
+    bool readTouch(const engine::TouchList& touches, bool began);
+    /// The touch phases once the touch is read.
+    void touchBegan();
+    void touchMoved();
+    void touchEnded();
+
+    // The panel swipe and the page machine.
+    void beginPanelDrag();
+    void dragPanel();
+    void settleSwipe();
+    void turnTo(int page, int left);
+    void movePanelTo(int page);
+    void playArrivalPrompt();
+
+    // Pick-up (each gives whether the tool is taken) and the shower at a touch's start.
+    void pick(int tool, bool resetReward);
+    bool takeShampooBottle(int tool);
+    bool takeShampooSponge(int tool);
+    bool takeFaceBottle(int tool);
+    bool takeFaceSponge(int tool);
+    bool takeCream(int tool);
+    bool takeSlice(int tool);
+    bool takeWithClick(int tool);
+    bool takeGlass(int tool);
+    bool takeTowel(int tool);
+    bool takeSteamPot(int tool);
+    bool takeSilently(int tool);
+    void pourDockedBottles();
+    void tilt(VYRImage* bottle);
+    void stopPour(VYRImage* bottle, int handBackTag);
+
+    // The shower and its rinsing by page.
+    void moveShower();
+    void releaseShower();
+    void rinseHair();
+    void rinseBubbles();
+    void rinseFacePack();
+    void rinseCucumbers();
+
+    // Each held tool's drag and release (by the index within its numbered set).
+    void moveShampooBottle(int n);
+    void moveFaceBottle(int n);
+    void moveShampooSponge(int n);
+    void moveFaceSponge(int n);
+    void moveCreamBrush(int n);
+    void moveLeftSlice(int n);
+    void moveRightSlice(int n);
+    void moveCucumber(bool rightSet, int n);
+    void moveToothbrush(int n);
+    void moveGlass(int n);
+    void moveTowel(int n);
+    void moveSteamPot(int n);
+    void moveDryer(int n);
+    void releaseShampooBottle(int n);
+    void releaseFaceBottle(int n);
+    void releaseShampooSponge(int n);
+    void releaseFaceSponge(int n);
+    void releaseCreamBrush(int n);
+    void releaseLeftSlice(int n);
+    void releaseRightSlice(int n);
+    void releaseCucumber(bool rightSet, int n);
+    void releaseToothbrush(int n);
+    void releaseGlass(int n);
+    void releaseTowel(int n);
+    void releaseSteamPot(int n);
+    void releaseDryer(int n);
+
+    // What leaving a page puts back.
+    void putBackHairWash();
+    void putBackFaceWash();
+    void putBackFacePack();
+    void putBackEyeMask();
+    void putBackBrushing();
+    void putBackSteam();
+
+    // Small shared steps.
+    void rubSound(const spa::RubSound& sound, const engine::Node* within);
+    void loopingRubSound(const char* file);
+    void stopRubSound();
+    void reward();
+    void hideDrops();
+    void hopHint(engine::Node* tool);
+    void spin(engine::Node* node);
+    void resetCucumber(VYRImage* cucumber);
+    void cucumberHome(bool rightSet, std::size_t n);
+
+    int trackedTouch_ = -1;  ///< id of the finger the spa follows; -1 while none is down
 };

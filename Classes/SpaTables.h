@@ -121,4 +121,91 @@ inline constexpr std::array<const char*, kPromptCount> kPromptFiles = {
     "apply the eyemask.mp3", "brushing time.mp3",    "wipe of the face.mp3",   "steam time.mp3",
 };
 
+// --- the treatment sequence -------------------------------------------------------------------
+
+/// How far a panel swipe must go to turn the page, either way.
+inline constexpr float kTurnDistance = 150;
+/// A panel drag follows the finger only while the finger is at or below this height.
+inline constexpr float kPanelBandTop = 215;
+/// How long the panel takes to settle on a page.
+inline constexpr float kPanelSettleSeconds = 0.2f;
+/// The voice prompt each page plays when the panel arrives there (page 1 is entry 0).
+inline constexpr std::array<Prompt, kPageCount> kArrivalPrompt = {
+    kPromptShampoo, kPromptSoap, kPromptFacePack, kPromptEyeMask,
+    kPromptBrushing, kPromptWipe, kPromptSteam, kPromptSweating,
+};
+/// The page whose arrival leaves the other prompts playing.
+inline constexpr int kPageKeepingPrompts = 8;
+
+// --- the tools ---------------------------------------------------------------------------------
+
+/// The codes of the tools a touch can hold. Numbered tools run on: cream brush n is
+/// kCreamBrush1 + n - 1, and so on.
+enum Tool : int {
+    kNoTool = 0,
+    kShampooBottle = 1, kShampooSponge = 2, kFaceBottle = 3, kFaceSponge = 4,
+    kCreamBrush1 = 5, kLeftSlice1 = 9, kRightSlice1 = 13, kToothbrush1 = 17,
+    kGlass = 21, kTowel = 22, kSteamPot1 = 23, kDryer = 27,
+    kShower = 100,
+};
+
+/// Above this height the shower follows the finger in x and y; at or below it only in x.
+inline constexpr float kShowerFreeAbove = 400;
+/// The dryer follows the finger only below this height.
+inline constexpr float kDryerBelow = 557;
+/// Where the hit areas ride relative to the finger.
+inline constexpr Vec2 kShowerHeadOffset{0, -130};
+inline constexpr Vec2 kShowerSprayOffset{0, -80};
+inline constexpr Vec2 kCreamTipOffset{-8, 60};
+inline constexpr Vec2 kBrushTipOffset{-76, 0};
+inline constexpr Vec2 kSteamOffset{0, 100};
+inline constexpr Vec2 kDryerNozzleOffset{83, 128};
+inline constexpr Vec2 kDryerBlowOffset{144, 136};
+/// A cucumber this close to an eye's landing point (either axis) lies on that eye.
+inline constexpr float kEyePointSlack = 10;
+/// The eye zone of a covered eye: out of every cucumber's reach.
+inline constexpr Rect kClosedEyeRect{100000, 100000, 1, 1};
+
+/// Opacity steps: rubbing in (sponge, cream brush), rinsing the hair, rinsing a bubble's
+/// share of the yellow dirt or the face pack, rubbing with the towel.
+inline constexpr int kRubInStep = 5;
+inline constexpr int kHairRinseStep = 3;
+inline constexpr int kFaceRinseStep = 5;
+inline constexpr int kTowelStep = 3;
+
+/// A rubbing sound and when the gate opens again after it started.
+struct RubSound {
+    const char* file;
+    float resetSeconds;
+};
+inline constexpr RubSound kSpongeRub{"Sponge.mp3", 1.93f};
+inline constexpr RubSound kMaskRub{"Mask.mp3", 0.86f};
+inline constexpr RubSound kBrushRub{"Brush.mp3", 1.04f};
+inline constexpr RubSound kTowelRub{"Towel Rub.m4a", 0.58f};
+
+// --- the effects ---------------------------------------------------------------------------------
+
+/// Poured drops on the face.
+inline constexpr Vec2 kDropsOnFace{356, 664};
+/// Where the glass goes to gargle.
+inline constexpr Vec2 kGlassTargetSpot{457, 437};
+/// Where the spit splash slides off to.
+inline constexpr Vec2 kSplashFallTo{455, -1500};
+/// The reward burst: its definition, place and z-order (above the cat, below the dragged tools).
+inline constexpr const char* kRewardParticles = "PressView_Finish1Par.plist";
+inline constexpr Vec2 kRewardSpot{384, 512};
+inline constexpr int kRewardZ = 22;
+/// The compliments, one of which follows each reward.
+inline constexpr std::array<const char*, 4> kCompliments = {
+    "Awesome.mp3", "Beautiful.mp3", "Wow.mp3", "hey i look beautiful.mp3",
+};
+/// A sweat drop's looping animation: its frames and their time each.
+inline constexpr int kDropFrames = 30;
+inline constexpr float kDropFrameSeconds = 0.1f;
+/// A released steam pot shows each drop after 1 to this many whole seconds.
+inline constexpr unsigned kDropDelayMaxSeconds = 4;
+/// A bubble or the mouth foam spins by this many degrees over a random 0 to 359 seconds.
+inline constexpr float kSpinDegrees = 0.8f;
+inline constexpr unsigned kSpinSecondsSpan = 360;
+
 }  // namespace spa

@@ -1,9 +1,16 @@
 // The hair salon on the real resource pack: creating the scene with its 356 hair sprites once
 // the textures are cached (goal: under 30 ms), and one frame with every strand's blow loop
-// running, its update and its draw list (goal: under 1 ms).
+// running, its update and its draw list (goal: under 1 ms). The tools through the harness's
+// real touch dispatch, each at its worst place: the comb's touch begin and move, the dryer's
+// fan and its worst zone, the scissors and the oil over the densest hair (goal: each under
+// 0.2 ms), and one frame with every blow loop running and 50 cut pieces falling (goal: under
+// 0.5 ms). The comb and scissors report how many image files the texture cache decoded per
+// touch event ("decodes"): the comb's cache purge must not make the cut pieces decode again.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "CAT_hair_salon.h"
 #include "Globals.h"
@@ -12,6 +19,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -55,5 +64,176 @@ void BM_SalonFrame(benchmark::State& state) {
     engine::AudioEngine::setInstance(nullptr);
 }
 BENCHMARK(BM_SalonFrame)->Unit(benchmark::kMicrosecond);
+
+// The salon ready for touches, with its tools at hand.
+class SalonBench {
+public:
+    SalonBench() : h_({768, 1024}, TB_RESOURCE_DIR) {
+        game::resetGlobals();
+        engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
+        h_.run(CAT_hair_salon::scene());
+        salon = engine::testing::findByClass<CAT_hair_salon>(engine::Director::instance().runningScene()).front();
+        h_.wait(3);
+    }
+    ~SalonBench() { engine::AudioEngine::setInstance(nullptr); }
+    SalonBench(const SalonBench&) = delete;
+    SalonBench& operator=(const SalonBench&) = delete;
+
+    Harness& h() { return h_; }
+    /// Turns the panel to `page` and taps `tool` there.
+    void pick(int page, VYRImage* CAT_hair_salon::*tool) {
+        while (salon->currentPage < page) {
+            h_.down({720, 40});
+            h_.move({400, 40});
+            h_.up({400, 40});
+            h_.wait(0.3f);
+        }
+        const engine::Rect box = (salon->*tool)->boundingBox();
+        h_.tap((salon->*tool)->parent()->convertToWorldSpace(
+            {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2}));
+    }
+    /// Where the tool tip lies over the most strands.
+    engine::Vec2 densest() const {
+        const engine::Size tip = salon->smallProbe->boundingBox().size;
+        engine::Vec2 best;
+        int most = -1;
+        for (float y = 320; y <= 820; y += 5)
+            for (float x = 140; x <= 620; x += 5) {
+                const engine::Rect probe{x - tip.width / 2, y - tip.height / 2, tip.width, tip.height};
+                int n = 0;
+                for (const VYRImage* strand : salon->strands) n += strand->boundingBox().intersectsRect(probe);
+                if (n > most) most = n, best = {x, y};
+            }
+        return best;
+    }
+    /// Drops the falling pieces (a long run would otherwise pile them up between frames).
+    void clearPieces() {
+        for (auto& piece : salon->fallingPieces) piece->removeFromParent();
+        salon->fallingPieces.clear();
+        salon->cutPiece = nullptr;
+    }
+
+    CAT_hair_salon* salon = nullptr;
+
+private:
+    Harness h_;
+};
+
+void reportDecodes(benchmark::State& state, std::size_t before) {
+    state.counters["decodes"] = benchmark::Counter(
+        static_cast<double>(engine::TextureCache::instance().decodeCount() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_SalonCombBegin(benchmark::State& state) {
+    SalonBench b;
+    b.pick(1, &CAT_hair_salon::comb);
+    const engine::Vec2 p = b.densest();
+    for (auto _ : state) {
+        b.h().down(p);
+        state.PauseTiming();
+        b.h().up(p);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SalonCombBegin)->Unit(benchmark::kMicrosecond);
+
+// Moves by one unit back and forth at `p` with the selected tool down; `between` runs untimed
+// after each move.
+void movesAt(benchmark::State& state, SalonBench& b, engine::Vec2 p, const std::function<void()>& between = {}) {
+    b.h().down(p);
+    const std::size_t decodes = engine::TextureCache::instance().decodeCount();
+    int n = 0;
+    for (auto _ : state) {
+        b.h().move({p.x + static_cast<float>(n++ % 2), p.y});
+        if (!between) continue;
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
+    }
+    reportDecodes(state, decodes);
+    b.h().up(p);
+}
+
+// The comb down on the densest hair: every caught strand turns, and the texture cache is
+// emptied after each.
+void BM_SalonCombMove(benchmark::State& state) {
+    SalonBench b;
+    b.pick(1, &CAT_hair_salon::comb);
+    movesAt(state, b, b.densest());
+}
+BENCHMARK(BM_SalonCombMove)->Unit(benchmark::kMicrosecond);
+
+// The dryer over the crown: the fan, with the groups laid over each other below the nozzle.
+void BM_SalonDryerFanMove(benchmark::State& state) {
+    SalonBench b;
+    b.pick(1, &CAT_hair_salon::dryer);
+    movesAt(state, b, {363, 749});
+}
+BENCHMARK(BM_SalonDryerFanMove)->Unit(benchmark::kMicrosecond);
+
+// The moving zone that lays the most strands and stubs (zone 4: three ranges), then turns all.
+void BM_SalonDryerZoneMove(benchmark::State& state) {
+    SalonBench b;
+    b.pick(1, &CAT_hair_salon::dryer);
+    movesAt(state, b, {650, 650});
+}
+BENCHMARK(BM_SalonDryerZoneMove)->Unit(benchmark::kMicrosecond);
+
+// The scissors over the densest hair: the cutting rule and a falling piece for each strand,
+// each move finding the texture cache emptied as the comb leaves it.
+void BM_SalonScissorsMove(benchmark::State& state) {
+    SalonBench b;
+    b.pick(3, &CAT_hair_salon::scissors);
+    movesAt(state, b, b.densest(), [&] {
+        b.clearPieces();
+        engine::TextureCache::instance().removeAllTextures();
+    });
+}
+BENCHMARK(BM_SalonScissorsMove)->Unit(benchmark::kMicrosecond);
+
+// The oil over the densest hair, every strand under it still growing.
+void BM_SalonOilMove(benchmark::State& state) {
+    SalonBench b;
+    b.pick(4, &CAT_hair_salon::hairOil);
+    movesAt(state, b, b.densest(), [&] {
+        for (VYRImage* strand : b.salon->strands) strand->setScaleY(0.8f);
+    });
+}
+BENCHMARK(BM_SalonOilMove)->Unit(benchmark::kMicrosecond);
+
+// One frame with every strand's blow loop running and 50 cut pieces falling (kept at 50).
+void BM_SalonFrameWithFallingPieces(benchmark::State& state) {
+    constexpr std::size_t kPieces = 50;
+    SalonBench b;
+    b.pick(3, &CAT_hair_salon::scissors);
+    CAT_hair_salon* salon = b.salon;
+    const engine::Vec2 p = b.densest();
+    b.h().down(p);
+    auto refill = [&] {
+        for (int n = 0; salon->fallingPieces.size() < kPieces; ++n) b.h().move({p.x + static_cast<float>(n % 2), p.y});
+        while (salon->fallingPieces.size() > kPieces) {
+            if (salon->cutPiece == salon->fallingPieces.back().get()) salon->cutPiece = nullptr;
+            salon->fallingPieces.back()->removeFromParent();
+            salon->fallingPieces.pop_back();
+        }
+    };
+    refill();
+    salon->dryerMode = 1;
+    salon->Curly_Stright_Blow_Animation();
+    salon->dryerMode = 0;
+    for (std::size_t i = 0; i < salon->strands.size(); ++i) salon->strands[i]->runAction(salon->blowLoops[i].get());
+    engine::Director& director = engine::Director::instance();
+    for (auto _ : state) {
+        director.mainLoop(Harness::dt);
+        if (salon->fallingPieces.size() < kPieces) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["pieces"] = static_cast<double>(salon->fallingPieces.size());
+    b.h().up(p);
+}
+BENCHMARK(BM_SalonFrameWithFallingPieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

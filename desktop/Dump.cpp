@@ -7,7 +7,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include "desktop/JsonWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Clock.h"
@@ -19,6 +18,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/storage/JsonLayout.h"
 #include "engine/storage/UserSettings.h"
 #if __has_include("engine/particles/ParticleSystem.h")
 #include "engine/particles/ParticleSystem.h"
@@ -29,6 +29,8 @@ namespace desktop {
 
 namespace {
 
+using engine::json::LayoutWriter;
+
 std::string demangledClass(const engine::Node& node) {
     const char* mangled = typeid(node).name();
     int status = 0;
@@ -36,7 +38,7 @@ std::string demangledClass(const engine::Node& node) {
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
-void writeSize(JsonWriter& w, engine::Size s) {
+void writeSize(LayoutWriter& w, engine::Size s) {
     w.beginObject().member("width", s.width).member("height", s.height).endObject();
 }
 
@@ -58,7 +60,7 @@ std::string imageOf(const engine::Node& node) {
     return {};
 }
 
-void writeNode(JsonWriter& w, const engine::Node& node, int parentId, int& nextId) {
+void writeNode(LayoutWriter& w, const engine::Node& node, int parentId, int& nextId) {
     const int id = nextId++;
     w.beginObject();
     w.member("id", id);
@@ -93,7 +95,7 @@ void writeNode(JsonWriter& w, const engine::Node& node, int parentId, int& nextI
     for (const engine::Node* child : node.children()) writeNode(w, *child, id, nextId);
 }
 
-void writeSettingValue(JsonWriter& w, const engine::UserSettings::Value& v) {
+void writeSettingValue(LayoutWriter& w, const engine::UserSettings::Value& v) {
     std::visit([&](const auto& x) { w.value(x); }, v);
 }
 
@@ -106,7 +108,7 @@ std::string gameClassName(const engine::Node& node) {
 
 std::string dumpJson(const std::vector<GlobalValue>& globals) {
     engine::Director& director = engine::Director::instance();
-    JsonWriter w(2);
+    LayoutWriter w(2);
     w.beginObject();
 
     const engine::Layer* layer = sceneLayer(director.runningScene());

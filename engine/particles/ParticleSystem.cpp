@@ -128,7 +128,7 @@ ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition& d
     return autoreleased(ps);
 }
 
-ParticleSystem* ParticleSystem::createSnow() {
+ParticleDefinition ParticleSystem::snowDefinition() {
     Size win = Director::instance().winSize();
     if (win.width <= 0 || win.height <= 0) win = {768, 1024};
     ParticleDefinition d;
@@ -152,13 +152,19 @@ ParticleSystem* ParticleSystem::createSnow() {
     d.finishColor = {1, 1, 1, 0.2f};
     d.sourceVariance = {win.width / 2, 0};
     d.blend = BlendFunc::premultiplied();
+    return d;
+}
+
+ParticleSystem* ParticleSystem::createSnow() {
+    const ParticleDefinition d = snowDefinition();
+    const Size win = Director::instance().winSize();
     TextureCache& cache = TextureCache::instance();
     Texture2D* texture = nullptr;
     if (cache.textureForKey(kSnowTextureFile) || FileUtils::instance().exists(kSnowTextureFile))
         texture = cache.addImage(kSnowTextureFile);
     if (!texture) texture = snowFlakeTexture();
     ParticleSystem* ps = createWithDefinition(d, texture);
-    ps->setPosition(win.width / 2, win.height + 10);
+    ps->setPosition((win.width > 0 ? win.width : 768) / 2, (win.height > 0 ? win.height : 1024) + 10);
     return ps;
 }
 

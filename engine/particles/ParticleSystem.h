@@ -38,6 +38,8 @@ public:
     /// The built-in falling snow: soft white flakes drifting down from the top edge over
     /// the window's width, without end.
     static ParticleSystem* createSnow();
+    /// The falling-snow kind's settings (no texture), for systems built on the kind.
+    static ParticleDefinition snowDefinition();
     /// A system from settings in memory with the given texture (may be null).
     static ParticleSystem* createWithDefinition(const ParticleDefinition& def, Texture2D* texture);
 

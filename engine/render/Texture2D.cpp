@@ -13,6 +13,19 @@ namespace engine {
 
 namespace {
 
+// Every texture the cache loaded that is still alive, by file name, cached or not. It is
+// built before the cache and outlives it, so textures dying while the cache is torn down
+// still find it; `gone` covers textures that die later still.
+struct LiveTextures {
+    std::unordered_map<std::string, Texture2D*> byName;
+    static inline bool gone = false;
+    ~LiveTextures() { gone = true; }
+};
+LiveTextures& liveTextures() {
+    static LiveTextures live;
+    return live;
+}
+
 std::function<void(Texture2D*)>& destroyHook() {
     static std::function<void(Texture2D*)> hook;
     return hook;
@@ -44,6 +57,11 @@ bool readPngHeader(const std::vector<unsigned char>& d, std::uint32_t& w, std::u
 }  // namespace
 
 Texture2D::~Texture2D() {
+    if (loadedByCache_ && !LiveTextures::gone) {
+        auto& live = liveTextures().byName;
+        auto it = live.find(name_);
+        if (it != live.end() && it->second == this) live.erase(it);
+    }
     if (destroyHook()) destroyHook()(this);
 }
 
@@ -99,6 +117,7 @@ Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, 
 }
 
 TextureCache& TextureCache::instance() {
+    liveTextures();  // first, so that it outlives the cache
     static TextureCache cache;
     return cache;
 }
@@ -110,13 +129,24 @@ Texture2D* TextureCache::textureForKey(const std::string& file) const {
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (Texture2D* t = textureForKey(file)) return t;
+    auto& live = liveTextures().byName;
+    if (auto it = live.find(file); it != live.end()) {
+        // Dropped from the cache but still in use: cache it again as it is.
+        Texture2D* t = it->second;
+        textures_.emplace(file, RefPtr<Texture2D>(t));
+        loadOrder_.push_back(file);
+        return t;
+    }
     auto data = FileUtils::instance().readData(file);
     if (!data) {
         log("TextureCache: image file '%s' not found", file.c_str());
         return nullptr;
     }
     Texture2D* t = Texture2D::createWithPngData(*data, file, loadPixels_);
+    ++decodes_;
     if (!t) return nullptr;
+    t->loadedByCache_ = true;
+    live[file] = t;
     textures_.emplace(file, t);
     loadOrder_.push_back(file);
     return t;

@@ -43,14 +43,19 @@ protected:
     ~Texture2D() override;
 
 private:
+    friend class TextureCache;
     Texture2D() = default;
     int width_ = 0, height_ = 0;
+    bool loadedByCache_ = false;  // listed among the cache's living textures until it dies
     std::vector<std::uint8_t> pixels_;
     std::string name_;
 };
 
 /// Textures by file name. The cache holds one reference to each texture it loaded;
-/// sprites hold their own, so dropping a texture from the cache never frees one in use.
+/// sprites, particle systems and other holders keep their own, so dropping a texture from the
+/// cache never frees one in use. The cache also remembers every texture it loaded for as long
+/// as the texture lives: loading a file whose texture was dropped but is still in use takes
+/// that texture back instead of decoding the file again (one copy in memory, no decode).
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -59,7 +64,7 @@ public:
     Texture2D* addImage(const std::string& file);
     /// The cached texture of `file`, or null (never loads).
     Texture2D* textureForKey(const std::string& file) const;
-    /// Drops every texture from the cache.
+    /// Drops every texture from the cache (textures still in use live on and are found again).
     void removeAllTextures();
     /// Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
@@ -69,6 +74,8 @@ public:
     void dumpCachedTextureInfo() const;
     /// Number of cached textures.
     std::size_t count() const { return textures_.size(); }
+    /// How many image files the cache has decoded since the process started.
+    std::size_t decodeCount() const { return decodes_; }
     /// Whether textures keep their pixels (false: headless tests that need sizes only).
     void setLoadPixels(bool on) { loadPixels_ = on; }
     bool loadPixels() const { return loadPixels_; }
@@ -77,6 +84,7 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::vector<std::string> loadOrder_;  // for dumps
     bool loadPixels_ = true;
+    std::size_t decodes_ = 0;
 };
 
 }  // namespace engine

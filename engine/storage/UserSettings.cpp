@@ -16,8 +16,12 @@
 #include <optional>
 #include <type_traits>
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include "engine/base/Log.h"
-#include "engine/storage/JsonText.h"
+#include "engine/storage/JsonLayout.h"
 
 namespace engine {
 
@@ -120,8 +124,9 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
+// Reads the file whole, but no more than the store ever writes: a larger file is not ours.
 ReadResult readFile(const std::string& path, std::string& out, int& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -140,66 +145,169 @@ ReadResult readFile(const std::string& path, std::string& out, int& err) {
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > UserSettings::maxFileBytes) {
+            ::close(fd);
+            return ReadResult::TooLarge;
+        }
     }
     ::close(fd);
     return ReadResult::Ok;
 }
 
+// Passes the reader's events on to the document, with two changes: nesting deeper than
+// the store allows stops the parse (a hostile file), and numbers arrive as their text
+// and are converted here with std::from_chars, so a double reads back exactly and an
+// integer literal "-0" (how a negative zero is written) keeps its sign.
+class DocumentFeed : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentFeed> {
+public:
+    explicit DocumentFeed(rapidjson::Document& document) : doc_(document) {}
+
+    /// Why the feed stopped the parse; empty when it did not.
+    const std::string& why() const { return why_; }
+
+    bool Null() { return doc_.Null(); }
+    bool Bool(bool b) { return doc_.Bool(b); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key(s, n, copy); }
+    bool StartObject() { return deeper() && doc_.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { --depth_; return doc_.EndObject(n); }
+    bool StartArray() { return deeper() && doc_.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --depth_; return doc_.EndArray(n); }
+
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view t(text, length);
+        if (t.find_first_of(".eE") == std::string_view::npos) {
+            if (t.front() == '-') {
+                if (const auto i = parseWhole<std::int64_t>(t)) return *i == 0 ? doc_.Double(-0.0) : doc_.Int64(*i);
+            } else if (const auto u = parseWhole<std::uint64_t>(t)) {
+                return doc_.Uint64(*u);
+            }
+        }
+        if (const auto d = parseWhole<double>(t)) return doc_.Double(*d);
+        why_ = "number out of range";
+        return false;
+    }
+
+private:
+    bool deeper() {
+        if (++depth_ <= UserSettings::maxDepth) return true;
+        why_ = "nesting too deep";
+        return false;
+    }
+
+    rapidjson::Document& doc_;
+    int depth_ = 0;
+    std::string why_;
+};
+
+// Parses `text` into `doc`; false with the reason and its byte offset when it is no JSON
+// text or breaks the feed's bounds.
+bool parseJson(const std::string& text, rapidjson::Document& doc, std::string& why) {
+    if (text.empty()) {
+        why = "empty file";
+        return false;
+    }
+    // JSON text never holds a NUL byte, and the reader would take one for the end.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        why = formatString("NUL byte at byte %zu", nul);
+        return false;
+    }
+    rapidjson::Reader reader;
+    DocumentFeed feed(doc);
+    auto generate = [&](rapidjson::Document&) {
+        rapidjson::StringStream in(text.c_str());
+        return !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(in, feed).IsError();
+    };
+    doc.Populate(generate);
+    if (!reader.HasParseError()) return true;
+    const std::string what = feed.why().empty() ? rapidjson::GetParseError_En(reader.GetParseErrorCode()) : feed.why();
+    why = formatString("%s at byte %zu", what.c_str(), reader.GetErrorOffset());
+    return false;
+}
+
+std::string_view textOf(const rapidjson::Value& string) { return {string.GetString(), string.GetStringLength()}; }
+
+// The last member named `name` of `object` (later members win, as in a file edited by
+// hand); null when there is none or `object` is no object.
+const rapidjson::Value* lastMember(const rapidjson::Value& object, std::string_view name) {
+    if (!object.IsObject()) return nullptr;
+    const rapidjson::Value* found = nullptr;
+    for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m)
+        if (textOf(m->name) == name) found = &m->value;
+    return found;
+}
+
+// The float a number in the file stands for. Its text is the float's shortest form (at
+// most 9 significant digits), but the document holds the double nearest to that text, and
+// narrowing the double can round twice and miss the float the text names (7.038531e-26
+// does). The double's 9-digit form is the text's own value again, and reads as the float.
+std::optional<float> floatOf(double nearest) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, nearest, std::chars_format::scientific, 8).ptr;
+    return parseWhole<float>(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
 // Reads one "key": {"type": ..., "value": ...} entry; false when it is malformed.
-bool parseEntry(const json::Value& entry, UserSettings::Value& out, std::string& why) {
-    using Kind = json::Value::Kind;
-    const json::Value* type = entry.kind == Kind::Object ? entry.find("type") : nullptr;
-    const json::Value* value = entry.kind == Kind::Object ? entry.find("value") : nullptr;
-    if (!type || !value || type->kind != Kind::String) {
+bool parseEntry(const rapidjson::Value& entry, UserSettings::Value& out, std::string& why) {
+    const rapidjson::Value* type = lastMember(entry, "type");
+    const rapidjson::Value* value = lastMember(entry, "value");
+    if (!type || !value || !type->IsString()) {
         why = "entry without type and value";
         return false;
     }
-    const std::string& t = type->text;
-    const bool realAsText = value->kind == Kind::String;  // a non-finite float or double
-    if (t == "bool" && value->kind == Kind::Bool) {
-        out = value->boolean;
-    } else if (t == "int" && value->kind == Kind::Number) {
-        const auto i = parseWhole<int>(value->text);
-        if (!i) { why = "int out of range"; return false; }
-        out = *i;
-    } else if (t == "float" && (value->kind == Kind::Number || realAsText)) {
-        const auto f = parseWhole<float>(value->text);
+    const std::string_view t = textOf(*type);
+    // A string for a float or double: a non-finite one, or a number kept as text.
+    const std::optional<std::string_view> realText =
+        value->IsString() ? std::optional(textOf(*value)) : std::nullopt;
+    if (t == "bool" && value->IsBool()) {
+        out = value->GetBool();
+    } else if (t == "int" && value->IsNumber()) {
+        if (!value->IsInt()) { why = "int out of range"; return false; }
+        out = value->GetInt();
+    } else if (t == "float" && (value->IsNumber() || realText)) {
+        const auto f = realText ? parseWhole<float>(*realText) : floatOf(value->GetDouble());
         if (!f) { why = "bad float"; return false; }
         out = *f;
-    } else if (t == "double" && (value->kind == Kind::Number || realAsText)) {
-        const auto d = parseWhole<double>(value->text);
+    } else if (t == "double" && (value->IsNumber() || realText)) {
+        const auto d = realText ? parseWhole<double>(*realText) : std::optional(value->GetDouble());
         if (!d) { why = "bad double"; return false; }
         out = *d;
-    } else if (t == "string" && value->kind == Kind::String) {
-        out = value->text;
+    } else if (t == "string" && value->IsString()) {
+        out = std::string(textOf(*value));
     } else {
-        why = "type '" + t + "' does not match its value";
+        why = "type '" + std::string(t) + "' does not match its value";
         return false;
     }
     return true;
 }
 
+// The key quoted as the file writes it, for the log.
+std::string quotedKey(std::string_view key) {
+    json::LayoutWriter w;
+    w.value(key);
+    return w.str();
+}
+
 // The settings held in a parsed document; false (with the reason) when it is not ours.
-bool parseDocument(const json::Value& doc, std::map<std::string, UserSettings::Value>& out,
+bool parseDocument(const rapidjson::Value& doc, std::map<std::string, UserSettings::Value>& out,
                    std::string& why) {
-    using Kind = json::Value::Kind;
-    const json::Value* version = doc.kind == Kind::Object ? doc.find("version") : nullptr;
-    const json::Value* settings = doc.kind == Kind::Object ? doc.find("settings") : nullptr;
-    if (!version || version->kind != Kind::Number || parseWhole<int>(version->text) != kFormatVersion) {
+    const rapidjson::Value* version = lastMember(doc, "version");
+    const rapidjson::Value* settings = lastMember(doc, "settings");
+    if (!version || !version->IsInt() || version->GetInt() != kFormatVersion) {
         why = "missing or unknown version";
         return false;
     }
-    if (!settings || settings->kind != Kind::Object) {
+    if (!settings || !settings->IsObject()) {
         why = "missing settings";
         return false;
     }
-    for (const json::Member& m : settings->members) {
+    for (auto m = settings->MemberBegin(); m != settings->MemberEnd(); ++m) {
         UserSettings::Value v;
-        if (!parseEntry(m.value, v, why)) {
-            why += " for key " + json::quoted(m.key);
+        if (!parseEntry(m->value, v, why)) {
+            why += " for key " + quotedKey(textOf(m->name));
             return false;
         }
-        out[m.key] = std::move(v);
+        out[std::string(textOf(m->name))] = std::move(v);
     }
     return true;
 }
@@ -285,17 +393,14 @@ void UserSettings::loadLocked() const {
     std::string why;
     if (read == ReadResult::Failed) {
         why = "cannot read: " + errnoText(err);
+    } else if (read == ReadResult::TooLarge) {
+        why = formatString("larger than %zu bytes", maxFileBytes);
     } else {
-        json::ParseError pe;
-        const auto doc = json::parse(text, &pe);
-        if (!doc) {
-            why = formatString("%s at byte %zu", text.empty() ? "empty file" : pe.what.c_str(), pe.offset);
-        } else {
-            std::map<std::string, Value> values;
-            if (parseDocument(*doc, values, why)) {
-                state_.values = std::move(values);
-                return;
-            }
+        rapidjson::Document doc;
+        std::map<std::string, Value> values;
+        if (parseJson(text, doc, why) && parseDocument(doc, values, why)) {
+            state_.values = std::move(values);
+            return;
         }
     }
 
@@ -445,22 +550,18 @@ std::string UserSettings::toJson() const {
 }
 
 std::string UserSettings::jsonLocked() const {
-    std::string out = formatString("{\n  \"version\": %d,\n  \"settings\": {", kFormatVersion);
-    const char* separator = "\n";
+    json::LayoutWriter w(2);  // one key per line
+    w.beginObject().member("version", kFormatVersion).key("settings").beginObject();
     for (const auto& [key, value] : state().values) {
-        out += separator;
-        out += "    ";
-        json::appendQuoted(out, key);
-        out += ": {\"type\": \"";
-        out += typeName(typeOf(value));
-        out += "\", \"value\": ";
-        if (writtenAsText(value)) json::appendQuoted(out, valueText(value));
-        else out += valueText(value);
-        out += "}";
-        separator = ",\n";
+        w.key(key).beginObject().member("type", typeName(typeOf(value))).key("value");
+        if (writtenAsText(value)) w.value(valueText(value));
+        else if (std::holds_alternative<float>(value) || std::holds_alternative<double>(value))
+            w.rawNumber(valueText(value));  // keeps a negative zero's sign
+        else std::visit([&w](const auto& v) { w.value(v); }, value);
+        w.endObject();
     }
-    out += state().values.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return out;
+    w.endObject().endObject();
+    return w.str() + "\n";
 }
 
 bool UserSettings::flush() {
@@ -480,6 +581,12 @@ bool UserSettings::flushLocked() const {
     std::filesystem::create_directories(state_.folder, ec);
     const std::string temp = path + ".tmp";
     const std::string text = jsonLocked();
+    if (text.size() > maxFileBytes) {
+        // Loading would refuse such a file and start from defaults: keep the last one.
+        log("UserSettings: not writing %s: %zu bytes is more than the %zu a settings file may hold",
+            path.c_str(), text.size(), maxFileBytes);
+        return false;
+    }
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -11,6 +11,7 @@
 // one key per line; floats and doubles are written with the fewest digits that read back
 // exactly, non-finite ones as the strings "NaN", "Infinity", "-Infinity". Strings are
 // byte strings: any key or value (quotes, control characters, UTF-8, NUL) round-trips.
+// In a file edited by hand, a key or an entry's member given twice takes its later value.
 //
 // Reading a key with another type than it was stored with converts the value:
 //   - between bool, int, float and double: numerically (false/true are 0/1; any non-zero
@@ -24,6 +25,7 @@
 // Each store owns its values; the shared `instance()` is the game's, and separate stores
 // (tests) read and write their own folders. Main thread (the methods lock, so a stray call
 // from another thread is still safe).
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -52,6 +54,10 @@ public:
     /// The type's name as written in the file: "bool", "int", "float", "double", "string".
     static const char* typeName(Type type);
     static constexpr const char* fileName = "UserSettings.json";
+    /// Bounds against a hostile file: a larger file, or one nested deeper, loads as unusable;
+    /// a store whose file would be larger is not flushed.
+    static constexpr std::size_t maxFileBytes = std::size_t{4} << 20;
+    static constexpr int maxDepth = 64;
 
     UserSettings();
     /// Flushes changes that were not flushed yet.

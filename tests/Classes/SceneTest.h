@@ -1,7 +1,8 @@
 #pragma once
 // What every scene test starts from: a fresh engine on the real resource pack at
-// 768 x 1024, every sound recorded, an empty host-call record and the game's globals at
-// their initial values (as in a new process).
+// 768 x 1024, every sound recorded, an empty host-call record, the game's globals at
+// their initial values (as in a new process) and empty stored settings in the harness's
+// temporary folder (never the user's own, which other runs may have changed).
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -12,7 +12,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/storage/JsonText.h"
+#include "tests/support/JsonTree.h"
 #include "engine/storage/UserSettings.h"
 #include "tests/support/Harness.h"
 

@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/storage/JsonText.h"
+#include "tests/support/JsonTree.h"
 #include "tests/support/Harness.h"
 
 extern char** environ;

@@ -17,6 +17,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
+#include "engine/storage/UserSettings.h"
 
 namespace engine::testing {
 
@@ -27,6 +28,12 @@ std::string makeTempFolder() {
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
     return made ? std::string(made) : std::string(".");
+}
+
+// The settings folder the latest harness made (it may be gone already).
+std::string& lastHarnessSettings() {
+    static std::string folder;
+    return folder;
 }
 
 void resetEngine() {
@@ -45,6 +52,15 @@ Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourc
         root_ = makeTempFolder();
         ownsRoot_ = true;
     }
+    // The store is on the user's folder (or none) when nothing chose one, or on the folder of
+    // an earlier harness: then this harness gives it a fresh one.
+    UserSettings& settings = UserSettings::instance();
+    const std::string current = settings.folder();
+    if (current.empty() || current == UserSettings::defaultFolder() || current == lastHarnessSettings()) {
+        settings_ = makeTempFolder();
+        lastHarnessSettings() = settings_;
+        settings.open(settings_);
+    }
     FileUtils::instance().setResourceRoot(root_);
     TextureCache::instance().setLoadPixels(false);
     LogRecord::instance().clear();
@@ -55,10 +71,14 @@ Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourc
 
 Harness::~Harness() {
     resetEngine();
-    if (ownsRoot_) {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    std::error_code ec;
+    if (!settings_.empty()) {
+        // Unflushed changes go into the harness's folder (not into the next one's), then it goes.
+        UserSettings& settings = UserSettings::instance();
+        if (settings.folder() == settings_) settings.flush();
+        std::filesystem::remove_all(settings_, ec);
     }
+    if (ownsRoot_) std::filesystem::remove_all(root_, ec);
 }
 
 void Harness::addImage(const std::string& name, int w, int h) const { writePng(root_ + "/" + name, w, h); }

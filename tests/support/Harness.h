@@ -22,7 +22,10 @@ namespace engine::testing {
 
 class Harness {
 public:
-    /// Starts from a clean engine. `resourceRoot` empty: a fresh temporary folder.
+    /// Starts from a clean engine. `resourceRoot` empty: a fresh temporary folder. The stored
+    /// settings start empty in a temporary folder of their own (removed at the end), so no test
+    /// reads or writes the user's real settings or another test's; a test that opened a folder
+    /// of its own before making the harness keeps it.
     explicit Harness(Size frame = {768, 1024}, std::string resourceRoot = {});
     ~Harness();
     Harness(const Harness&) = delete;
@@ -55,6 +58,7 @@ public:
 
 private:
     std::string root_;
+    std::string settings_;
     bool ownsRoot_ = false;
 };
 

@@ -210,7 +210,8 @@ void drawColourBottles(Pen& p, int w, int h) {
 }
 
 // The colour bottle and its cap: grey, tinted by the game. The cap image has the bottle's size
-// and holds only the cap, so that the game can turn it about the bottle's centre to open it.
+// and holds only the cap, its bottom-left corner on the hinge point the game turns it about
+// (salon::kCapHingeX/Y), so that at -45 it tips open at the bottle's neck.
 void drawGreyBottle(Pen& p, int w, int h) {
     const Look grey{.line = pal::greyOutline};
     shape(p, [w, h](cairo_t* c) { roundRectPath(c, 8, 44, w - 16.0, h - 50.0, 22); }, pal::greyLight, grey);
@@ -220,8 +221,9 @@ void drawGreyBottle(Pen& p, int w, int h) {
     shape(p, [w, h](cairo_t* c) { heartPath(c, w / 2.0, h * 0.64, 11); }, pal::greyMid,
           {.outlinePx = 0, .highlight = false});
 }
-void drawGreyCap(Pen& p, int w, int) {
-    shape(p, [w](cairo_t* c) { roundRectPath(c, w / 2.0 - 22, 2, 44, 30, 10); }, pal::greyMid,
+void drawGreyCap(Pen& p, int w, int h) {
+    const double hingeX = salon::kCapHingeX * w, hingeY = (1 - salon::kCapHingeY) * h;  // y down
+    shape(p, [=](cairo_t* c) { roundRectPath(c, hingeX, hingeY - 30, w - 2 * hingeX, 30, 10); }, pal::greyMid,
           {.line = pal::greyOutline});
 }
 
@@ -289,23 +291,53 @@ void strandFrame(Pen& p, int w, int h, StrandKind kind, int frame) {
            0.9);
 }
 
-// The piece of hair that falls when a strand is cut, in the hair colour of its index. Square,
-// because the game's falling pieces are particles, which draw their image on a square.
+// The piece of hair that falls when a strand is cut, in the hair colour of its index: a lock
+// with a blunt cut end that tapers to a tip, laid corner to corner, its hairs drawn as light
+// lines along it; the curly lock winds. Square, because the game's falling pieces are
+// particles, which draw their image on a square; drawn bold, because they fall small.
 void cutPiece(Pen& p, int w, int h, int colour, bool curly) {
     const salon::HairColour& c = salon::hairColour(colour);
-    const Rgb fill = mix(rgb(c.r, c.g, c.b), pal::white, 0.12);
-    const Rgb line = mix(darker(rgb(c.r, c.g, c.b), 0.55), pal::outline, 0.35);
-    tube(p, [w, h, curly](cairo_t* cr) {
-        const int n = 16;
-        std::pair<double, double> pts[n + 1];
+    const Rgb base = rgb(c.r, c.g, c.b);
+    const Rgb fill = mix(base, pal::white, 0.12);
+    const Rgb line = mix(darker(base, 0.55), pal::outline, 0.35);
+    const Rgb hairs = mix(base, pal::white, colour == 5 ? 0.35 : 0.45);
+    const int n = 32;
+    using Pt = std::pair<double, double>;
+    std::vector<Pt> mid(n + 1), left, right;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        const double along = -0.5 + t;
+        const double across = curly ? 0.15 * std::sin(t * 3 * M_PI) * (0.5 + 0.5 * t) : 0.05 * std::sin(t * M_PI);
+        // From the cut end at the lower left to the tip at the upper right (y runs down).
+        mid[static_cast<std::size_t>(i)] = {w / 2.0 + (along + across) * w * 0.68, h / 2.0 - (along - across) * h * 0.68};
+    }
+    const double half = w * (curly ? 0.13 : 0.15);
+    auto offsetLine = [&](double k, double upTo) {
+        std::vector<Pt> out;
         for (int i = 0; i <= n; ++i) {
             const double t = double(i) / n;
-            const double along = -0.5 + t, across = curly ? 0.16 * std::sin(t * 4 * M_PI) : 0.05 * std::sin(t * M_PI);
-            // Laid diagonally, corner to corner.
-            pts[i] = {w / 2.0 + (along + across) * w * 0.62, h / 2.0 + (along - across) * h * 0.62};
+            if (t > upTo) break;
+            const Pt& a = mid[static_cast<std::size_t>(std::max(0, i - 1))];
+            const Pt& b = mid[static_cast<std::size_t>(std::min(n, i + 1))];
+            const double dx = b.first - a.first, dy = b.second - a.second, len = std::hypot(dx, dy);
+            const double hw = half * std::pow(1 - t, 0.7) + 0.4;
+            const Pt& m = mid[static_cast<std::size_t>(i)];
+            out.push_back({m.first + dy / len * hw * k, m.second - dx / len * hw * k});
         }
-        smoothPath(cr, pts, n + 1, false);
-    }, 7, fill, {.outlinePx = 2, .line = line, .highlight = false});
+        return out;
+    };
+    left = offsetLine(1, 1);
+    right = offsetLine(-1, 1);
+    shape(p, [&](cairo_t* cr) {
+        cairo_move_to(cr, left.front().first, left.front().second);
+        for (const Pt& q : left) cairo_line_to(cr, q.first, q.second);
+        for (auto it = right.rbegin(); it != right.rend(); ++it) cairo_line_to(cr, it->first, it->second);
+        cairo_close_path(cr);  // the blunt cut end
+    }, fill, {.outlinePx = 2, .line = line, .highlight = false});
+    for (const double k : {-0.4, 0.1, 0.55}) {
+        const std::vector<Pt> hair = offsetLine(k, 0.8);
+        stroke(p, [&](cairo_t* cr) { smoothPath(cr, hair.data(), static_cast<int>(hair.size()), false); }, 1.3, hairs);
+    }
 }
 
 // --- Hidden hit areas: plain shapes, only their size matters ------------------------------------
@@ -349,7 +381,7 @@ constexpr FixedImage kSalonImages[] = {
     {"CAT_SPA_HAIRpanel_oil_bottel.png", 110, 170, "salon", "hair-growth oil (page 4, at (229, 212))", drawOilBottle},
     {"CAT_SPA_HAIR-COLOR-BOTTLE.png", 160, 170, "salon", "hair colours, opens page 5 (page 4, at (571, 212))", drawColourBottles},
     {"CAT_HAIR_SALONbottle_grayscale.png", 80, 150, "salon", "colour bottle, grey, tinted by the game (page 5, at (138 + 100 k, 212))", drawGreyBottle},
-    {"CAT_HAIR_SALONcolor_bottle_cap.png", 80, 150, "salon", "colour bottle cap, grey, tinted; bottle-sized so it turns about the bottle's centre (closed 0, open -45)", drawGreyCap},
+    {"CAT_HAIR_SALONcolor_bottle_cap.png", 80, 150, "salon", "colour bottle cap, grey, tinted; bottle-sized, turned about its hinge on the neck (anchor (0.225, 0.787); closed 0, open -45)", drawGreyCap},
     {"hair-dot.png", 30, 30, "salon", "the tool probe (hit area, invisible) and, tinted, a shaved stub: a patch of stubble", drawStubble},
     {"hide_dot_large.png", 150, 150, "salon", "plain hit area: the dryer's nozzle area", drawPlainArea},
     {"CAT_HAIR_SALONCHARACTER-HAIR-POINT.png", 120, 80, "salon", "plain hit area: the crown marker at (363, 749)", drawPlainArea},

@@ -62,9 +62,11 @@ const Fact kFacts[] = {
     {SLOT(trimmer), "CAT_SPA_HAIR-TRIMER.png", 3, {571, 161}, 5},
     {SLOT(hairOil), "CAT_SPA_HAIRpanel_oil_bottel.png", 4, {229, 212}, 5},
     {SLOT(colourBottle), "CAT_SPA_HAIR-COLOR-BOTTLE.png", 4, {571, 212}, 5},
+// A cap stands at its hinge on the bottle's neck (18 px in from the image's left edge, 32 px
+// down from its top), so that it covers its bottle and tips open at the neck.
 #define BOTTLE(k)                                                                                    \
     {SLOT(bottles[k]), "CAT_HAIR_SALONbottle_grayscale.png", 5, {138 + 100 * k, 212}, 5, true, kTint[k]}, \
-        {SLOT(caps[k]), "CAT_HAIR_SALONcolor_bottle_cap.png", 5, {138 + 100 * k, 212}, 5, true, kTint[k]}
+        {SLOT(caps[k]), "CAT_HAIR_SALONcolor_bottle_cap.png", 5, {116 + 100 * k, 255}, 5, true, kTint[k]}
     BOTTLE(0), BOTTLE(1), BOTTLE(2), BOTTLE(3), BOTTLE(4), BOTTLE(5),
 #undef BOTTLE
     {SLOT(homeMenu), nullptr, 0, {120, 830}, 100},

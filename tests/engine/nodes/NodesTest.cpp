@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture2D.h"
 #include "tests/support/Harness.h"
 
@@ -166,6 +168,47 @@ TEST(Textures, CacheRemovalNeverFreesATextureInUse) {
     TextureCache::instance().removeAllTextures();
     ASSERT_NE(s->texture(), nullptr);
     EXPECT_EQ(s->texture()->pixelsWide(), 4);
+}
+
+// Emptying the cache while textures are in use: each holder keeps its texture alive, and the
+// next load of that file takes the same texture back instead of decoding it again; a texture
+// nobody holds is freed and decoded afresh.
+TEST(Textures, EmptiedCacheTakesBackTexturesStillInUseWithoutDecoding) {
+    Harness h;
+    h.addImage("held.png", 6, 4);
+    struct Holder {
+        const char* name;
+        std::function<RefPtr<Ref>(Texture2D*)> hold;
+    };
+    const Holder holders[] = {
+        {"sprite", [](Texture2D*) { return RefPtr<Ref>(Sprite::create("held.png")); }},
+        {"particle system",
+         [](Texture2D* t) { return RefPtr<Ref>(ParticleSystem::createWithDefinition(ParticleDefinition{}, t)); }},
+        {"texture slot", [](Texture2D* t) { return RefPtr<Ref>(t); }},
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        TextureCache& cache = TextureCache::instance();
+        cache.removeAllTextures();
+        AutoreleasePool::current().drain();
+        Texture2D* first = cache.addImage("held.png");
+        ASSERT_NE(first, nullptr);
+        RefPtr<Ref> user = holder.hold(first);
+        AutoreleasePool::current().drain();
+        const std::size_t decoded = cache.decodeCount();
+        for (int purge = 0; purge < 3; ++purge) {
+            cache.removeAllTextures();
+            EXPECT_EQ(first->pixelsWide(), 6);  // still alive: the holder keeps it
+            EXPECT_EQ(cache.addImage("held.png"), first);
+        }
+        EXPECT_EQ(cache.decodeCount(), decoded);
+        user.reset();
+        cache.removeAllTextures();
+        AutoreleasePool::current().drain();
+        Texture2D* again = cache.addImage("held.png");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(cache.decodeCount(), decoded + 1);
+    }
 }
 
 }  // namespace

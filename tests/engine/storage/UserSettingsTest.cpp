@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/storage/UserSettings.h"
+#include "tests/support/JsonTree.h"
 
 namespace {
 
@@ -308,6 +311,196 @@ TEST(UserSettingsFolder, DefaultFolderFollowsXdgDataHome) {
     }
     if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
+}
+
+// Files that other writers left: an earlier build of the store, people and other tools,
+// hostile ones.
+
+const fs::path kEarlierFile = fs::path(TB_TEST_SOURCE_DIR) / "engine/storage/fixtures/UserSettings.json";
+
+// The same JSON document: the same members in the same order, numbers with the same text.
+bool sameTree(const engine::json::Value& a, const engine::json::Value& b) {
+    if (a.kind != b.kind || a.boolean != b.boolean || a.text != b.text || a.items.size() != b.items.size() ||
+        a.members.size() != b.members.size())
+        return false;
+    for (std::size_t i = 0; i < a.items.size(); ++i)
+        if (!sameTree(a.items[i], b.items[i])) return false;
+    for (std::size_t i = 0; i < a.members.size(); ++i)
+        if (a.members[i].key != b.members[i].key || !sameTree(a.members[i].value, b.members[i].value)) return false;
+    return true;
+}
+
+// A settings document with `settings` inside its settings object and `extra` after it.
+std::string document(const std::string& settings, const std::string& extra = "") {
+    return "{\"version\": 1, \"settings\": {" + settings + "}" + extra + "}";
+}
+
+// `depth` arrays, one inside the other.
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// `text` padded with trailing white space to `size` bytes.
+std::string padded(std::string text, std::size_t size) {
+    text.resize(size, ' ');
+    return text;
+}
+
+// Opens `s` on `dir` emptied but for a settings file of `bytes`, with the log cleared.
+void openOnly(UserSettings& s, const fs::path& dir, const std::string& bytes) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::LogRecord::instance().clear();
+    writeAll(dir / UserSettings::fileName, bytes);
+    s.open(dir);
+}
+
+TEST_F(UserSettingsTest, AFileWrittenByTheEarlierStoreLoadsExactlyAndIsWrittenBackTheSame) {
+    struct Case {
+        std::string key;
+        Value value;
+    };
+    const float nanF = std::numeric_limits<float>::quiet_NaN(), infF = std::numeric_limits<float>::infinity();
+    const double nanD = std::numeric_limits<double>::quiet_NaN(), infD = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"bool true", true},
+        {"bool false", false},
+        {"int zero", 0},
+        {"int max", INT_MAX},
+        {"int min", INT_MIN},
+        {"float tenth", 0.1f},
+        {"float third", 1.0f / 3.0f},
+        {"float tiny", 1e-30f},
+        {"float max", 3.4028235e38f},
+        {"float negative zero", -0.0f},
+        {"float smallest", 1e-45f},
+        {"float twice rounded", 7.038531e-26f},  // narrowed from the nearest double it is one off
+        {"float nan", nanF},
+        {"float infinity", infF},
+        {"float minus infinity", -infF},
+        {"double tenth", 0.1},
+        {"double third", 1.0 / 3.0},
+        {"double max", DBL_MAX},
+        {"double smallest", 5e-324},
+        {"double negative zero", -0.0},
+        {"double large", 1e21},
+        {"double nan", nanD},
+        {"double infinity", infD},
+        {"double minus infinity", -infD},
+        {"string escapes", std::string("quote \" backslash \\ slash / newline \n return \r tab \t bell \a escape \x1b del \x7f")},
+        {"string non-ASCII", std::string("caf\xc3\xa9 \xe7\x8c\xab \xf0\x9f\x90\xb1")},
+        {"string nul", std::string("a\0b", 3)},
+        {"string not UTF-8", std::string("\xff\xfe\xc3")},
+        {"string empty", std::string()},
+        {"string number", std::string("42")},
+        {"key \"quoted\"\n", 7},
+        {"k\xc3\xa9y \xe7\x8c\xab", 8},
+    };
+    fs::copy_file(kEarlierFile, file());
+    UserSettings s;
+    s.open(dir_);
+    std::map<std::string, Value> loaded;
+    for (const UserSettings::Entry& e : s.entries()) loaded[e.key] = e.value;
+    EXPECT_EQ(loaded.size(), std::size(cases));
+    for (const Case& c : cases)
+        EXPECT_TRUE(loaded.count(c.key) && sameValue(loaded[c.key], c.value)) << c.key;
+
+    // Written again, it is the same document: the same keys, types and number texts.
+    UserSettings copy;
+    copy.open(dir_ / "again");
+    for (const auto& [key, value] : loaded) set(copy, key, value);
+    ASSERT_TRUE(copy.flush());
+    const auto earlier = engine::json::parse(readAll(kEarlierFile));
+    const auto again = engine::json::parse(readAll(dir_ / "again" / UserSettings::fileName));
+    ASSERT_TRUE(earlier && again);
+    EXPECT_TRUE(sameTree(*earlier, *again)) << readAll(dir_ / "again" / UserSettings::fileName);
+}
+
+TEST_F(UserSettingsTest, FilesFromOtherWritersLoadWithTheLaterMemberWinning) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Value value;  // of the key "k"
+    };
+    const Case cases[] = {
+        {"unicode escapes", document(R"("k": {"type": "string", "value": "\u00e9\u732b"})"), std::string("é猫")},
+        {"surrogate pair", document(R"("k": {"type": "string", "value": "\ud83d\udc31"})"), std::string("🐱")},
+        {"short escapes", document(R"("k": {"type": "string", "value": "a\/b\"\\\b\f\n\r\t"})"), std::string("a/b\"\\\b\f\n\r\t")},
+        {"escaped NUL", document(R"("k": {"type": "string", "value": "\u0000"})"), std::string(1, '\0')},
+        {"escaped key", document(R"("\u006b": {"type": "int", "value": 3})"), 3},
+        {"later key", document(R"("k": {"type": "int", "value": 1}, "k": {"type": "int", "value": 2})"), 2},
+        {"later value", document(R"("k": {"type": "int", "value": 1, "value": 2})"), 2},
+        {"later type", document(R"("k": {"type": "int", "type": "double", "value": 2.5})"), 2.5},
+        {"value before type", document(R"("k": {"value": true, "type": "bool"})"), true},
+        {"later settings",
+         R"({"version": 1, "settings": {"k": {"type": "int", "value": "bad"}}, "settings": {"k": {"type": "int", "value": 4}}})", 4},
+        {"unknown members", document(R"("k": {"type": "int", "value": 5, "note": [1, {"x": null}]})", R"(, "by": {"tool": [1, 2]})"), 5},
+        {"capital exponent", document(R"("k": {"type": "double", "value": 1.5E-3})"), 0.0015},
+        {"float as text", document(R"("k": {"type": "float", "value": "0.1"})"), 0.1f},
+        {"compact with tabs and CRLF", "{\"version\":1,\r\n\t\"settings\":{\"k\":{\"type\":\"float\",\"value\":-0}}}", -0.0f},
+        {"nested to the bound", document(R"("k": {"type": "int", "value": 6})", ", \"deep\": " + nested(UserSettings::maxDepth - 1)), 6},
+        {"as large as allowed", padded(document(R"("k": {"type": "int", "value": 7})"), UserSettings::maxFileBytes), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSettings s;
+        openOnly(s, dir_, c.bytes);
+        ASSERT_EQ(s.keys(), std::vector<std::string>{"k"});
+        EXPECT_TRUE(sameValue(s.entries()[0].value, c.value));
+        EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+    }
+}
+
+TEST_F(UserSettingsTest, MalformedAndHostileFilesAreKeptAside) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // in the log line
+    };
+    const std::string empty = document("");
+    const Case cases[] = {
+        {"trailing comma", document(R"("k": {"type": "int", "value": 1},)"), "at byte"},
+        {"missing comma", document(R"("k": {"type": "int" "value": 1})"), "at byte"},
+        {"leading zero", document(R"("k": {"type": "int", "value": 01})"), "at byte"},
+        {"unterminated string", R"({"version": 1, "settings": {"k)", "at byte"},
+        {"lone surrogate", document(R"("k": {"type": "string", "value": "\ud83d"})"), "at byte"},
+        {"raw tab in a string", document("\"k\": {\"type\": \"string\", \"value\": \"a\tb\"}"), "at byte"},
+        {"bad literal", document(R"("k": {"type": "bool", "value": tru})"), "at byte"},
+        {"fraction without digits", document(R"("k": {"type": "double", "value": 1.})"), "at byte"},
+        {"text after the document", empty + " {}", "at byte"},
+        {"NUL after the document", empty + std::string(1, '\0') + "{}", "NUL byte"},
+        {"exponent out of range", document(R"("k": {"type": "double", "value": 1e400})"), "at byte"},
+        {"exponent under range", document(R"("k": {"type": "double", "value": 1e-400})"), "number out of range"},
+        {"float out of range", document(R"("k": {"type": "float", "value": 1e39})"), "bad float"},
+        {"version as text", R"({"version": "1", "settings": {}})", "unknown version"},
+        {"nested too deep", document("", ", \"deep\": " + nested(UserSettings::maxDepth)), "nesting too deep"},
+        {"nested very deep and closed", document("", ", \"deep\": " + nested(200000)), "nesting too deep"},
+        {"too large", padded(empty, UserSettings::maxFileBytes + 1), "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSettings s;
+        openOnly(s, dir_, c.bytes);
+        EXPECT_TRUE(s.keys().empty());
+        EXPECT_TRUE(logMentions(c.reason));
+        EXPECT_EQ(readAll(file().string() + ".corrupt"), c.bytes);
+    }
+}
+
+TEST_F(UserSettingsTest, AStoreLargerThanItsFileMayBeIsNotFlushed) {
+    UserSettings s;
+    s.open(dir_);
+    s.setInt("a", 1);
+    ASSERT_TRUE(s.flush());
+    const std::string before = readAll(file());
+    s.setString("big", std::string(UserSettings::maxFileBytes, 'x'));
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(logMentions("not writing"));
+    EXPECT_EQ(readAll(file()), before);
+    s.remove("big");
+    s.setInt("a", 2);
+    EXPECT_TRUE(s.flush());
+    UserSettings r;
+    r.open(dir_);
+    EXPECT_EQ(r.getInt("a"), 2);
 }
 
 }  // namespace

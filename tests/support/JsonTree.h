@@ -1,10 +1,7 @@
 #pragma once
-// A small JSON reader and writer for the engine's own files (stored settings, dumps).
-//
-// Strings are byte strings: the writer escapes quotes, backslashes and control
-// characters and copies every other byte as it stands (UTF-8 passes through), and the
-// reader gives back exactly those bytes, so any text round-trips. Numbers are kept as
-// their literal text, for the caller to convert with the precision it needs.
+// The tests' reading view of a JSON text (dumps, written files): a tree of values that
+// keeps each number's literal text and every member in file order, duplicates included,
+// so a test can check exactly what was written. RapidJSON does the parsing.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -42,10 +39,5 @@ struct ParseError {
 /// Parses one JSON document (surrounding white space allowed, nothing else). Nesting
 /// deeper than `maxDepth` is an error rather than a deep recursion.
 std::optional<Value> parse(std::string_view text, ParseError* error = nullptr, int maxDepth = 64);
-
-/// Appends `bytes` as a quoted JSON string.
-void appendQuoted(std::string& out, std::string_view bytes);
-/// `bytes` as a quoted JSON string.
-std::string quoted(std::string_view bytes);
 
 }  // namespace engine::json
