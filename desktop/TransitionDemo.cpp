@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Classes/AppDelegate.h"
 #include "Classes/CAT_hair_salon.h"
 #include "Classes/Spa.h"
@@ -47,8 +49,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    const std::filesystem::path data = std::filesystem::temp_directory_path(ec) / "tobbelmere-transitions";
-    std::filesystem::create_directories(data, ec);
+    // Stored settings in a fresh folder of this run's own: the user's are never touched.
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "tobbelmere-transitions-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder for the settings\n");
+        return 1;
+    }
+    const std::filesystem::path data = pattern;
 
     engine::FileUtils::instance().setResourceRoot(desktop::defaultResourceDir());
     engine::UserSettings::instance().open(data.string());
