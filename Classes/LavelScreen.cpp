@@ -114,32 +114,33 @@ bool LavelScreen::init() {
     return true;
 }
 
-void LavelScreen::openActivity(engine::Scene* scene) {
+void LavelScreen::openActivity(engine::Scene* (*makeScene)()) {
+    // The click first: making the scene already reports it, calls the host and may speak.
     if (music == 1) VYRSound::playEffect(kClick);
-    VYRNavigation::presentView(scene);
+    VYRNavigation::presentView(makeScene());
 }
 
 void LavelScreen::spa(engine::Ref*) {
 #ifdef TB_HAS_SPA
-    openActivity(Spa::scene());
+    openActivity(&Spa::scene);
 #endif
 }
 
 void LavelScreen::makeUp(engine::Ref*) {
 #ifdef TB_HAS_MAKEUP
-    openActivity(MakeUp::scene());
+    openActivity(&MakeUp::scene);
 #endif
 }
 
 void LavelScreen::Dressup(engine::Ref*) {
 #ifdef TB_HAS_DRESSUP
-    openActivity(DressUp::scene());
+    openActivity(&DressUp::scene);
 #endif
 }
 
 void LavelScreen::hair(engine::Ref*) {
 #ifdef TB_HAS_SALON
-    openActivity(CAT_hair_salon::scene());
+    openActivity(&CAT_hair_salon::scene);
 #endif
 }
 

@@ -45,6 +45,6 @@ private:
     /// A button popping up from nothing at a design point; null when its image is missing.
     VYRButtonImage* addPoppingButton(const char* image, void (LavelScreen::*callback)(engine::Ref*), float x, float y,
                                      VYRButton** menu);
-    /// Plays the click (when the sound is on) and opens `scene`.
-    static void openActivity(engine::Scene* scene);
+    /// Plays the click (when the sound is on), then makes the scene and opens it.
+    static void openActivity(engine::Scene* (*makeScene)());
 };

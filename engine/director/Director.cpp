@@ -128,12 +128,12 @@ void Director::setNextScene() {
     RefPtr<Scene> incoming = std::move(next_);
     next_.reset();
     const bool oldStays = old && std::find(stack_.begin(), stack_.end(), old) != stack_.end();
-    if (old) {
+    if (old && !(incoming && incoming->takeOver(old.get()))) {
         old->onExit();
         if (!oldStays) old->cleanup();  // ended for good: every action and timer stops
     }
     running_ = incoming;
-    if (running_) running_->onEnter();
+    if (running_ && !running_->isRunning()) running_->onEnter();  // a transition's new scene is running already
     old.reset();  // released after the new scene has started
 }
 
@@ -195,6 +195,9 @@ void Director::cancelAllTouches() {
     for (auto& t : down) touchDispatcher_.dispatch(TouchPhase::Cancelled, {t.get()});
 }
 
-void Director::handleBackKey() { keypadDispatcher_.dispatchBack(); }
+void Director::handleBackKey() {
+    if (running_ && running_->takeBackKey()) return;
+    keypadDispatcher_.dispatchBack();
+}
 
 }  // namespace engine

@@ -13,6 +13,15 @@ public:
     static Scene* create();
     bool init() override;
     const char* kind() const override { return "Scene"; }
+    /// Asked by the director when this scene replaces the running scene `old`: true when
+    /// this scene takes `old` over and ends it itself later (a transition); the director
+    /// then leaves `old` running.
+    virtual bool takeOver(Scene* old) {
+        (void)old;
+        return false;
+    }
+    /// Offered the back key before the layers of the scene get it; true when taken.
+    virtual bool takeBackKey() { return false; }
 };
 
 /// A new scene holding a new layer of type T (made by T::create()); the scene stays empty

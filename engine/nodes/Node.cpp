@@ -8,6 +8,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/grid/Grid.h"
 #include "engine/render/DrawList.h"
 #include "engine/scheduler/Scheduler.h"
 
@@ -33,6 +34,7 @@ Node::~Node() {
         scheduler().unscheduleUpdate(this);
         actions().removeAllActionsFromTarget(this);
     }
+    if (grid_) grid_->release();
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -318,11 +320,23 @@ void Node::visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor
         shownColor = {static_cast<std::uint8_t>(color_.r * parentColor.r / 255),
                       static_cast<std::uint8_t>(color_.g * parentColor.g / 255),
                       static_cast<std::uint8_t>(color_.b * parentColor.b / 255)};
+    // Through a grid: the subtree goes into a target that the grid then draws. The grid is
+    // held for the visit, so an effect ending inside it cannot free it half-way.
+    RefPtr<GridBase> grid(grid_);
+    if (grid) list.beginTarget();
     const std::vector<Node*>& kids = children();
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(list, shownOpacity, shownColor);
     draw(list, shownOpacity, shownColor);
     for (; i < kids.size(); ++i) kids[i]->visit(list, shownOpacity, shownColor);
+    if (grid) grid->endTarget(list);
+}
+
+void Node::setGrid(GridBase* grid) {
+    if (grid == grid_) return;
+    if (grid) grid->retain();
+    if (grid_) grid_->release();
+    grid_ = grid;
 }
 
 void Node::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) {

@@ -18,6 +18,7 @@ namespace engine {
 
 class Action;
 class DrawList;
+class GridBase;
 
 /// Repeat count for a timer that runs for as long as its node is scheduled.
 inline constexpr unsigned kRepeatForever = UINT_MAX;
@@ -213,6 +214,10 @@ public:
     virtual void visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor);
     /// Appends the node's own content (nothing for a plain node).
     virtual void draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor);
+    /// The grid the subtree is drawn through (retained; null: drawn directly). Grid
+    /// effects set it while they run and take it away when they end.
+    void setGrid(GridBase* grid);
+    GridBase* grid() const { return grid_; }
 
     /// The engine kind, for dumps: Node, Scene, Layer, LayerColor, Sprite, Menu, MenuItem, ParticleSystem.
     virtual const char* kind() const { return "Node"; }
@@ -246,6 +251,8 @@ private:
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;  // each holds one reference
     mutable bool reorderDirty_ = false;
+
+    GridBase* grid_ = nullptr;  // one reference held
 
     mutable AffineTransform toParent_;
     mutable AffineTransform toWorld_;

@@ -46,17 +46,72 @@ struct DrawQuad {
     BlendFunc blend;
 };
 
+/// Triangles that draw an offscreen target again: positions in design space (already
+/// projected), uv as fractions of the target (0,0 top-left), three indices a triangle.
+struct DrawMesh {
+    std::vector<Vec2> positions;
+    std::vector<Vec2> uv;
+    std::vector<int> indices;
+    Color4B color;  // tint and opacity of the whole mesh, straight
+    BlendFunc blend;
+};
+
+/// Where an offscreen target begins or ends among the quads: before quad `atQuad`,
+/// either a new target begins (mesh < 0) or the innermost one ends and is drawn into
+/// what encloses it through meshes()[mesh].
+struct TargetMark {
+    std::size_t atQuad = 0;
+    int mesh = -1;
+};
+
 /// The ordered quads of one frame. Reused from frame to frame to avoid allocations.
+/// Quads between beginTarget and endTarget go to an offscreen target the size of the
+/// window, which is then drawn through the mesh endTarget returns (targets nest).
 class DrawList {
 public:
-    void clear() { quads_.clear(); }
+    void clear() {
+        quads_.clear();
+        marks_.clear();
+        meshCount_ = 0;
+        openTargets_ = 0;
+    }
     void add(const DrawQuad& q) { quads_.push_back(q); }
     DrawQuad& emplace() { return quads_.emplace_back(); }
     const std::vector<DrawQuad>& quads() const { return quads_; }
     std::size_t size() const { return quads_.size(); }
 
+    /// Starts an offscreen target: the quads added from now on are drawn into it.
+    void beginTarget() {
+        marks_.push_back({quads_.size(), -1});
+        ++openTargets_;
+    }
+    /// Ends the innermost target; returns the (emptied) mesh to draw it through. Without an
+    /// open target it still returns a mesh, which draws nothing (no target to show).
+    DrawMesh& endTarget() {
+        if (meshCount_ == meshes_.size()) meshes_.emplace_back();
+        DrawMesh& m = meshes_[meshCount_];
+        m.positions.clear();
+        m.uv.clear();
+        m.indices.clear();
+        m.color = {};
+        m.blend = {};
+        if (openTargets_ > 0) {
+            --openTargets_;
+            marks_.push_back({quads_.size(), static_cast<int>(meshCount_)});
+        }
+        ++meshCount_;
+        return m;
+    }
+    const std::vector<TargetMark>& marks() const { return marks_; }
+    std::size_t meshCount() const { return meshCount_; }
+    const DrawMesh& mesh(std::size_t i) const { return meshes_[i]; }
+
 private:
     std::vector<DrawQuad> quads_;
+    std::vector<TargetMark> marks_;
+    std::vector<DrawMesh> meshes_;  // the first meshCount_ are this frame's; the rest keep their storage
+    std::size_t meshCount_ = 0;
+    int openTargets_ = 0;
 };
 
 /// A renderer backend: turns a draw list into pixels (or nothing, for tests).

@@ -160,6 +160,70 @@ void SdlRenderer::resetState() {
     for (auto& [texture, copy] : textures_)
         if (copy) SDL_DestroyTexture(copy);
     textures_.clear();
+    freeTargets();
+}
+
+void SdlRenderer::freeTargets() {
+    for (SDL_Texture* t : targets_)
+        if (t) SDL_DestroyTexture(t);
+    targets_.clear();
+}
+
+SDL_Texture* SdlRenderer::targetAt(std::size_t depth) {
+    const Size out = outputSize();
+    if (!(out == targetSize_)) {
+        freeTargets();
+        targetSize_ = out;
+    }
+    if (targets_.size() <= depth) targets_.resize(depth + 1, nullptr);
+    if (!targets_[depth]) {
+        targets_[depth] = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            static_cast<int>(out.width), static_cast<int>(out.height));
+        if (!targets_[depth]) log("SdlRenderer: cannot make an offscreen target: %s", SDL_GetError());
+        else SDL_SetTextureScaleMode(targets_[depth], SDL_ScaleModeLinear);
+    }
+    return targets_[depth];
+}
+
+void SdlRenderer::beginTarget() {
+    SDL_Texture* target = targetAt(depth_);
+    ++depth_;
+    // Without a target (SDL refused) the content is drawn straight where it would have gone.
+    if (!target) return;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endTarget(const DrawMesh& mesh) {
+    if (depth_ == 0) return;
+    --depth_;
+    SDL_Texture* target = depth_ < targets_.size() ? targets_[depth_] : nullptr;
+    if (!target) return;
+    SDL_SetRenderTarget(renderer_, depth_ > 0 && depth_ - 1 < targets_.size() ? targets_[depth_ - 1] : nullptr);
+    if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size()) return;
+    const Size out = outputSize();
+    Size design = design_;
+    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
+    if (design.width <= 0 || design.height <= 0) design = out;
+    const float sx = out.width / design.width, sy = out.height / design.height;
+    // The target holds premultiplied colour when accelerated, so the tint is premultiplied too.
+    const Color4B k = mesh.color;
+    const SDL_Color c = kind_ == Kind::Accelerated ? SDL_Color{scale255(k.r, k.a), scale255(k.g, k.a), scale255(k.b, k.a), k.a}
+                                                   : SDL_Color{k.r, k.g, k.b, k.a};
+    vertices_.clear();
+    indices_.clear();
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+        vertices_.push_back({{mesh.positions[i].x * sx, out.height - mesh.positions[i].y * sy}, c, {mesh.uv[i].x, mesh.uv[i].y}});
+    const int count = static_cast<int>(vertices_.size());
+    for (int i : mesh.indices)
+        if (i >= 0 && i < count) indices_.push_back(i);
+    applyBlend(target, BlendFunc::premultiplied());
+    SDL_RenderGeometry(renderer_, target, vertices_.data(), count, indices_.data(), static_cast<int>(indices_.size()));
+    ++lastBatches_;
+    vertices_.clear();
+    indices_.clear();
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
@@ -219,7 +283,20 @@ void SdlRenderer::draw(const DrawList& list) {
 
     const Texture2D* batchTexture = nullptr;
     BlendFunc batchBlend;
+    const std::vector<TargetMark>& marks = list.marks();
+    std::size_t nextMark = 0, index = 0;
+    // Targets begin and end between quads, where the marks say.
+    auto passMarks = [&](std::size_t upTo) {
+        for (; nextMark < marks.size() && marks[nextMark].atQuad <= upTo; ++nextMark) {
+            flush(batchTexture, batchBlend);
+            const TargetMark& m = marks[nextMark];
+            if (m.mesh < 0) beginTarget();
+            else if (static_cast<std::size_t>(m.mesh) < list.meshCount()) endTarget(list.mesh(static_cast<std::size_t>(m.mesh)));
+        }
+    };
+    depth_ = 0;
     for (const DrawQuad& q : list.quads()) {
+        passMarks(index++);
         if (!vertices_.empty() && (q.texture != batchTexture || !(q.blend == batchBlend))) flush(batchTexture, batchBlend);
         batchTexture = q.texture;
         batchBlend = q.blend;
@@ -240,6 +317,10 @@ void SdlRenderer::draw(const DrawList& list) {
         for (int i : {0, 1, 2, 2, 1, 3}) indices_.push_back(base + i);
     }
     flush(batchTexture, batchBlend);
+    passMarks(list.size());
+    // A target left open draws nothing more; the output is the screen again.
+    if (depth_ > 0) SDL_SetRenderTarget(renderer_, nullptr);
+    depth_ = 0;
 }
 
 void SdlRenderer::render(const DrawList& list) {

@@ -16,6 +16,12 @@
 // drawing accelerated its tint is multiplied by its opacity; every other quad (and every
 // quad in software) gets straight colour.
 //
+// Offscreen targets: quads between a draw list's target marks are drawn into a target
+// texture the size of the output (one per nesting depth, kept from frame to frame), which
+// is then drawn into what encloses it through the mark's mesh, textured with the target.
+// Targets hold premultiplied colour when drawing accelerated; the software renderer
+// blends them as straight colour (edges of see-through content come out a little darker).
+//
 // Ownership: the renderer owns its SDL_Renderer (not the window) and the SDL copies of
 // the textures it drew; a texture's copy is freed when the texture dies (through the
 // Texture2D destroy hook), on resetState, and when the renderer goes. Main thread only.
@@ -91,6 +97,13 @@ private:
     // refused it (logged once).
     SDL_Texture* textureFor(const Texture2D* texture);
     void flush(const Texture2D* texture, BlendFunc blend);
+    // Starts drawing into the target of the next depth.
+    void beginTarget();
+    // Ends the innermost target and draws it through `mesh` into what encloses it.
+    void endTarget(const DrawMesh& mesh);
+    // The target texture of `depth`, made (or remade for a new output size) on demand; null when SDL refuses.
+    SDL_Texture* targetAt(std::size_t depth);
+    void freeTargets();
     void applyBlend(SDL_Texture* texture, BlendFunc blend);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -100,6 +113,9 @@ private:
     Size design_;
     std::size_t lastBatches_ = 0;
     std::unordered_map<const Texture2D*, SDL_Texture*> textures_;  // null: could not upload
+    std::vector<SDL_Texture*> targets_;  // by depth; null: not made yet or refused
+    Size targetSize_;                    // the output size the targets were made for
+    std::size_t depth_ = 0;              // targets open now
     // Scratch of the batch being gathered, reused from frame to frame.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -36,13 +36,15 @@ std::string readText(const fs::path& p) {
 }
 
 // Runs the binary with `args`, the environment without any locale variable or display
-// plus `env`, standard output and error captured.
+// plus `env` (which replaces variables of the same name), standard output and error captured.
 Ran runTobbelmere(const fs::path& dir, const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     std::vector<std::string> environment;
+    std::vector<std::string> dropped{"LC_ALL=", "LC_MESSAGES=", "LANG=", "DISPLAY=", "WAYLAND_DISPLAY="};
+    for (const std::string& e : env) dropped.push_back(e.substr(0, e.find('=') + 1));
     for (char** e = environ; *e; ++e) {
         const std::string var = *e;
         bool drop = false;
-        for (const char* name : {"LC_ALL=", "LC_MESSAGES=", "LANG=", "DISPLAY=", "WAYLAND_DISPLAY="}) drop = drop || var.starts_with(name);
+        for (const std::string& name : dropped) drop = drop || var.starts_with(name);
         if (!drop) environment.push_back(var);
     }
     environment.insert(environment.end(), env.begin(), env.end());
@@ -253,6 +255,32 @@ TEST_F(HeadlessRun, DeviceLanguageComesFromTheLocale) {
         for (const Value& call : d.find("host")->items)
             if (call.find("method")->text == "call_multilang") told = call.find("args")->items.at(0).text;
         EXPECT_EQ(told, c.arg);
+    }
+}
+
+TEST_F(HeadlessRun, EverySceneAndBackLeavesNothingBehind) {
+    // The game on its own resources through every scene and back with tools, host calls,
+    // background and foreground; in the sanitizer build the exit leak scan runs on both
+    // renderers (the system's OpenGL stack's own allocations are suppressed by library).
+    struct Case {
+        const char* name;
+        std::vector<std::string> renderer;
+    };
+    const Case cases[] = {{"accelerated", {}}, {"software", {"--software"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--headless", "--seed", "1", "--lang", "en", "--frame", "768x1024",
+                                      "--data", (dir / c.name).string(), "--out", dir.string(),
+                                      "--script", TB_TEST_SOURCE_DIR "/desktop/every-scene.script"};
+        args.insert(args.end(), c.renderer.begin(), c.renderer.end());
+        const Ran ran = runTobbelmere(dir, args, {"ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=print_stacktrace=1"});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.err.find("Sanitizer"), std::string::npos) << ran.err;
+        const Value end = parseFile(dir / "end.json");
+        ASSERT_NE(end.find("globals"), nullptr);
+        if (end.find("globals")->members.empty()) continue;  // built without the game: only the runner ran
+        ASSERT_NE(end.find("scene"), nullptr);
+        EXPECT_EQ(end.find("scene")->text, "HelloWorld") << "the walk came back to the title";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +28,12 @@ std::string makeTempFolder() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
-    return made ? std::string(made) : std::string(".");
+    // Never fall back to an existing folder: the harness removes what it made at the end.
+    if (!made) {
+        std::perror("tb test harness: mkdtemp");
+        std::abort();
+    }
+    return std::string(made);
 }
 
 // The settings folder the latest harness made (it may be gone already).

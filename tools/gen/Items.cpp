@@ -574,13 +574,15 @@ constexpr ShoeStyle kShoeStyles[kShoes] = {
 void shoes(Pen& p, int k) {
     const ShoeStyle& st = kShoeStyles[(k - 1) % kShoes];
     for (double s : {-1.0, 1.0}) {
-        const double x = s * kFoot.x, y = kFoot.y;
+        // Every sole ends on the same line, just above the thumbnail panel: a thicker sole
+        // (the platform) lifts the shoe above it instead of reaching further down.
+        const double sole = st.kind == 7 ? 14 : 6;
+        const double x = s * kFoot.x, y = kFoot.y - (sole - 6);
         if (st.kind == 6 || st.kind == 4) {
             const double top = st.kind == 6 ? y - 54 : y - 44;
             shape(p, [=](cairo_t* cr) { roundRectPath(cr, x - 28, top, 56, y - top + 10, 14); }, st.colour,
                   {.highlight = false});
         }
-        const double sole = st.kind == 7 ? 14 : 6;
         shape(p, [=](cairo_t* cr) { roundRectPath(cr, x - 42, y + 14, 84, sole + 6, 6); }, st.detail,
               {.highlight = false});
         shape(p, [=](cairo_t* cr) {

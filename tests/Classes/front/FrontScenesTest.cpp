@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "GoogleAnalytics.h"
 #include "Globals.h"
 #include "HelloWorld.h"
 #include "LavelScreen.h"
@@ -14,6 +15,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
+#include "engine/net/HttpClient.h"
 #include "tests/Classes/SceneTest.h"
 #include "tests/support/Harness.h"
 
@@ -213,6 +215,56 @@ TEST_F(FrontScenes, BackButtonLeadsToANewTitleWithAClickOnlyWhenSoundIsOn) {
         EXPECT_EQ(count("playEffect", "slection button.m4a"), sound);
         EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), sound) << "the new title speaks its name again";
     }
+}
+
+// Notes, when the click plays, how many host calls, reports and effects came before it.
+class ClickOrderAudio : public engine::RecordingAudio {
+public:
+    struct Seen {
+        std::size_t hostCalls, reports, effects;
+    };
+    std::vector<Seen> clicks;
+    unsigned playEffect(const std::string& file, bool loop) override {
+        if (file == "slection button.m4a")
+            clicks.push_back({engine::jni::callRecord().size(), engine::HttpClient::instance().sentRecord().size(),
+                              static_cast<std::size_t>(std::count_if(records().begin(), records().end(),
+                                                                     [](const auto& r) { return r.op == "playEffect"; }))});
+        return RecordingAudio::playEffect(file, loop);
+    }
+};
+
+TEST_F(FrontScenes, ActivityButtonsClickBeforeTheNewSceneStarts) {
+    struct Case {
+        const char* name;
+        engine::Vec2 button;
+    };
+    const Case cases[] = {{"spa", {200, 650}}, {"make-up", {570, 650}}, {"dress-up", {200, 290}}, {"hair salon", {570, 290}}};
+    GoogleAnalytics::setEndpoint("http://127.0.0.1:9/collect");  // reports are sent (and refused)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto probe = std::make_unique<ClickOrderAudio>();
+        ClickOrderAudio* clicks = probe.get();
+        audio = clicks;
+        engine::AudioEngine::setInstance(std::move(probe));
+        engine::Director::instance().replaceScene(LavelScreen::scene());
+        h.frames(2);
+        h.wait(0.4f);
+        const std::size_t hostCalls = engine::jni::callRecord().size();
+        const std::size_t reports = engine::HttpClient::instance().sentRecord().size();
+        const std::size_t effects = static_cast<std::size_t>(count("playEffect"));
+
+        h.tap(c.button);
+        h.frames(1);
+        ASSERT_EQ(running<LavelScreen>(), nullptr) << "the activity opened";
+        ASSERT_EQ(clicks->clicks.size(), 1u);
+        const ClickOrderAudio::Seen& seen = clicks->clicks.front();
+        EXPECT_EQ(seen.hostCalls, hostCalls) << "no host call of the new scene before the click";
+        EXPECT_EQ(seen.reports, reports) << "no report of the new scene before the click";
+        EXPECT_EQ(seen.effects, effects) << "no prompt of the new scene before the click";
+        EXPECT_GT(engine::jni::callRecord().size(), hostCalls) << "the new scene did call the host";
+        EXPECT_GT(engine::HttpClient::instance().sentRecord().size(), reports) << "and reported itself";
+    }
+    GoogleAnalytics::setEndpoint("");
 }
 
 }  // namespace

@@ -363,13 +363,7 @@ TEST_F(ShellHost, NativesFromAnotherThreadRunOnTheNextFrame) {
 }
 
 TEST_F(ShellHost, ActivityPauseAndResumeFromJavaReachTheSound) {
-    struct Case {
-        const char* name;
-        int music;
-        float foregroundVolume;
-    };
-    const Case cases[] = {{"sound on", 1, 1.0f}, {"sound off", 0, 0.0f}};
-    for (const Case& c : cases) {
+    for (const shelltest::SoundSwitchCase& c : shelltest::kSoundSwitchCases) {
         SCOPED_TRACE(c.name);
         Harness h({1080, 1920}, TB_RESOURCE_DIR);
         engine::RecordingAudio* audio = startFromJava();

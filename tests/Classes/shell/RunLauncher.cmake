@@ -18,7 +18,9 @@ if(NOT rc EQUAL 0)
 endif()
 
 # In the order they come: the load, the start-up's calls into the host, the console's calls
-# (the pause and the resume each wait for the renderer's thread to carry them out).
+# (the pause and the resume each wait for the renderer's thread to carry them out). The
+# frames before the end let the banner's scaling finish, so that nothing but the director
+# holds the running scene when the game ends: its scenes must end before its dispatchers.
 set(expected_out
   "host: loaded [^\n]*tobbelmere_jni"
   "host: drawing surface of 1080 x 1920 pixels ready"
@@ -43,7 +45,7 @@ foreach(pattern IN LISTS expected_out)
   math(EXPR after "${at} + ${length}")
   string(SUBSTRING "${rest}" ${after} -1 rest)
 endforeach()
-foreach(bad "does not export" "unknown command" "Exception" "UnsatisfiedLinkError")
+foreach(bad "does not export" "unknown command" "Exception" "UnsatisfiedLinkError" "no frames are played")
   string(FIND "${out}${err}" "${bad}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the launcher reported: ${bad}")

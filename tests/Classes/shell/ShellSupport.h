@@ -66,6 +66,14 @@ private:
     std::string folder_;
 };
 
+/// The sound switch, and the volume of music and effects back from the background.
+struct SoundSwitchCase {
+    const char* name;
+    int music;
+    float foregroundVolume;
+};
+inline constexpr SoundSwitchCase kSoundSwitchCases[] = {{"sound on", 1, 1.0f}, {"sound off", 0, 0.0f}};
+
 /// Indices of the log lines equal to `text`, oldest first.
 inline std::vector<std::size_t> logIndices(const std::string& text) {
     std::vector<std::size_t> out;

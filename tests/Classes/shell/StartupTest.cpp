@@ -142,13 +142,7 @@ TEST_F(ShellStartup, SecondNativeInitRestoresDrawingStateOnly) {
 }
 
 TEST_F(ShellStartup, BackgroundAndForegroundVolumes) {
-    struct Case {
-        const char* name;
-        int music;
-        float foregroundVolume;
-    };
-    const Case cases[] = {{"sound on", 1, 1.0f}, {"sound off", 0, 0.0f}};
-    for (const Case& c : cases) {
+    for (const shelltest::SoundSwitchCase& c : shelltest::kSoundSwitchCases) {
         SCOPED_TRACE(c.name);
         Harness harness;
         engine::AudioEngine::setInstance(nullptr);

@@ -1,9 +1,12 @@
 // Taps on the two wardrobe scenes' strips, through real touch dispatch: items put on and
 // taken off, the take-off rule across category taps, taps told from slides, the prompt
 // lock, the sound switch, and each strip opened at its start.
+#include <cmath>
 #include <string>
 
 #include "VYRImage.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Texture2D.h"
 #include "tests/Classes/wardrobe/WardrobeSupport.h"
 
 namespace wardrobetest {
@@ -257,6 +260,54 @@ TEST_F(Taps, TouchesOnTheSceneLogTheirEnd) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
               (std::vector<std::string>{"============================================", "location x=620.000000",
                                         "location y=530.000000", "============================================"}));
+}
+
+// The design heights (lowest, highest) between which `sprite` (unrotated, unflipped) shows
+// pixels of its image file; NaN when the file cannot be read.
+struct ShownRows {
+    float lowest = NAN, highest = NAN;
+};
+ShownRows shownRows(const VYRImage& sprite) {
+    const std::string& file = sprite.texture()->name();
+    const auto data = engine::FileUtils::instance().readData(file);
+    if (!data) return {};
+    const engine::RefPtr<engine::Texture2D> t = engine::Texture2D::createWithPngData(*data, file, true);
+    if (!t || !t->hasPixels()) return {};
+    const int width = t->pixelsWide(), rows = t->pixelsHigh();
+    const engine::Rect box = sprite.boundingBox();
+    ShownRows out;
+    for (int row = 0; row < rows; ++row)
+        for (int x = 0; x < width; ++x)
+            if (t->pixels()[(static_cast<std::size_t>(row) * width + x) * 4 + 3] > 32) {
+                const float y = box.minY() + static_cast<float>(rows - 1 - row) * box.size.height / static_cast<float>(rows);
+                if (std::isnan(out.highest)) out.highest = y;
+                out.lowest = y;
+                break;
+            }
+    return out;
+}
+
+TEST_F(Taps, EveryPairOfShoesShowsWholeAboveTheThumbnailPanel) {
+    // The upper panel draws over the worn shoes: every sole ends on the line of the first
+    // pair's, its outline at most tucked under the panel's edge, also for the pairs that
+    // the table places lower or higher than the rest.
+    constexpr float kOutline = 3;
+    open(kDressUp);
+    openCategory(kShoes);
+    const float panelEdge = shownRows(*w->upperPanel).highest;
+    ASSERT_FALSE(std::isnan(panelEdge));
+    float soleLine = NAN;
+    for (int item = 1; item <= kDressUp.table().strips[kShoes - 1].items; ++item) {
+        SCOPED_TRACE(item);
+        tapThumb(kShoes, item);
+        const VYRImage* shoes = w->wornSprite(kShoes);
+        ASSERT_NE(shoes, nullptr);
+        ASSERT_EQ(shoes->texture()->name(), numbered("Shose_%d.png", item));
+        const float lowest = shownRows(*shoes).lowest;
+        if (item == 1) soleLine = lowest;
+        EXPECT_NEAR(lowest, soleLine, 1);
+        EXPECT_GE(lowest, panelEdge - kOutline);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ public final class Launcher {
             "  shown          AdColonyVideoShown (the video advertisement has been shown)",
             "  pause          the activity goes to the background (the frames stop)",
             "  resume         the activity returns to the foreground (the frames go on)",
+            "  frames <n>     waits until the game has played n more frames (none while paused)",
             "  state          what the host shows now",
             "  calls          every call the game made on the host",
             "  help           this list",
@@ -151,6 +152,8 @@ public final class Launcher {
         } else if (command.equals("resume")) {
             renderer.setPaused(false);
             AppActivity.activity().onResume();
+        } else if (command.startsWith("frames ")) {
+            awaitFrames(command.substring("frames ".length()).strip(), renderer);
         } else if (command.equals("state")) {
             HostRecord.say(AppActivity.state());
         } else if (command.equals("calls")) {
@@ -160,6 +163,17 @@ public final class Launcher {
         } else {
             HostRecord.say("unknown command '" + command + "' (help lists them)");
         }
+    }
+
+    private static void awaitFrames(String count, Renderer renderer) {
+        final int n;
+        try {
+            n = Integer.parseInt(count);
+        } catch (NumberFormatException bad) {
+            HostRecord.say("frames takes a whole number of frames, e.g. frames 40");
+            return;
+        }
+        if (!renderer.awaitFrames(n)) HostRecord.say("no frames are played now (paused or ended)");
     }
 
     private static void scale(String text) {
@@ -181,6 +195,7 @@ public final class Launcher {
         private volatile boolean paused;
         private volatile boolean exiting;
         private final LinkedBlockingQueue<Runnable> events = new LinkedBlockingQueue<>();
+        private long framesPlayed;  // guarded by lock
         volatile Throwable failure;
 
         Renderer(int width, int height) {
@@ -219,9 +234,15 @@ public final class Launcher {
          *  until the launcher finishes (false) or the game's window closes (true). */
         private boolean stepFrames() {
             while (running) {
-                if (!paused && !EngineRenderer.renderFrame()) {
-                    HostRecord.say("the game's window closed");
-                    return true;
+                if (!paused) {
+                    if (!EngineRenderer.renderFrame()) {
+                        HostRecord.say("the game's window closed");
+                        return true;
+                    }
+                    synchronized (lock) {
+                        ++framesPlayed;
+                        lock.notifyAll();
+                    }
                 }
                 try {
                     for (Runnable e = events.poll(FRAME_MILLIS, TimeUnit.MILLISECONDS); e != null; e = events.poll())
@@ -257,6 +278,24 @@ public final class Launcher {
                     if (cause instanceof RuntimeException runtime) throw runtime;
                     throw new IllegalStateException(cause);
                 }
+            }
+        }
+
+        /** Waits until {@code n} more frames have been played; false when none are played
+         *  (paused, or the renderer has ended) before that. */
+        boolean awaitFrames(int n) {
+            synchronized (lock) {
+                final long target = framesPlayed + Math.max(0, n);
+                while (framesPlayed < target) {
+                    if (paused || !isAlive()) return false;
+                    try {
+                        lock.wait(FRAME_MILLIS);
+                    } catch (InterruptedException stop) {
+                        Thread.currentThread().interrupt();
+                        return false;
+                    }
+                }
+                return true;
             }
         }
 

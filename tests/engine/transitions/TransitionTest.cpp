@@ -1,0 +1,245 @@
+// Scene transitions: every kind ends with the new scene running and the old one released
+// once; touches and the back key are held back while one plays; interruptions end cleanly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/transitions/TransitionScene.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using namespace engine;
+using engine::testing::Harness;
+
+// What happened to the scenes of a test, by name.
+struct Journal {
+    std::vector<std::string> events;
+    int count(const std::string& e) const {
+        int n = 0;
+        for (const auto& x : events) n += x == e;
+        return n;
+    }
+};
+
+// A layer that notes touches and back keys.
+class Listener : public Layer {
+public:
+    Journal* journal = nullptr;
+    std::string name;
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    void onTouchesBegan(const TouchList&) override { journal->events.push_back(name + " touch"); }
+    void onTouchesCancelled(const TouchList&) override { journal->events.push_back(name + " cancel"); }
+    void keyBackClicked() override { journal->events.push_back(name + " back"); }
+};
+
+// A scene that notes its life, with a Listener and a repeating action of its own (which
+// keeps it alive unless it is cleaned up).
+class Tracked : public Scene {
+public:
+    static Tracked* make(Journal& j, const std::string& name) {
+        auto* s = createNode<Tracked>();
+        s->journal_ = &j;
+        s->name_ = name;
+        auto* l = createNode<Listener>();
+        l->journal = &j;
+        l->name = name;
+        s->addChild(l);
+        s->runAction(RepeatForever::create(DelayTime::create(1)));
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        journal_->events.push_back(name_ + " enter");
+    }
+    void onExit() override {
+        Scene::onExit();
+        journal_->events.push_back(name_ + " exit");
+    }
+    void cleanup() override {
+        Scene::cleanup();
+        journal_->events.push_back(name_ + " cleanup");
+    }
+
+protected:
+    ~Tracked() override { journal_->events.push_back(name_ + " released"); }
+
+private:
+    Journal* journal_ = nullptr;
+    std::string name_;
+};
+
+Director& director() { return Director::instance(); }
+
+void present(Scene* next, int kind, float seconds) { director().replaceScene(TransitionScene::create(kind, seconds, next)); }
+
+TEST(Transitions, EveryKindEndsWithTheNewSceneAndReleasesTheOldOnce) {
+    for (int kind = 0; kind < kTransitionKinds; ++kind) {
+        SCOPED_TRACE(TransitionScene::nameOf(kind));
+        Journal j;
+        {
+            Harness h;
+            h.run(Tracked::make(j, "A"));
+            Tracked* b = Tracked::make(j, "B");
+            present(b, kind, 0.5f);
+            h.frames(1);
+            ASSERT_NE(dynamic_cast<TransitionScene*>(director().runningScene()), nullptr);
+            EXPECT_EQ(j.count("B enter"), 1);
+            EXPECT_EQ(j.count("A exit"), 0);  // the old scene plays on under the transition
+            h.wait(0.25f);
+            h.tap({384, 512});  // held back from both scenes
+            h.wait(0.3f);
+            EXPECT_EQ(director().runningScene(), b);
+            h.tap({384, 512});
+            EXPECT_EQ(j.count("A touch"), 0);
+            EXPECT_EQ(j.count("B touch"), 1);
+            EXPECT_EQ(j.count("A cleanup"), 1);
+            EXPECT_EQ(j.count("A released"), 1);
+            EXPECT_EQ(j.count("B enter"), 1);  // entered once, when the transition began
+            EXPECT_EQ(j.count("B exit"), 0);
+        }
+        EXPECT_EQ(j.count("B released"), 1);
+    }
+}
+
+TEST(Transitions, ToTheRunningSceneItselfKeepsItRunning) {
+    Journal j;
+    Harness h;
+    Tracked* a = Tracked::make(j, "A");
+    h.run(a);
+    present(a, 22, 0.5f);
+    h.wait(0.6f);
+    EXPECT_EQ(director().runningScene(), a);
+    EXPECT_EQ(j.count("A enter"), 1);
+    EXPECT_EQ(j.count("A exit"), 0);
+    EXPECT_EQ(j.count("A cleanup"), 0);
+    EXPECT_EQ(a->numberOfRunningActions(), 1);  // its own action still runs
+}
+
+TEST(Transitions, AKindOutsideTheTableOrANullSceneMakesNoTransition) {
+    Harness h;
+    for (int kind : {-1, kTransitionKinds, 40}) EXPECT_EQ(TransitionScene::create(kind, 1, Scene::create()), nullptr);
+    EXPECT_EQ(TransitionScene::create(0, 1, nullptr), nullptr);
+}
+
+TEST(Transitions, ATouchDownWhenOneStartsIsCancelled) {
+    Journal j;
+    Harness h;
+    h.run(Tracked::make(j, "A"));
+    h.down({100, 100});
+    h.frames(1);
+    present(Tracked::make(j, "B"), 0, 0.5f);
+    h.frames(1);
+    EXPECT_EQ(j.count("A cancel"), 1);
+    h.up({100, 100});
+    h.wait(0.6f);
+    h.tap({100, 100});
+    EXPECT_EQ(j.count("B touch"), 1);
+}
+
+TEST(Transitions, InterruptionsEndCleanly) {
+    struct Case {
+        const char* what;
+        void (*interrupt)(Harness& h, Journal& j, Scene*& expected);
+        std::vector<std::string> released;  // scenes released by the end, in order
+        int enters;  // of the scene running at the end
+    };
+    const Case cases[] = {
+        {"the back key finishes it at once and reaches neither scene",
+         [](Harness& h, Journal&, Scene*& expected) {
+             expected = dynamic_cast<TransitionScene*>(director().runningScene())->incoming();
+             h.back();
+         },
+         {"A released"},
+         1},
+        {"a second transition starts from the first one's new scene",
+         [](Harness& h, Journal& j, Scene*& expected) {
+             expected = Tracked::make(j, "C");
+             present(expected, 14, 0.5f);
+             h.frames(1);
+             EXPECT_EQ(j.count("A released"), 1);
+             EXPECT_EQ(j.count("B released"), 0);  // B plays on as the old scene of the page turn
+             EXPECT_EQ(dynamic_cast<TransitionScene*>(director().runningScene())->outgoing()->childrenCount(), 1u);
+             h.wait(0.6f);
+         },
+         {"A released", "B released"},
+         1},
+        {"a plain replacement ends both of its scenes",
+         [](Harness& h, Journal& j, Scene*& expected) {
+             expected = Tracked::make(j, "C");
+             director().replaceScene(expected);
+             h.frames(1);
+         },
+         {"A released", "B released"},
+         1},
+        {"a plain replacement with its own new scene keeps that scene (it leaves and enters again)",
+         [](Harness& h, Journal&, Scene*& expected) {
+             expected = dynamic_cast<TransitionScene*>(director().runningScene())->incoming();
+             director().replaceScene(expected);
+             h.frames(1);
+         },
+         {"A released"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal j;
+        {
+            Harness h;
+            h.run(Tracked::make(j, "A"));
+            present(Tracked::make(j, "B"), 6, 1.0f);
+            h.wait(0.5f);
+            Scene* expected = nullptr;
+            c.interrupt(h, j, expected);
+            h.frames(2);
+            EXPECT_EQ(director().runningScene(), expected);
+            std::vector<std::string> released;
+            for (const auto& e : j.events)
+                if (e.ends_with(" released")) released.push_back(e);
+            EXPECT_EQ(released, c.released);
+            for (const auto& e : c.released) EXPECT_EQ(j.count(e.substr(0, 1) + " cleanup"), 1) << e;
+            EXPECT_EQ(j.count("A back") + j.count("B back"), 0);
+            // The scene that runs now takes touches and the back key again.
+            h.tap({384, 512});
+            h.back();
+            const std::string name = j.count("C enter") ? "C" : "B";
+            EXPECT_EQ(j.count(name + " touch"), 1);
+            EXPECT_EQ(j.count(name + " back"), 1);
+            EXPECT_EQ(j.count(name + " enter"), c.enters);
+        }
+    }
+}
+
+TEST(Transitions, EndsOnTheFrameItsDurationReaches) {
+    // Frames after the one the transition starts in until the old scene is released.
+    struct Case {
+        float seconds;
+        int frames;
+    };
+    for (auto c : {Case{0.0f, 1}, Case{-1.0f, 1}, Case{0.5f, 30}, Case{2.5f, 150}}) {
+        SCOPED_TRACE(c.seconds);
+        Journal j;
+        Harness h;
+        h.run(Tracked::make(j, "A"));
+        Tracked* b = Tracked::make(j, "B");
+        present(b, 0, c.seconds);
+        h.frames(1);  // the transition starts
+        h.frames(c.frames - 1);
+        EXPECT_EQ(j.count("A released"), 0);
+        h.frames(1);
+        EXPECT_EQ(j.count("A released"), 1);
+        h.frames(1);
+        EXPECT_EQ(director().runningScene(), b);
+    }
+}
+
+}  // namespace
