@@ -453,11 +453,16 @@ void CAT_hair_salon::followWithProbes() {
     largeProbe->applyPosition(touchPoint.x, touchPoint.y);
 }
 
-void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
+bool CAT_hair_salon::readTouch(const engine::TouchList& touches) {
     const std::optional<engine::Vec2> p = layerPoint(touches);
-    if (!p) return;
+    if (!p) return false;
     touchPoint = *p;
     followWithProbes();
+    return true;
+}
+
+void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
+    if (!readTouch(touches)) return;
     touchBeganPoint = touchPoint;
     if (toolPanel->boundingBox().containsPoint(touchPoint)) {
         touchMode = kPanelTouch;
@@ -520,10 +525,7 @@ void CAT_hair_salon::startToolLoop() {
 }
 
 void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) {
-    const std::optional<engine::Vec2> p = layerPoint(touches);
-    if (!p) return;
-    touchPoint = *p;
-    followWithProbes();
+    if (!readTouch(touches)) return;
     panelDragMoved();
     dragPoint = touchPoint;
     if (combMode) combTurn();

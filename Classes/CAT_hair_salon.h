@@ -186,6 +186,9 @@ private:
     bool touchOnPageTool(const engine::Node* node) const;
     /// Moves both probes to the touch when it is above the panel (y > 310).
     void followWithProbes();
+    /// Stores the touch in `touchPoint` and moves the probes with it; false when it hits
+    /// nowhere on the layer (touchPoint is then left as it was).
+    bool readTouch(const engine::TouchList& touches);
     /// The tools of the page on show; false when the touch handler ends here.
     bool panelTouchBegan();
     /// The six colour bottles of page 5.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -509,6 +510,11 @@ float alphaOf(int opacity) { return static_cast<float>(opacity); }
 int rubbedIn(int opacity, int step) { return std::min(255, opacity + step); }
 /// One step of a rinse: down by `step`, never below 0.
 int rinsed(int opacity, int step) { return std::max(0, opacity - step); }
+/// One rinse step of `opacity`, shown on each of `overlays`.
+void rinseOff(int& opacity, int step, std::initializer_list<VYRImage*> overlays) {
+    opacity = rinsed(opacity, step);
+    for (VYRImage* overlay : overlays) overlay->applyAlpha(alphaOf(opacity));
+}
 
 }  // namespace
 
@@ -899,9 +905,7 @@ void Spa::releaseShower() {
 void Spa::rinseHair() {
     if (!overlaps(showerHead, catHair) || washable != 1) return;
     if (shampooFoamOpacity > 0) {
-        shampooFoamOpacity = rinsed(shampooFoamOpacity, spa::kHairRinseStep);
-        shampooFoam->applyAlpha(alphaOf(shampooFoamOpacity));
-        hairDirt->applyAlpha(alphaOf(shampooFoamOpacity));
+        rinseOff(shampooFoamOpacity, spa::kHairRinseStep, {shampooFoam, hairDirt});
         if (overlaps(drops, showerHead)) hideDrops();
     }
     if (shampooFoamOpacity != 0) return;
@@ -922,8 +926,7 @@ void Spa::rinseBubbles() {
         bubble->applyAction(VYRFadeOut::applyFadeOut(0.3f));
         bubble->applyTag(10);
         if (faceDirtOpacity > 0) {
-            faceDirtOpacity = rinsed(faceDirtOpacity, spa::kFaceRinseStep);
-            faceDirt->applyAlpha(alphaOf(faceDirtOpacity));
+            rinseOff(faceDirtOpacity, spa::kFaceRinseStep, {faceDirt});
             if (overlaps(drops, showerHead)) hideDrops();
         }
         --bubblesOnFace;
@@ -942,9 +945,7 @@ void Spa::rinseBubbles() {
 void Spa::rinseFacePack() {
     if (!overlaps(showerHead, creamMask) || washable != 1) return;
     if (creamOpacity > 0) {
-        creamOpacity = rinsed(creamOpacity, spa::kFaceRinseStep);
-        creamMask->applyAlpha(alphaOf(creamOpacity));
-        faceMaskDirt->applyAlpha(alphaOf(creamOpacity));
+        rinseOff(creamOpacity, spa::kFaceRinseStep, {creamMask, faceMaskDirt});
     }
     if (creamOpacity != 0) return;
     reorderChild(creamMask, -1);
@@ -1009,14 +1010,18 @@ void dragBottle(Spa& s, const Bottle& b, Vec2 finger) {
     }
 }
 
-/// A bottle let go: back to the panel unless it docked.
-void letGoOfBottle(Spa& s, const Bottle& b) {
-    if (s.*b.state != 0) return;
+/// The bottle shown on its page again; the dragged copy and its markers out of sight.
+void showBottleOnPanel(Spa& s, const Bottle& b) {
     place(s.*b.panel, at(spa::kBottleHome));
     park(s.*b.bottle);
     park(s.*b.marker);
     park(s.*b.shadow, spa::kParkedFar);
     park(s.*b.target, spa::kParkedFar);
+}
+
+/// A bottle let go: back to the panel unless it docked.
+void letGoOfBottle(Spa& s, const Bottle& b) {
+    if (s.*b.state == 0) showBottleOnPanel(s, b);
 }
 
 }  // namespace
@@ -1030,11 +1035,7 @@ void Spa::moveShampooSponge(int) {
     washable = 1;
     if (overlaps(drops, shampooSponge)) hideDrops();
     place(applicatorTip, touchPoint);
-    if (shampooFoamOpacity <= 254 && touchHits(shampooFoam)) {
-        // Never past full: rinsing goes down in threes, so 252 + 5 must stop at 255.
-        shampooFoamOpacity = rubbedIn(shampooFoamOpacity, spa::kRubInStep);
-        shampooFoam->applyAlpha(alphaOf(shampooFoamOpacity));
-    }
+    rubInUnderTouch(shampooFoamOpacity, shampooFoam);
     rubSound(spa::kSpongeRub, shampooFoam);
 }
 
@@ -1063,10 +1064,7 @@ void Spa::moveCreamBrush(int n) {
     park(panelCreamBrushes[i]);
     if (overlaps(applicatorTip, creamMask)) washable = 1;
     place(applicatorTip, touchPoint + at(spa::kCreamTipOffset));  // the brush's head
-    if (creamOpacity <= 254 && touchHits(creamMask)) {
-        creamOpacity = rubbedIn(creamOpacity, spa::kRubInStep);
-        creamMask->applyAlpha(alphaOf(creamOpacity));
-    }
+    rubInUnderTouch(creamOpacity, creamMask);
     rubSound(spa::kMaskRub, creamMask);
 }
 
@@ -1286,6 +1284,13 @@ void Spa::releaseDryer(int) {
 
 // --- small shared steps ------------------------------------------------------------------------
 
+void Spa::rubInUnderTouch(int& opacity, VYRImage* overlay) {
+    if (opacity > 254 || !touchHits(overlay)) return;
+    // Never past full: rinsing goes down in threes, so 252 + 5 must stop at 255.
+    opacity = rubbedIn(opacity, spa::kRubInStep);
+    overlay->applyAlpha(alphaOf(opacity));
+}
+
 void Spa::rubSound(const spa::RubSound& sound, const engine::Node* within) {
     if (rubSoundBusy != 0) return;
     rubSoundBusy = 1;
@@ -1365,11 +1370,7 @@ namespace {
 void handBottleBack(Spa& s, const Bottle& b, VYRImage* panelSponge, int& spongeReady) {
     s.*b.state = 0;
     (s.*b.bottle)->applyRotation(0);
-    place(s.*b.panel, at(spa::kBottleHome));
-    park(s.*b.bottle);
-    park(s.*b.marker);
-    park(s.*b.shadow, spa::kParkedFar);
-    park(s.*b.target, spa::kParkedFar);
+    showBottleOnPanel(s, b);
     const Vec2 home = at(spa::kSpongeHome);
     panelSponge->applyAction(VYRJumpTo::applyJump(1.0f, home.x, home.y, 30, 3));
     spongeReady = 1;

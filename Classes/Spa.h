@@ -304,6 +304,8 @@ private:
     void putBackSteam();
 
     // Small shared steps.
+    /// A rub-in step of `opacity` shown on `overlay`, while the touch is on it and it is not full.
+    void rubInUnderTouch(int& opacity, VYRImage* overlay);
     void rubSound(const spa::RubSound& sound, const engine::Node* within);
     void loopingRubSound(const char* file);
     void stopRubSound();

@@ -149,6 +149,13 @@ Size SdlRenderer::outputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Vec2 SdlRenderer::designScale(Size out) const {
+    Size design = design_;
+    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
+    if (design.width <= 0 || design.height <= 0) design = out;
+    return {out.width / design.width, out.height / design.height};
+}
+
 void SdlRenderer::forgetTexture(const Texture2D* texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
@@ -204,10 +211,8 @@ void SdlRenderer::endTarget(const DrawMesh& mesh) {
     SDL_SetRenderTarget(renderer_, depth_ > 0 && depth_ - 1 < targets_.size() ? targets_[depth_ - 1] : nullptr);
     if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size()) return;
     const Size out = outputSize();
-    Size design = design_;
-    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
-    if (design.width <= 0 || design.height <= 0) design = out;
-    const float sx = out.width / design.width, sy = out.height / design.height;
+    const Vec2 scale = designScale(out);
+    const float sx = scale.x, sy = scale.y;
     // The target holds premultiplied colour when accelerated, so the tint is premultiplied too.
     const Color4B k = mesh.color;
     const SDL_Color c = kind_ == Kind::Accelerated ? SDL_Color{scale255(k.r, k.a), scale255(k.g, k.a), scale255(k.b, k.a), k.a}
@@ -276,10 +281,8 @@ void SdlRenderer::draw(const DrawList& list) {
     lastBatches_ = 0;
 
     const Size out = outputSize();
-    Size design = design_;
-    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
-    if (design.width <= 0 || design.height <= 0) design = out;
-    const float sx = out.width / design.width, sy = out.height / design.height;
+    const Vec2 scale = designScale(out);
+    const float sx = scale.x, sy = scale.y;
 
     const Texture2D* batchTexture = nullptr;
     BlendFunc batchBlend;

@@ -93,6 +93,8 @@ public:
 private:
     SdlRenderer(SDL_Renderer* renderer, Kind kind, SDL_Surface* ownSurface);
     void draw(const DrawList& list);
+    // Output pixels per design unit on x and y, for an output of `out` pixels.
+    Vec2 designScale(Size out) const;
     // The SDL copy of `texture`, uploaded on first use; null when it has no pixels or SDL
     // refused it (logged once).
     SDL_Texture* textureFor(const Texture2D* texture);

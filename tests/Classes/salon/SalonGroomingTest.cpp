@@ -45,6 +45,11 @@ protected:
         h.move(screen(p));
         h.frames(1);
     }
+    /// The finger lifted at a point, then one frame.
+    void liftAt(Vec2 p) {
+        h.up(screen(p));
+        h.frames(1);
+    }
     float length(int strand) const { return s->strands[static_cast<std::size_t>(strand)]->scaleY(); }
     /// The falling pieces of one strand, by the gravity it gave them.
     std::vector<engine::ParticleSystem*> piecesOf(int strand, std::size_t from = 0) const {
@@ -75,8 +80,7 @@ TEST_F(Grooming, ScissorsCutByTheFingersDistanceFromTheRoot) {
         s->strands[kLeftStrand]->setScaleY(c.before);
         touchAt(belowLeftRoot(c.d));
         EXPECT_EQ(length(kLeftStrand), c.after);
-        h.up(screen(belowLeftRoot(c.d)));
-        h.frames(1);
+        liftAt(belowLeftRoot(c.d));
     }
     EXPECT_TRUE(s->strands[kLeftStrand]->isVisible());  // scissors never hide a strand
 }
@@ -101,8 +105,7 @@ TEST_F(Grooming, TrimmerShavesToTheStubScissorsOnlyShorten) {
         s = ready();
         pick(c.page, c.tool);
         touchAt(belowLeftRoot(c.d));
-        h.up(screen(belowLeftRoot(c.d)));
-        h.frames(1);
+        liftAt(belowLeftRoot(c.d));
         EXPECT_EQ(length(kLeftStrand), c.after);
         EXPECT_EQ(s->strands[kLeftStrand]->isVisible(), c.strandShows);
         EXPECT_EQ(s->stubs[kLeftStrand]->isVisible(), c.stubShows);
@@ -115,8 +118,7 @@ TEST_F(Grooming, TrimmerShavesToTheStubScissorsOnlyShorten) {
 TEST_F(Grooming, OilRegrowsShavedHairAndStopsAtTheLongestLength) {
     pick(3, &CAT_hair_salon::trimmer);
     touchAt(belowLeftRoot(10));
-    h.up(screen(belowLeftRoot(10)));
-    h.frames(1);
+    liftAt(belowLeftRoot(10));
     ASSERT_FALSE(s->strands[kLeftStrand]->isVisible());
     pick(4, &CAT_hair_salon::hairOil);
     touchAt(belowLeftRoot(20));  // the shaved strand is short: close to its root
@@ -124,8 +126,7 @@ TEST_F(Grooming, OilRegrowsShavedHairAndStopsAtTheLongestLength) {
     EXPECT_FALSE(s->stubs[kLeftStrand]->isVisible());
     EXPECT_EQ(length(kLeftStrand), 0.2f);
     EXPECT_EQ(s->oilSpray->position(), belowLeftRoot(20));
-    h.up(screen(belowLeftRoot(20)));
-    h.frames(1);
+    liftAt(belowLeftRoot(20));
     EXPECT_EQ(s->oilSpray->position(), (Vec2{12000, 12000}));
 
     for (const float start : {0.1f, 0.2f, 0.3f, 0.7f, 0.8f, 1.0f, 1.4f, 1.5f}) {
@@ -140,8 +141,7 @@ TEST_F(Grooming, OilRegrowsShavedHairAndStopsAtTheLongestLength) {
             EXPECT_GE(length(kLeftStrand), last);
             last = length(kLeftStrand);
         }
-        h.up(screen(belowLeftRoot(20)));
-        h.frames(1);
+        liftAt(belowLeftRoot(20));
         EXPECT_EQ(length(kLeftStrand), 1.5f);
     }
 }
@@ -156,8 +156,7 @@ TEST_F(Grooming, CurlerNeverReachesTheLastStrand) {
     EXPECT_EQ(s->strandCurled[177], 0);
     EXPECT_EQ(s->strands[177]->numberOfRunningActions(), 0);
     EXPECT_EQ(s->animationsStale, 0);
-    h.up(screen({403, 700}));
-    h.frames(1);
+    liftAt({403, 700});
     EXPECT_EQ(s->strands[176]->numberOfRunningActions(), 0);
     EXPECT_EQ(s->strandCurled[176], 1);
 
@@ -165,8 +164,7 @@ TEST_F(Grooming, CurlerNeverReachesTheLastStrand) {
     touchAt({403, 700});
     EXPECT_EQ(s->strandCurled[176], 0);
     EXPECT_EQ(s->strands[177]->numberOfRunningActions(), 1);
-    h.up(screen({403, 700}));
-    h.frames(1);
+    liftAt({403, 700});
 }
 
 // The comb catches the strands under it when the touch begins and turns them along the drag
@@ -195,8 +193,7 @@ TEST_F(Grooming, CombTurnsTheCaughtStrandsAlongTheDrag) {
             EXPECT_EQ(s->strandAngle[static_cast<std::size_t>(i)], s->strands[static_cast<std::size_t>(i)]->rotation());
         }
         EXPECT_GT(caught, 0);
-        h.up(screen(start + c.drag));
-        h.frames(1);
+        liftAt(start + c.drag);
         for (int k : s->combTouched) EXPECT_EQ(k, 0);
         EXPECT_GE(s->combCatchCount, 0);
         EXPECT_LE(s->combCatchCount, 3);
@@ -282,15 +279,13 @@ TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
             ASSERT_NE(piece->texture(), nullptr);
             EXPECT_EQ(piece->texture()->name(), "Hair_Color_Stright2.png");
         }
-        h.up(screen(at));
-        h.frames(1);
+        liftAt(at);
     }
     s->strandCurled[0] = 1;
     s->strandColour[0] = 4;
     touchAt({148, 545});
     EXPECT_EQ(piecesOf(0).back()->texture()->name(), "Hair_Color_Curly4.png");
-    h.up(screen({148, 545}));
-    h.frames(1);
+    liftAt({148, 545});
 }
 
 // A falling piece leaves the scene once its 2 s and its particle are over, and `cutPiece`
@@ -359,8 +354,7 @@ TEST_F(Grooming, ColourSprayNeedsAnOpenBottle) {
     const engine::Color3B stub = s->stubs[kLeftStrand]->color();
     EXPECT_EQ((std::array<int, 3>{stub.r, stub.g, stub.b}), (std::array<int, 3>{84, 22, 37}));
     EXPECT_EQ(played().back(), "Spray.m4a (loop)");
-    h.up(screen(belowLeftRoot(40)));
-    h.frames(1);
+    liftAt(belowLeftRoot(40));
     audio->clearRecords();
     stroke({belowLeftRoot(40), belowLeftRoot(45)});
     EXPECT_TRUE(played().empty());  // the spray sounds on the first drag after a tap only
@@ -403,8 +397,7 @@ TEST_F(Grooming, DryerOverTheCrownFansTheHairOut) {
         }
     }
     for (const VYRImage* strand : s->strands) EXPECT_EQ(strand->numberOfRunningActions(), 1);
-    h.up(screen(crown));
-    h.frames(1);
+    liftAt(crown);
     for (const VYRImage* strand : s->strands) EXPECT_EQ(strand->numberOfRunningActions(), 0);
     EXPECT_EQ(s->dryerSmoke->position(), (Vec2{12000, 12000}));
 }
@@ -459,8 +452,7 @@ TEST_F(Grooming, DryerZonesBlowTheWholeHeadOneWay) {
         if (c.moved != kNone) {
             EXPECT_EQ(s->dryerSmoke->rotation(), c.moved);
         }
-        h.up(screen(c.nozzle));
-        h.frames(1);
+        liftAt(c.nozzle);
     }
 }
 
@@ -483,13 +475,11 @@ TEST_F(Grooming, ScissorsCutWhereTheyShowUnderAScaledView) {
         touchAt(belowLeftRoot(10));
         EXPECT_LT(s->smallProbe->position().distance(belowLeftRoot(10)), 1e-3f);
         EXPECT_EQ(length(kLeftStrand), 0.1f);
-        h.up(screen(belowLeftRoot(10)));
-        h.frames(1);
+        liftAt(belowLeftRoot(10));
         // Just below the line the probes stay parked, wherever that line shows on the screen.
         touchAt({500, 309});
         EXPECT_EQ(s->smallProbe->position(), (Vec2{451212, -10000}));
-        h.up(screen({500, 309}));
-        h.frames(1);
+        liftAt({500, 309});
     }
 }
 

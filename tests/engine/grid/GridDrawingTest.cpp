@@ -10,34 +10,31 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "tests/engine/grid/GridStage.h"
 #include "tests/support/Harness.h"
 
 namespace {
 
 using namespace engine;
-using engine::testing::Harness;
+using engine::testing::GridStage;
 
 const DrawList& drawn() { return Director::instance().drawList(); }
 
 // A scene with a backdrop sprite and a node holding two sprites, the effect's target.
-struct Stage {
-    Harness h;
-    Scene* scene = Scene::create();
-    Node* node = Node::create();
-    Stage() {
-        h.addImage("back.png", 768, 1024);
-        h.addImage("a.png", 40, 40);
-        Sprite* back = Sprite::create("back.png");
-        back->setPosition(384, 512);
-        scene->addChild(back);
-        for (float x : {100.0f, 300.0f}) {
-            Sprite* s = Sprite::create("a.png");
-            s->setPosition(x, 200);
-            node->addChild(s);
-        }
-        scene->addChild(node);
-        h.run(scene);
-    }
+struct Stage : GridStage {
+    Stage()
+        : GridStage([](GridStage& g) {
+              g.h.addImage("back.png", 768, 1024);
+              g.h.addImage("a.png", 40, 40);
+              Sprite* back = Sprite::create("back.png");
+              back->setPosition(384, 512);
+              g.scene->addChild(back);
+              for (float x : {100.0f, 300.0f}) {
+                  Sprite* s = Sprite::create("a.png");
+                  s->setPosition(x, 200);
+                  g.node->addChild(s);
+              }
+          }) {}
 };
 
 TEST(GridDrawing, TheNodeGoesThroughItsGridUntilTheEffectEnds) {
@@ -113,25 +110,21 @@ TEST(GridDrawing, TargetsNestAndAnUnclosedOneIsHarmless) {
 // Pixels: a picture red on the left half and blue on the right, drawn by the software
 // renderer through its grid.
 struct Pixels {
-    Harness h;
-    SdlRenderer* renderer = nullptr;
-    Node* node = Node::create();
-    Pixels() {
+    SdlRenderer* renderer = nullptr;  // owned by the director
+    GridStage stage{[this](GridStage& g) {
         TextureCache::instance().setLoadPixels(true);
-        engine::testing::writePng(h.resourceRoot() + "/red.png", 384, 1024, 255, 0, 0);
-        engine::testing::writePng(h.resourceRoot() + "/blue.png", 384, 1024, 0, 0, 255);
+        engine::testing::writePng(g.h.resourceRoot() + "/red.png", 384, 1024, 255, 0, 0);
+        engine::testing::writePng(g.h.resourceRoot() + "/blue.png", 384, 1024, 0, 0, 255);
         auto r = SdlRenderer::createOffscreen(96, 128);
         renderer = r.get();
         Director::instance().setRenderer(std::move(r));
-        Scene* scene = Scene::create();
         for (auto [file, x] : {std::pair{"red.png", 192.0f}, std::pair{"blue.png", 576.0f}}) {
             Sprite* s = Sprite::create(file);
             s->setPosition(x, 512);
-            node->addChild(s);
+            g.node->addChild(s);
         }
-        scene->addChild(node);
-        h.run(scene);
-    }
+    }};
+    Node* node = stage.node;
     // The colour at a design point, of the scene as it is now.
     Color4B at(float x, float y) {
         DrawList list;

@@ -11,27 +11,16 @@
 #include "engine/base/Random.h"
 #include "engine/grid/GridEffects.h"
 #include "engine/nodes/Layer.h"
-#include "tests/support/Harness.h"
+#include "tests/engine/grid/GridStage.h"
 
 namespace {
 
 using namespace engine;
-using engine::testing::Harness;
+using Stage = engine::testing::GridStage;  // a running node, ready for an effect
 
 constexpr GridSize kSmall{4, 3};  // cells of 192 x 341.3 over the 768 x 1024 window
 constexpr Vec2 kCentre{384, 512};
 constexpr float kTol = 1e-3f;
-
-// A running node, ready for an effect.
-struct Stage {
-    Harness h;
-    Scene* scene = Scene::create();
-    Node* node = Node::create();
-    Stage() {
-        scene->addChild(node);
-        h.run(scene);
-    }
-};
 
 // Every vertex of a grid with its original.
 template <class F>
@@ -55,9 +44,35 @@ bool isMovedCopy(const Tile& t, const Tile& o) {
 }
 float cellArea(const TileGrid& g) { return g.cellSize().x * g.cellSize().y; }
 
-// Checks for one effect at progress t.
-using VertexCheck = std::function<void(const VertexGrid&, float t)>;
-using TileCheck = std::function<void(const TileGrid&, float t)>;
+// One effect and the checks of its grid at progress t.
+template <class Effect, class Grid>
+struct EffectCase {
+    const char* name;
+    std::function<Effect*()> make;
+    std::function<void(const Grid&, float t)> check;
+};
+using VertexCase = EffectCase<VertexEffect, VertexGrid>;
+using TileCase = EffectCase<TileEffect, TileGrid>;
+
+const VertexGrid* gridOf(const VertexEffect& e) { return e.vertexGrid(); }
+const TileGrid* gridOf(const TileEffect& e) { return e.tileGrid(); }
+
+// Each case's effect on a fresh stage, checked at the start, half-way and at the end.
+template <class Case, std::size_t N>
+void checkAtStartMiddleAndEnd(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        auto* e = c.make();
+        s.node->runAction(e);
+        for (float t : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(t);
+            e->update(t);
+            ASSERT_NE(gridOf(*e), nullptr);
+            c.check(*gridOf(*e), t);
+        }
+    }
+}
 
 void withinRange(const VertexGrid& g, float range, bool z) {
     bool moved = false;
@@ -125,12 +140,6 @@ void splitOut(const TileGrid& g, float t, bool rows) {
         EXPECT_NEAR(rows ? d.y : d.x, 0, kTol);
     });
 }
-
-struct VertexCase {
-    const char* name;
-    std::function<VertexEffect*()> make;
-    VertexCheck check;
-};
 
 TEST(GridEffects, VertexEffectsAtStartMiddleAndEnd) {
     const VertexCase cases[] = {
@@ -201,25 +210,8 @@ TEST(GridEffects, VertexEffectsAtStartMiddleAndEnd) {
              EXPECT_TRUE(magnified);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Stage s;
-        VertexEffect* e = c.make();
-        s.node->runAction(e);
-        for (float t : {0.0f, 0.5f, 1.0f}) {
-            SCOPED_TRACE(t);
-            e->update(t);
-            ASSERT_NE(e->vertexGrid(), nullptr);
-            c.check(*e->vertexGrid(), t);
-        }
-    }
+    checkAtStartMiddleAndEnd(cases);
 }
-
-struct TileCase {
-    const char* name;
-    std::function<TileEffect*()> make;
-    TileCheck check;
-};
 
 TEST(GridEffects, TileEffectsAtStartMiddleAndEnd) {
     const TileCase cases[] = {
@@ -302,18 +294,7 @@ TEST(GridEffects, TileEffectsAtStartMiddleAndEnd) {
         {"split rows", [] { return GridEffects::splitRows(1, 3); }, [](const TileGrid& g, float t) { splitOut(g, t, true); }},
         {"split columns", [] { return GridEffects::splitCols(1, 3); }, [](const TileGrid& g, float t) { splitOut(g, t, false); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Stage s;
-        TileEffect* e = c.make();
-        s.node->runAction(e);
-        for (float t : {0.0f, 0.5f, 1.0f}) {
-            SCOPED_TRACE(t);
-            e->update(t);
-            ASSERT_NE(e->tileGrid(), nullptr);
-            c.check(*e->tileGrid(), t);
-        }
-    }
+    checkAtStartMiddleAndEnd(cases);
 }
 
 // The grid an effect leaves at progress t, as plain numbers.

@@ -21,12 +21,21 @@ struct Ticker : Layer {
     void tick(float) { ++fired; }
 };
 
-TEST(Scheduler, RescheduledOnceTimerKeepsItsFirstDueTime) {
+// A ticker in a running scene of its own.
+struct RunningTicker {
     Harness h;
-    Scene* scene = Scene::create();
-    auto* t = createNode<Ticker>();
-    scene->addChild(t);
-    h.run(scene);
+    Ticker* t = createNode<Ticker>();
+    RunningTicker() {
+        Scene* scene = Scene::create();
+        scene->addChild(t);
+        h.run(scene);
+    }
+};
+
+TEST(Scheduler, RescheduledOnceTimerKeepsItsFirstDueTime) {
+    RunningTicker s;
+    Harness& h = s.h;
+    Ticker* t = s.t;
     t->scheduleOnce(&Ticker::onceTick, 1.0f);
     h.wait(0.5f);
     t->scheduleOnce(&Ticker::onceTick, 1.0f);  // only updates the interval
@@ -39,11 +48,9 @@ TEST(Scheduler, RescheduledOnceTimerKeepsItsFirstDueTime) {
 }
 
 TEST(Scheduler, IntervalRepeatAndDelay) {
-    Harness h;
-    Scene* scene = Scene::create();
-    auto* t = createNode<Ticker>();
-    scene->addChild(t);
-    h.run(scene);
+    RunningTicker s;
+    Harness& h = s.h;
+    Ticker* t = s.t;
     t->schedule(&Ticker::tick, 0.5f, 2, 1.0f);  // first after 1 s, then every 0.5 s, 3 in all
     h.wait(0.95f);
     EXPECT_EQ(t->fired, 0);
@@ -71,11 +78,9 @@ TEST(Scheduler, TimersAndActionsOfANodeWaitUntilItRuns) {
 }
 
 TEST(Scheduler, CallbacksMayUnscheduleAndScheduleWhileRunning) {
-    Harness h;
-    Scene* scene = Scene::create();
-    auto* t = createNode<Ticker>();
-    scene->addChild(t);
-    h.run(scene);
+    RunningTicker s;
+    Harness& h = s.h;
+    Ticker* t = s.t;
     int other = 0;
     t->schedule("self-removing", [&](float) {
         t->unschedule("self-removing");
@@ -94,11 +99,9 @@ TEST(Scheduler, CallbacksMayUnscheduleAndScheduleWhileRunning) {
 TEST(Scheduler, ADelayOfNFramesFiresOnFrameNForTimersAndActions) {
     for (int n : {1, 6, 9, 30, 45, 90, 120, 135, 150, 180, 300, 600, 1800}) {
         SCOPED_TRACE(n);
-        Harness h;
-        Scene* scene = Scene::create();
-        auto* t = createNode<Ticker>();
-        scene->addChild(t);
-        h.run(scene);
+        RunningTicker s;
+        Harness& h = s.h;
+        Ticker* t = s.t;
         const float delay = static_cast<float>(n) / 60.0f;
         int timerFrame = 0, actionFrame = 0, repeatRounds = 0, frame = 0;
         t->scheduleOnce("once", [&](float) { timerFrame = frame; }, delay);

@@ -63,6 +63,12 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path file() const { return dir_ / UserSettings::fileName; }
+    // What a store opened afresh on the folder reads for `key`.
+    int storedInt(const std::string& key) const {
+        UserSettings r;
+        r.open(dir_);
+        return r.getInt(key);
+    }
 
     fs::path dir_;
 };
@@ -273,9 +279,7 @@ TEST_F(UserSettingsTest, AnUnusableFileIsKeptAsideAndDefaultsAreUsed) {
 
         s.setInt("a", 9);
         ASSERT_TRUE(s.flush());
-        UserSettings r;
-        r.open(dir_);
-        EXPECT_EQ(r.getInt("a"), 9);
+        EXPECT_EQ(storedInt("a"), 9);
         EXPECT_EQ(readAll(aside), c.bytes);
     }
 }
@@ -498,9 +502,7 @@ TEST_F(UserSettingsTest, AStoreLargerThanItsFileMayBeIsNotFlushed) {
     s.remove("big");
     s.setInt("a", 2);
     EXPECT_TRUE(s.flush());
-    UserSettings r;
-    r.open(dir_);
-    EXPECT_EQ(r.getInt("a"), 2);
+    EXPECT_EQ(storedInt("a"), 2);
 }
 
 }  // namespace
