@@ -289,8 +289,20 @@ void applySetting(const Command& cmd) {
     auto& settings = engine::UserSettings::instance();
     switch (cmd.type) {
     case SettingType::Bool: settings.setBool(cmd.key, cmd.text == "true" || cmd.text == "1"); break;
-    case SettingType::Int: settings.setInt(cmd.key, std::stoi(cmd.text)); break;
-    case SettingType::Float: settings.setFloat(cmd.key, std::stof(cmd.text)); break;
+    // The same conversions that checked the line, so every value the parser let through is
+    // stored as it reads (std::stof would throw on a subnormal such as 1e-45).
+    case SettingType::Int: {
+        int n = 0;
+        parseWhole(cmd.text, n);
+        settings.setInt(cmd.key, n);
+        break;
+    }
+    case SettingType::Float: {
+        float f = 0;
+        parseWhole(cmd.text, f);
+        settings.setFloat(cmd.key, f);
+        break;
+    }
     case SettingType::String: settings.setString(cmd.key, cmd.text); break;
     }
     settings.flush();

@@ -224,8 +224,13 @@ TEST(ScriptRun, SettingsAreStoredAndFlushed) {
     auto& settings = engine::UserSettings::instance();
     settings.open(folder.string());
     FakeHost host;
+    // Every value the parser accepts is stored: a plus sign, a subnormal float, the int limits.
     run("setting IsLocalAppLanguage bool true\nsetting MyMultiLanguageID int -3\nsetting Scale_Ratio float 0.91\n"
-        "setting Who string cat and dog\n", host);
+        "setting Who string cat and dog\nsetting Tiny float 1e-45\nsetting Plus int +7\nsetting Low int -2147483648\n",
+        host);
+    EXPECT_EQ(settings.getFloat("Tiny"), 1e-45f);
+    EXPECT_EQ(settings.getInt("Plus"), 7);
+    EXPECT_EQ(settings.getInt("Low"), -2147483647 - 1);
     EXPECT_TRUE(settings.getBool("IsLocalAppLanguage"));
     EXPECT_EQ(settings.getInt("MyMultiLanguageID"), -3);
     EXPECT_FLOAT_EQ(settings.getFloat("Scale_Ratio"), 0.91f);
