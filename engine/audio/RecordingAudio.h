@@ -30,7 +30,7 @@ struct AudioRecord {
 
 class RecordingAudio : public AudioEngine {
 public:
-    static constexpr std::size_t kDefaultRecordCapacity = 100000;
+    static constexpr std::size_t kDefaultRecordCapacity = 10000;
     /// At most this many effects are tracked as live; beyond it the oldest one-shot
     /// effect is taken as finished (a long run of unmeasurable clicks stays bounded).
     static constexpr std::size_t kMaxLiveEffects = 256;

@@ -45,7 +45,7 @@ public:
     void setListener(std::function<void(const std::string&)> fn) { listener_ = std::move(fn); }
 
     void add(std::string line);
-    static constexpr std::size_t capacity = 100000;
+    static constexpr std::size_t capacity = 10000;
 
 private:
     std::deque<std::string> lines_;
