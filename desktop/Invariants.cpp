@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "desktop/Dump.h"
@@ -36,6 +38,33 @@ std::string describe(const engine::Node& n, std::size_t index) {
     return what + ")";
 }
 
+// The kinds of target holding the most actions, and whether they are in the running scene:
+// "12 Sprite x 250 actions, off the scene; ...".
+std::string heaviestActionTargets() {
+    struct Held { int targets = 0, actions = 0; };
+    std::map<std::string, Held> byKind;
+    const engine::Node* scene = engine::Director::instance().runningScene();
+    engine::Director::instance().actionManager().forEachTarget([&](const engine::Node* target, int count) {
+        const engine::Node* top = target;
+        while (top->parent()) top = top->parent();
+        std::string kind = target->kind();
+        if (std::string cls = gameClassName(*target); !cls.empty()) kind += " " + cls;
+        kind += top == scene ? ", in the scene" : ", off the scene";
+        Held& h = byKind[kind];
+        ++h.targets;
+        h.actions += count;
+    });
+    std::vector<std::pair<std::string, Held>> sorted(byKind.begin(), byKind.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.actions > b.second.actions; });
+    std::string out;
+    for (std::size_t i = 0; i < sorted.size() && i < 3; ++i) {
+        if (!out.empty()) out += "; ";
+        out += std::to_string(sorted[i].second.targets) + " " + sorted[i].first + ": " +
+               std::to_string(sorted[i].second.actions) + " actions";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Invariants::check() {
@@ -63,7 +92,9 @@ std::string Invariants::checkTree() {
     }
     const auto actions = static_cast<std::size_t>(std::max(0, engine::Director::instance().actionManager().totalActions()));
     peakActions_ = std::max(peakActions_, actions);
-    if (actions > kMaxActions) return "the action manager holds " + std::to_string(actions) + " actions, more than " + std::to_string(kMaxActions);
+    if (actions > kMaxActions)
+        return "the action manager holds " + std::to_string(actions) + " actions, more than " +
+               std::to_string(kMaxActions) + " (" + heaviestActionTargets() + ")";
     if (nodes_ > peakNodes_) peakNodes_ = nodes_;
     if (particleSystems_ > peakParticleSystems_) peakParticleSystems_ = particleSystems_;
     return {};

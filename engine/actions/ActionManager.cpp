@@ -110,6 +110,13 @@ int ActionManager::totalActions() const {
     return n;
 }
 
+void ActionManager::forEachTarget(const std::function<void(const Node*, int)>& fn) const {
+    for (const Entry& e : entries_) {
+        const int n = static_cast<int>(std::count(e.removed.begin(), e.removed.end(), false));
+        if (n > 0) fn(e.target, n);
+    }
+}
+
 void ActionManager::pauseTarget(const Node* target) {
     if (Entry* e = find(target)) e->paused = true;
 }

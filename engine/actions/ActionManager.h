@@ -2,6 +2,7 @@
 // Runs every action of every node. Actions of one node update in the order they were
 // started, so the last one to set a property in a frame wins. Holds one reference to
 // each action and to each node that has actions.
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     void update(float dt);
     /// Total number of actions held (benchmarks, dumps).
     int totalActions() const;
+    /// Calls `fn(target, actions held)` for every target that holds actions (diagnostics).
+    void forEachTarget(const std::function<void(const Node*, int)>& fn) const;
 
 private:
     struct Entry {

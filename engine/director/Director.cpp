@@ -98,8 +98,13 @@ void Director::replaceScene(Scene* scene) {
         pushScene(scene);
         return;
     }
+    RefPtr<Scene> replaced = stack_.back();
     stack_.back() = scene;
     next_ = scene;
+    // A scene replaced before it ever ran ends here: nothing else would stop the actions and
+    // timers it started while it was made, and they would keep its nodes alive for good.
+    const bool stillListed = std::find(stack_.begin(), stack_.end(), replaced) != stack_.end();
+    if (replaced && replaced != running_ && !replaced->isRunning() && !stillListed) replaced->cleanup();
 }
 
 void Director::pushScene(Scene* scene) {

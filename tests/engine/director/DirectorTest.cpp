@@ -52,6 +52,35 @@ TEST(Director, ReplacingASceneStopsItsActionsAndTimersAndReleasesIt) {
     EXPECT_EQ(Director::instance().actionManager().totalActions(), 0);
 }
 
+// Two replacements in one frame (a double tap on a button that opens a scene): the first new
+// scene never runs. Its entry actions and timers, started while it was made, must go with it;
+// kept, they held its nodes for good and every double tap leaked a scene.
+TEST(Director, ASceneReplacedBeforeItRanGoesWithItsActionsAndTimers) {
+    Harness h;
+    h.run(Scene::create());
+    auto makeScene = [] {
+        Scene* scene = Scene::create();
+        auto* layer = createNode<Watched>();
+        scene->addChild(layer);
+        layer->runAction(RepeatForever::create(RotateBy::create(1, 90)));  // paused until it runs
+        layer->schedule("tick", [](float) {});
+        return scene;
+    };
+    Director::instance().replaceScene(makeScene());
+    Scene* second = makeScene();
+    Director::instance().replaceScene(second);
+    h.frames(2);
+    EXPECT_EQ(Director::instance().runningScene(), second);
+    EXPECT_EQ(Watched::alive, 1) << "only the scene that runs is left";
+    EXPECT_EQ(Director::instance().actionManager().totalActions(), 1);
+
+    // The same scene given twice stays.
+    Director::instance().replaceScene(second);
+    h.frames(1);
+    EXPECT_EQ(Director::instance().runningScene(), second);
+    EXPECT_EQ(Watched::alive, 1);
+}
+
 TEST(Director, BackKeyReachesKeyEnabledLayersOfTheRunningScene) {
     Harness h;
     Scene* scene = Scene::create();
