@@ -32,6 +32,18 @@ protected:
         game::resetGlobals();
     }
 
+    /// Shows `scene`: runs it as the first scene, or replaces the running one, and steps the
+    /// frame in which it starts.
+    void present(engine::Scene* scene) {
+        engine::Director& director = engine::Director::instance();
+        if (director.runningScene()) {
+            director.replaceScene(scene);
+            h.frames(1);
+        } else {
+            h.run(scene);
+        }
+    }
+
     /// The running scene's first layer of class T, or null.
     template <class T>
     static T* running() {

@@ -22,18 +22,23 @@
 
 namespace engine::testing {
 
-namespace {
-std::string makeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tb-test-XXXXXX").string();
+std::string makeTempFolder(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
-    // Never fall back to an existing folder: the harness removes what it made at the end.
-    if (!made) {
+    return made ? std::string(made) : std::string();
+}
+
+namespace {
+// A folder the harness owns and removes at the end: never fall back to an existing one.
+std::string makeOwnedFolder() {
+    std::string folder = makeTempFolder();
+    if (folder.empty()) {
         std::perror("tb test harness: mkdtemp");
         std::abort();
     }
-    return std::string(made);
+    return folder;
 }
 
 // The settings folder the latest harness made (it may be gone already).
@@ -55,7 +60,7 @@ void resetEngine() {
 Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourceRoot)) {
     resetEngine();
     if (root_.empty()) {
-        root_ = makeTempFolder();
+        root_ = makeOwnedFolder();
         ownsRoot_ = true;
     }
     // The store is on the user's folder (or none) when nothing chose one, or on the folder of
@@ -63,7 +68,7 @@ Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourc
     UserSettings& settings = UserSettings::instance();
     const std::string current = settings.folder();
     if (current.empty() || current == UserSettings::defaultFolder() || current == lastHarnessSettings()) {
-        settings_ = makeTempFolder();
+        settings_ = makeOwnedFolder();
         lastHarnessSettings() = settings_;
         settings.open(settings_);
     }

@@ -62,6 +62,10 @@ private:
     bool ownsRoot_ = false;
 };
 
+/// Makes a new empty folder named `prefix` plus six random characters in the system's
+/// temporary folder; empty when it cannot be made.
+std::string makeTempFolder(const char* prefix = "tb-test-");
+
 /// Depth-first search from `root` (root included) in drawing order.
 std::vector<Node*> findAll(Node* root, const std::function<bool(Node*)>& match);
 Node* findFirst(Node* root, const std::function<bool(Node*)>& match);

@@ -5,21 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include <unistd.h>
+#include "tests/support/Harness.h"
 
 namespace {
 struct TestDataHome {
     std::string folder;
-    TestDataHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-data-home-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (const char* made = ::mkdtemp(buf.data())) {
-            folder = made;
-            ::setenv("XDG_DATA_HOME", made, 1);
-        }
+    TestDataHome() : folder(engine::testing::makeTempFolder("tb-data-home-")) {
+        if (!folder.empty()) ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     }
     // Constructed before the settings store's first use, so destroyed after its last flush.
     ~TestDataHome() {

@@ -32,13 +32,7 @@ protected:
     /// A new salon (in place of the one running, if any) once its touches are on and the
     /// panel rests on page 1.
     CAT_hair_salon* ready() {
-        engine::Director& director = engine::Director::instance();
-        if (director.runningScene()) {
-            director.replaceScene(CAT_hair_salon::scene());
-            h.frames(1);
-        } else {
-            h.run(CAT_hair_salon::scene());
-        }
+        present(CAT_hair_salon::scene());
         h.wait(3);
         return salon();
     }

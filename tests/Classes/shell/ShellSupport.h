@@ -36,12 +36,8 @@ inline void resetGame() {
 /// The game's stored settings in a fresh temporary folder for the life of this object.
 class TempSettings {
 public:
-    TempSettings() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-shell-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        const char* made = ::mkdtemp(buf.data());
-        folder_ = made ? made : "tb-shell-settings";
+    TempSettings() : folder_(engine::testing::makeTempFolder("tb-shell-")) {
+        if (folder_.empty()) folder_ = "tb-shell-settings";
         engine::UserSettings::instance().open(folder_);
     }
     ~TempSettings() {

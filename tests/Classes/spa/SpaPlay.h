@@ -37,13 +37,7 @@ public:  // the steps are shared with free helpers of the suites
     /// and no sound recorded yet.
     Spa* start() {
         audio->clearRecords();
-        engine::Director& director = engine::Director::instance();
-        if (director.runningScene()) {
-            director.replaceScene(Spa::scene());
-            h.frames(1);
-        } else {
-            h.run(Spa::scene());
-        }
+        present(Spa::scene());
         spa = running<Spa>();
         h.wait(1.6f);
         return spa;
