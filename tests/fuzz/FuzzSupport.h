@@ -21,14 +21,23 @@ inline void quietLog() {
     (void)done;
 }
 
-/// A folder under the temporary folder for this process's files, made on first use.
+/// A folder under the temporary folder for this process's files, made on first use and
+/// removed when the process ends normally.
 inline const std::string& scratchFolder() {
-    static const std::string folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() / ("tb-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
-    return folder;
+    struct Scratch {
+        std::string path;
+        Scratch() {
+            std::filesystem::path p = std::filesystem::temp_directory_path() / ("tb-fuzz-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(p);
+            path = p.string();
+        }
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Scratch folder;
+    return folder.path;
 }
 
 /// Aborts with `what` when `ok` is false.

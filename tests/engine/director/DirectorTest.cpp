@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
+#include "engine/storage/UserSettings.h"
 #include "tests/support/Harness.h"
 
 namespace engine {
@@ -171,6 +173,10 @@ TEST(DirectorShutdownDeathTest, ProcessExitWithoutDestroyReleasesTheScenesFirst)
         {
             static Harness* h = new Harness;  // never destroyed: its end would shut the director down
             startBusyScene(*h);
+            // The harness's folders go by hand, since the harness itself must not end.
+            std::error_code ec;
+            std::filesystem::remove_all(h->resourceRoot(), ec);
+            std::filesystem::remove_all(UserSettings::instance().folder(), ec);
             std::exit(Busy::alive == 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "layer ended with its dispatchers whole");
