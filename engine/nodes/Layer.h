@@ -13,6 +13,9 @@ public:
     static Scene* create();
     bool init() override;
     const char* kind() const override { return "Scene"; }
+    /// Ends the scene for good (every action and timer stops) and tells the director's
+    /// scene-end observers.
+    void cleanup() override;
     /// Asked by the director when this scene replaces the running scene `old`: true when
     /// this scene takes `old` over and ends it itself later (a transition); the director
     /// then leaves `old` running.
