@@ -3,6 +3,7 @@
 // place their bottom-left corner at their position (they still scale and rotate about
 // their anchor point). A layer can take touches (all touches of an event at once, or one
 // at a time with a priority) and the back key; it registers while it is running.
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
 
@@ -28,11 +29,12 @@ public:
 };
 
 /// A new scene holding a new layer of type T (made by T::create()); the scene stays empty
-/// when the layer cannot be made.
+/// (logged) when the layer cannot be made.
 template <class T>
 Scene* sceneWith() {
     Scene* s = Scene::create();
     if (T* layer = T::create()) s->addChild(layer);
+    else log("Scene: its layer could not be made; the scene stays empty");
     return s;
 }
 
