@@ -19,6 +19,7 @@
 #include "VYRImage.h"
 #include "VYRNavigation.h"
 #include "VYRSound.h"
+#include "android/NativeEntry.h"
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
 #include "engine/net/HttpClient.h"
@@ -142,6 +143,23 @@ TEST_F(Leaving, TheNextScenesLoopsPlayOn) {
     h.back();
     EXPECT_FALSE(audio->isEffectLive(shower));
     EXPECT_FALSE(audio->isEffectLive(madeWithTheSpa));
+}
+
+// The application going to the background with a finger down: that touch ends there,
+// cancelled (its end will not come), so the spa puts the shower back and its loop stops.
+TEST_F(Leaving, TheBackgroundEndsTheTouchesDown) {
+    const unsigned shower = showerInTheSpa();
+    Spa* spa = running<Spa>();
+    ASSERT_EQ(spa->showerSoundOn, 1);
+    game::nativeEnterBackground();
+    game::nativeEnterForeground();
+    h.frames(1);
+    EXPECT_EQ(spa->heldTool, 0);
+    EXPECT_EQ(spa->showerSoundOn, 0);
+    EXPECT_FALSE(audio->isEffectLive(shower));
+    h.up({300, 700});  // the finger lifts after the return: nothing more happens
+    h.frames(1);
+    EXPECT_EQ(spa->heldTool, 0);
 }
 
 // Two fingers lifted in one frame on two activity buttons open one activity: one report, one
