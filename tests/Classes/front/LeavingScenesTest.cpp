@@ -76,6 +76,21 @@ public:  // the steps are named in the tests' tables
         return latestLoop();
     }
 
+    // The spa with a loop of its own started while it was made (its tools hide the chrome
+    // while they are held, so home cannot be pressed during their loops); finger 0 rests.
+    unsigned loopMadeWithTheSpa() {
+        unsigned loop = 0;
+        VYRNavigation::presentView([&] {
+            engine::Scene* spa = Spa::scene();
+            loop = VYRSound::playEffect("Shower.mp3", true);
+            return spa;
+        });
+        h.wait(1.6f);
+        h.down({384, 40});
+        h.frames(1);
+        return loop;
+    }
+
     // The ways out of an activity with finger 0 still down.
     void backKey() { h.back(); }
     void home() {
@@ -101,6 +116,8 @@ TEST_F(Leaving, NoToolLoopOutlivesItsActivity) {
         {"salon, home", &Leaving::combInTheSalon, &Leaving::home},
         {"salon, replacement", &Leaving::combInTheSalon, &Leaving::replacement},
         {"spa, back key", &Leaving::showerInTheSpa, &Leaving::backKey},
+        {"spa, home", &Leaving::loopMadeWithTheSpa, &Leaving::home},
+        {"spa, back key with its own loop", &Leaving::loopMadeWithTheSpa, &Leaving::backKey},
         {"spa, replacement", &Leaving::showerInTheSpa, &Leaving::replacement},
     };
     for (const Case& c : cases) {
