@@ -178,6 +178,10 @@ private:
 /// Runs an action `times` times.
 class Repeat : public ActionInterval {
 public:
+    /// The most passes of an action that takes no time (all run in one frame).
+    static constexpr unsigned kMaxInstantRepeats = 1000;
+    /// Null without an action; more than kMaxInstantRepeats passes of an action that takes
+    /// no time are made kMaxInstantRepeats, with a log line.
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -224,7 +228,9 @@ private:
     Curve curve_;
 };
 
-/// The named eases, as creators over EaseAction.
+/// The named eases, as creators over EaseAction. A negative (or NaN) rate is taken as 1 and
+/// an elastic period of 0 (or not finite) as the default, each with a log line: either
+/// would send the node to infinity or NaN.
 struct Ease {
     static EaseAction* in(ActionInterval* a, float rate);
     static EaseAction* out(ActionInterval* a, float rate);
