@@ -162,6 +162,30 @@ TEST_F(ActionsTest, ARepeatOfAnInstantRunsAtMostAThousandTimesInItsFrame) {
     EXPECT_EQ(calls, 5000);
 }
 
+TEST_F(ActionsTest, AnInfiniteDurationIsAVeryLongOne) {
+    // A sequence reckons its steps' times from its own progress: an infinite delay in one
+    // made every step's progress NaN (0 x infinity), and the node's position with it.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (const bool eased : {false, true}) {
+        SCOPED_TRACE(eased ? "eased" : "plain");
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        LogRecord::instance().clear();
+        ActionInterval* a = Sequence::create(MoveBy::create(1, {100, 0}), DelayTime::create(kInf));
+        EXPECT_TRUE(LogRecord::instance().contains("Action: duration inf s taken as 1e+09 s"));
+        EXPECT_TRUE(std::isfinite(a->duration()));
+        node->runAction(eased ? Ease::backOut(a) : a);
+        h.wait(0.5f);
+        EXPECT_TRUE(std::isfinite(node->position().x));
+        h.wait(0.6f);
+        if (!eased) {
+            EXPECT_FLOAT_EQ(node->position().x, 100);
+        }
+        EXPECT_TRUE(std::isfinite(node->position().x));
+        EXPECT_EQ(node->numberOfRunningActions(), 1) << "still waiting";
+    }
+}
+
 TEST_F(ActionsTest, RepeatForeverCarriesTimeOverAndRunsInstantsEachRound) {
     int calls = 0;
     node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }))));
