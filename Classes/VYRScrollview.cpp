@@ -161,8 +161,11 @@ void VYRScroll::moveToPreviousPage() {
 
 void VYRScroll::resetPosition() {
     const engine::Size win = window();
-    if (horizontal()) moveStrip({startPoint_.x + halfWidth_, startPoint_.y}, kResetTime);
-    else if (vertical()) moveStrip({startPoint_.x, win.height - halfHeight_}, kResetTime);
+    // The reset stops a settle still running but is no settle itself: a finger landing on
+    // the strip in the same frame does not keep it from the start.
+    stopSettle();
+    if (horizontal()) menu_->runAction(engine::MoveTo::create(kResetTime, {startPoint_.x + halfWidth_, startPoint_.y}));
+    else if (vertical()) menu_->runAction(engine::MoveTo::create(kResetTime, {startPoint_.x, win.height - halfHeight_}));
 }
 
 void VYRScroll::applyHidden(bool hidden) { menu_->setVisible(!hidden); }

@@ -80,11 +80,11 @@ public:
     /// Sets the pager up as `create` describes; false when the base layer fails.
     bool init(const engine::RefArray* items, int gap, engine::Vec2 start, SlideDirection1 direction);
 
-    /// Moves the strip to its end in 0.1 s.
+    /// Moves the strip to its end in 0.1 s (in place of a glide or page move still running).
     void moveToNextPage();
-    /// Moves the strip back to its start in 0.1 s.
+    /// Moves the strip back to its start in 0.1 s (in place of a glide or page move still running).
     void moveToPreviousPage();
-    /// Moves the strip to its start in 0.001 s.
+    /// Moves the strip to its start in 0.001 s (a glide or page move still running stops).
     void resetPosition();
     /// Hides (true) or shows the strip; the layer keeps handling touches.
     void applyHidden(bool hidden);

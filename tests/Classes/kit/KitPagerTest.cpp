@@ -201,6 +201,16 @@ TEST(KitPager, ResetPositionReturnsToTheStart) {
     p.pager->moveToPreviousPage();
     p.h.wait(0.1f);
     EXPECT_NEAR(p.strip().x, kStart, 1e-2);
+
+    // A reset asked for in the frame in which a finger lands on the strip (a category
+    // opened by another finger) still brings the strip to its start.
+    p.settleAtEnd();
+    p.pager->resetPosition();
+    p.h.down({300, kBandY});
+    p.h.frames(2);
+    EXPECT_NEAR(p.strip().x, kStart, 1e-3);
+    p.h.up({300, kBandY});
+    p.h.frames(1);
 }
 
 TEST(KitPager, TouchOffAndScrollingOff) {
