@@ -90,8 +90,18 @@ void RotateTo::startWithTarget(Node* target) {
 
 // --- jumps --------------------------------------------------------------------------
 
+namespace {
+// A jump height that is not a number (or infinite) would put the node at NaN: such a jump
+// runs along the ground.
+float usableHeight(float height) {
+    if (std::isfinite(height)) return height;
+    log("Jump: height %f taken as 0", static_cast<double>(height));
+    return 0;
+}
+}  // namespace
+
 JumpBy* JumpBy::create(float d, Vec2 delta, float height, int jumps) {
-    return autoreleased(new JumpBy(d, delta, height, jumps));
+    return autoreleased(new JumpBy(d, delta, usableHeight(height), jumps));
 }
 
 void JumpBy::startWithTarget(Node* target) {
@@ -112,7 +122,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float d, Vec2 end, float height, int jumps) {
-    return autoreleased(new JumpTo(d, end, height, jumps));
+    return autoreleased(new JumpTo(d, end, usableHeight(height), jumps));
 }
 
 void JumpTo::startWithTarget(Node* target) {

@@ -85,7 +85,8 @@ private:
     float end_;
 };
 
-/// Hops by an offset: `jumps` arcs of `height` (negative dips down).
+/// Hops by an offset: `jumps` arcs of `height` (negative dips down; NaN or infinite is
+/// taken as 0, with a log line).
 class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, Vec2 delta, float height, int jumps);

@@ -186,6 +186,22 @@ TEST_F(ActionsTest, AnInfiniteDurationIsAVeryLongOne) {
     }
 }
 
+TEST_F(ActionsTest, AJumpWhoseHeightIsNotFiniteRunsAlongTheGround) {
+    for (const float height : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(height);
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        LogRecord::instance().clear();
+        node->runAction(JumpBy::create(1, {100, 0}, height, 2));
+        EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+        h.wait(0.5f);
+        EXPECT_NEAR(node->position().x, 50, 1);
+        EXPECT_EQ(node->position().y, 0);
+        h.wait(0.6f);
+        EXPECT_EQ(node->position(), Vec2(100, 0));
+    }
+}
+
 TEST_F(ActionsTest, RepeatForeverCarriesTimeOverAndRunsInstantsEachRound) {
     int calls = 0;
     node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }))));
