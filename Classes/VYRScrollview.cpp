@@ -243,6 +243,11 @@ void VYRScroll::onTouchCancelled(engine::Touch* touch) {
     onTouchEnded(touch);
 }
 
+void VYRScroll::onExit() {
+    forgetTouch();
+    Layer::onExit();
+}
+
 void VYRScroll::settle(const engine::Touch* touch) {
     if (!scrollingIsOff_) {
         // A flattened layer has no band: only the bounds count then.

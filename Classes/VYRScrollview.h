@@ -114,6 +114,8 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     /// Ends the touch as a lifted one.
     void onTouchCancelled(engine::Touch* touch) override;
+    /// Leaving the stage forgets the drag under way: its end will not come here.
+    void onExit() override;
 
     /// Touch priority of pagers: ahead of the menus.
     static constexpr int kTouchPriority = -150;

@@ -404,6 +404,20 @@ TEST(KitPager, ANewTouchTakesTheStripFromItsSettle) {
     EXPECT_EQ(p.strip().x, grabbed - 20);
 }
 
+TEST(KitPager, APagerTakenOffTheStageMidDragIsFreeWhenItComesBack) {
+    Pager p;
+    p.h.down({400, kBandY}, 3);
+    p.h.move({390, kBandY}, 3);
+    p.h.frames(1);
+    engine::RefPtr<VYRScroll> keep(p.pager);
+    p.pager->removeFromParent();  // its touch's end will never reach it
+    p.h.up({390, kBandY}, 3);
+    p.scene->addChild(p.pager, 20);
+    p.h.frames(1);
+    p.drag({{400, kBandY}, {395, kBandY}, {390, kBandY}});
+    EXPECT_EQ(p.strip().x, kStart - 20);
+}
+
 TEST(KitPager, UnderTheHostsViewScalingTheBandIsWhereTheStripIsDrawn) {
     // The host's banner at the bottom: the scene is squeezed to 0.91 of its height about its
     // top edge, so the band's centre (y 120) is drawn at 1024 - 904 x 0.91 = 201.36 and the
