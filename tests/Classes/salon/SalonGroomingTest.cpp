@@ -246,17 +246,18 @@ TEST_F(Grooming, CombsPurgeNeverCostsATextureInUse) {
 }
 
 // A cut piece falls from the tool tip to the lower left for roots left of x 462 and to the
-// lower right otherwise, lives 2 s, is larger for longer strands and shows a lock of the
-// strand's colour, curly once the strand was curled.
+// lower right otherwise, lives 2 s, is larger for longer strands (by the length the cut
+// leaves) and shows a lock of the strand's colour, curly once the strand was curled.
 TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
     struct Case {
         int strand;
         float length;
+        float d;     // the cut's distance below the root
         float side;  // sign of the gravity's x
         float scale;
     };
     const Case cases[] = {
-        {0, 1.2f, -1, 5}, {31, 1.0f, -1, 3}, {32, 0.4f, +1, 2}, {48, 0.25f, +1, 1}, {48, 1.6f, +1, 7},
+        {0, 1.2f, 160, -1, 3}, {31, 1.0f, 100, -1, 2}, {32, 0.4f, 45, +1, 1}, {48, 1.0f, 100, +1, 2}, {48, 0.3f, 10, +1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strand);
@@ -264,7 +265,7 @@ TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
         pick(3, &CAT_hair_salon::trimmer);
         const salon::HairPoint root = salon::kHairPoints[static_cast<std::size_t>(c.strand)];
         s->strands[static_cast<std::size_t>(c.strand)]->setScaleY(c.length);
-        const Vec2 at{root.x, root.y - 30};  // on a band's edge: nothing is cut
+        const Vec2 at{root.x, root.y - c.d};
         touchAt(at);
         const auto pieces = piecesOf(c.strand);
         ASSERT_FALSE(pieces.empty());
@@ -283,9 +284,10 @@ TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
     }
     s->strandCurled[0] = 1;
     s->strandColour[0] = 4;
-    touchAt({148, 545});
+    touchAt({148, 530});
+    ASSERT_FALSE(piecesOf(0).empty());
     EXPECT_EQ(piecesOf(0).back()->texture()->name(), "Hair_Color_Curly4.png");
-    liftAt({148, 545});
+    liftAt({148, 530});
 }
 
 // A falling piece leaves the scene once its 2 s and its particle are over, and `cutPiece`
