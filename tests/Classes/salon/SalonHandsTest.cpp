@@ -226,6 +226,39 @@ TEST_F(Hands, RestingPalmNeverBlocksTheFingerThatPicksAndUsesATool) {
     EXPECT_EQ(s->scissorsMode, 1);
 }
 
+// Two fingers tapping two tools in one frame select one tool, the later finger's, and only
+// its loop plays; their lifting in the next frame changes nothing more.
+TEST_F(Hands, TwoToolTapsInOneFrameSelectOneTool) {
+    struct Case {
+        int page;
+        VYRImage* CAT_hair_salon::*first;
+        VYRImage* CAT_hair_salon::*second;
+        int CAT_hair_salon::*mode;
+        int loops;
+    };
+    const Case cases[] = {
+        {1, &CAT_hair_salon::comb, &CAT_hair_salon::dryer, &CAT_hair_salon::dryerMode, 0},
+        {3, &CAT_hair_salon::scissors, &CAT_hair_salon::trimmer, &CAT_hair_salon::trimmerMode, 1},
+        {2, &CAT_hair_salon::straightener, &CAT_hair_salon::curler, &CAT_hair_salon::curlerMode, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        s = ready();
+        toPage(c.page);
+        const Vec2 a = drawnAt(s->*c.first), b = drawnAt(s->*c.second);
+        h.down(screen(a), 1);
+        h.down(screen(b), 2);
+        h.frames(1);
+        EXPECT_EQ(liveLoops(), c.loops);
+        h.up(screen(a), 1);
+        h.up(screen(b), 2);
+        h.frames(1);
+        EXPECT_EQ(s->*c.mode, 1);
+        EXPECT_EQ(pulsingTools(), 1);
+        EXPECT_GT((s->*c.second)->numberOfRunningActions(), 0);
+    }
+}
+
 // Two colour bottles tapped in one frame, or within the cap's 0.1 s turn: one cap ends
 // open, and the hair is tinted with exactly the colour it records.
 TEST_F(Hands, QuickBottleTapsLeaveOneCapOpenAndTheColourShownIsRecorded) {
@@ -409,7 +442,7 @@ TEST_F(Hands, ToolHeldStillOnTheHairDropsNoMorePieces) {
         SCOPED_TRACE(tool == &CAT_hair_salon::scissors ? "scissors" : "trimmer");
         s = ready();
         pick(3, tool);
-        const Vec2 at{300, 600};
+        const Vec2 at{148, 540};  // 35 below the left strand's root: cut to 0.2, it ends under the tool
         h.down(screen(at));
         h.frames(1);
         h.move(screen(at));
