@@ -110,6 +110,15 @@ public:
             }
         return best;
     }
+    /// Keeps the strands' lengths, to grow them back to later.
+    void keepLengths() {
+        lengths_.clear();
+        for (const VYRImage* strand : salon->strands) lengths_.push_back(strand->scaleY());
+    }
+    /// The strands back at the lengths kept.
+    void growBack() {
+        for (std::size_t i = 0; i < lengths_.size(); ++i) salon->strands[i]->setScaleY(lengths_[i]);
+    }
     /// Drops the falling pieces (a long run would otherwise pile them up between frames).
     void clearPieces() {
         for (auto& piece : salon->fallingPieces) piece->removeFromParent();
@@ -121,6 +130,7 @@ public:
 
 private:
     Harness h_;
+    std::vector<float> lengths_;
 };
 
 void reportDecodes(benchmark::State& state, std::size_t before) {
@@ -206,8 +216,7 @@ void BM_SalonScissorsScrub(benchmark::State& state) {
     b.pick(3, &CAT_hair_salon::scissors);
     CAT_hair_salon* salon = b.salon;
     const engine::Vec2 p = b.densest();
-    std::vector<float> lengths;
-    for (const VYRImage* strand : salon->strands) lengths.push_back(strand->scaleY());
+    b.keepLengths();
     engine::Director& director = engine::Director::instance();
     std::size_t most = 0;
     for (auto _ : state) {
@@ -224,7 +233,7 @@ void BM_SalonScissorsScrub(benchmark::State& state) {
         b.h().up(p);
         state.SetIterationTime(moving.count() / kMovesASecond);
         b.clearPieces();
-        for (std::size_t i = 0; i < lengths.size(); ++i) salon->strands[i]->setScaleY(lengths[i]);
+        b.growBack();
     }
     state.counters["pieces"] = static_cast<double>(most);
 }
@@ -247,13 +256,12 @@ void BM_SalonFrameWithFallingPieces(benchmark::State& state) {
     b.pick(3, &CAT_hair_salon::scissors);
     CAT_hair_salon* salon = b.salon;
     const engine::Vec2 p = b.densest();
-    std::vector<float> lengths;
-    for (const VYRImage* strand : salon->strands) lengths.push_back(strand->scaleY());
+    b.keepLengths();
     b.h().down(p);
     // Pieces fall only from strands that get shorter: the hair grows back before each move.
     auto refill = [&] {
         for (int n = 0; salon->fallingPieces.size() < kPieces; ++n) {
-            for (std::size_t i = 0; i < lengths.size(); ++i) salon->strands[i]->setScaleY(lengths[i]);
+            b.growBack();
             b.h().move({p.x + static_cast<float>(n % 2), p.y});
         }
         while (salon->fallingPieces.size() > kPieces) {

@@ -18,7 +18,6 @@
 namespace {
 
 using engine::Vec2;
-using salontest::Salon;
 
 constexpr int kLeftStrand = 0;  // (148, 575), on the left of the head, hanging down at length 1
 constexpr Vec2 kLeftRoot{148, 575};
@@ -26,18 +25,8 @@ constexpr Vec2 kLeftRoot{148, 575};
 /// The point `d` units straight below the left strand's root.
 Vec2 belowLeftRoot(float d) { return {kLeftRoot.x, kLeftRoot.y - d}; }
 
-class Grooming : public Salon {
+class Grooming : public salontest::ReadySalon {
 protected:
-    CAT_hair_salon* s = nullptr;
-    void SetUp() override {
-        Salon::SetUp();
-        s = ready();
-    }
-    /// Selects a tool: its page, then a tap on it.
-    void pick(int page, VYRImage* CAT_hair_salon::*tool) {
-        toPage(page);
-        tapTool(s->*tool);
-    }
     /// One move at a point (after a touch down there), left down.
     void touchAt(Vec2 p) {
         h.down(screen(p));

@@ -21,22 +21,12 @@
 namespace {
 
 using engine::Vec2;
-using salontest::Salon;
 
 constexpr Vec2 kParkedProbe{451212, -10000};
 constexpr Vec2 kParkedAfterUse{12000, 12000};
 
-class Hands : public Salon {
+class Hands : public salontest::ReadySalon {
 protected:
-    CAT_hair_salon* s = nullptr;
-    void SetUp() override {
-        Salon::SetUp();
-        s = ready();
-    }
-    void pick(int page, VYRImage* CAT_hair_salon::*tool) {
-        toPage(page);
-        tapTool(s->*tool);
-    }
     /// The system cancels finger `id`, at layer point p.
     void cancel(Vec2 p, int id = 0) {
         engine::Director::instance().handleTouch(engine::TouchPhase::Cancelled, id, h.toView(screen(p)));
@@ -328,11 +318,7 @@ TEST_F(Hands, TapInTheFramesAfterAPageTurnSelectsTheToolAsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.framesAfter << " frames after");
         s = ready();
-        h.down(screen({c.x0, 40}));
-        h.frames(1);
-        h.move(screen({c.x1, 40}));
-        h.frames(1);
-        h.up(screen({c.x1, 40}));
+        panelDrag(c.x0, c.x1, 0);
         h.frames(c.framesAfter);
         ASSERT_NE(s->toolPanel->position().x, -768.0f);  // still settling
         tapTool(s->*c.tool);
@@ -346,11 +332,7 @@ TEST_F(Hands, TapInTheFramesAfterAPageTurnSelectsTheToolAsDrawn) {
     // Page 3 to 4, and the colour bottle at once: page 5 rests under the finger.
     s = ready();
     toPage(3);
-    h.down(screen({720, 40}));
-    h.frames(1);
-    h.move(screen({400, 40}));
-    h.frames(1);
-    h.up(screen({400, 40}));
+    panelDrag(720, 400, 0);
     h.frames(8);
     ASSERT_NE(s->toolPanel->position().x, -2304.0f);
     tapTool(s->colourBottle);
@@ -358,11 +340,7 @@ TEST_F(Hands, TapInTheFramesAfterAPageTurnSelectsTheToolAsDrawn) {
     EXPECT_EQ(s->currentPage, 5);
     EXPECT_NEAR(s->toolPanel->position().x, -3072, 1);
     // And back from 5 to 4: a bottle still drawn is tapped, page 5 comes back.
-    h.down(screen({60, 40}));
-    h.frames(1);
-    h.move(screen({400, 40}));
-    h.frames(1);
-    h.up(screen({400, 40}));
+    panelDrag(60, 400, 0);
     h.frames(1);
     ASSERT_EQ(s->currentPage, 4);
     tapTool(s->bottles[0]);
@@ -385,11 +363,7 @@ TEST_F(Hands, NewDragTakesThePanelFromItsSettle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.framesAfter << " frames after, drag " << c.dx);
         s = ready();
-        h.down(screen({720, 40}));
-        h.frames(1);
-        h.move(screen({400, 40}));
-        h.frames(1);
-        h.up(screen({400, 40}));
+        panelDrag(720, 400, 0);
         h.frames(c.framesAfter);
         const float grabbed = s->toolPanel->position().x;
         ASSERT_GT(grabbed, -768.0f);
