@@ -485,7 +485,7 @@ void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
 void CAT_hair_salon::fingerDown(const engine::Touch& touch) {
     if (strokeFinger != kNoFinger && strokeHolds) return;  // one finger holds the tool: others rest
     if (!hitPoint(touch.location())) return;
-    if (strokeFinger != kNoFinger) endStroke(true);  // the resting finger gives way, as if lifted
+    if (strokeFinger != kNoFinger) endStroke();  // the resting finger gives way, as if lifted
     strokeFinger = touch.id();
     strokeHolds = false;
     readTouch(touch);
@@ -513,10 +513,13 @@ void CAT_hair_salon::touchBegan() {
 int CAT_hair_salon::pageUnderFinger() const {
     const std::optional<engine::Vec2> p = toolPanel->hitPoint(convertToWorldSpace(touchPoint));
     if (!p) return currentPage;
-    for (std::size_t k = 0; k < panelPages.size(); ++k) {
-        const engine::Rect box = panelPages[k]->boundingBox();
-        if (p->x >= box.minX() && p->x < box.maxX()) return static_cast<int>(k) + 1;
-    }
+    auto under = [&](int page) {
+        const engine::Rect box = panelPages[static_cast<std::size_t>(page - 1)]->boundingBox();
+        return p->x >= box.minX() && p->x <= box.maxX();
+    };
+    if (under(currentPage)) return currentPage;
+    for (int page = 1; page <= kPages; ++page)
+        if (under(page)) return page;
     return currentPage;
 }
 
@@ -648,17 +651,12 @@ void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) {
     const engine::Touch* touch = strokeTouchIn(touches);
     if (!touch) return;
     touchPoint = hitPoint(touch->location()).value_or(kNowhere);
-    endStroke(true);
+    endStroke();
 }
 
 void CAT_hair_salon::onTouchesCancelled(const engine::TouchList& touches) { onTouchesEnded(touches); }
 
-void CAT_hair_salon::onExit() {
-    if (strokeFinger != kNoFinger) endStroke(false);
-    Layer::onExit();
-}
-
-void CAT_hair_salon::endStroke(bool stopSounds) {
+void CAT_hair_salon::endStroke() {
     strokeFinger = kNoFinger;
     strokeHolds = false;
     smallProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
@@ -666,7 +664,7 @@ void CAT_hair_salon::endStroke(bool stopSounds) {
     engine::log("x=%.f y=%.f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
     engine::log("layer===%d", currentPage);
     settlePanel();
-    if (stopSounds) VYRSound::stopAllEffects();
+    VYRSound::stopAllEffects();
     for (VYRImage* strand : strands) strand->stopAllActions();
     if (combMode) combTouched.fill(0);
     if (dryerMode) {

@@ -16,8 +16,9 @@
 // A finger that holds neither rests: the next finger to land takes over, and the resting
 // finger's touch ends there as if it had been lifted. So a palm on the screen never blocks
 // the finger that picks a tool and uses it, and a second finger never disturbs the stroke of
-// the finger that holds the tool. A cancelled touch ends like a lifted one; leaving the scene
-// mid-stroke ends the stroke too (its sounds are the scene change's to stop).
+// the finger that holds the tool. A cancelled touch ends like a lifted one (the director
+// cancels the touches still down when the back key comes or the scene changes, so leaving
+// mid-stroke ends the stroke too).
 //
 // Ownership: everything the scene shows is a child of the layer (or of its panel pages) and
 // lives as long as the scene; the slots below only point at it. The frame loops are held by
@@ -107,8 +108,6 @@ public:
     void onTouchesEnded(const engine::TouchList& touches) override;
     /// A cancelled touch (a call, a system gesture, the background) ends like a lifted one.
     void onTouchesCancelled(const engine::TouchList& touches) override;
-    /// Leaving the scene mid-stroke ends the stroke (without touching the sounds).
-    void onExit() override;
     /// The back key: the selection scene at once.
     void keyBackClicked() override;
 
@@ -210,9 +209,8 @@ private:
     bool toolSelected() const;
     /// Marks the stroke finger as holding once it drags the panel or has a tool where it works.
     void noteHolding();
-    /// The stroke finger's touch ends (lifted, cancelled, given way or the scene left);
-    /// `stopSounds`: the touch end's stop of the sound effects.
-    void endStroke(bool stopSounds);
+    /// The stroke finger's touch ends (lifted, cancelled or given way to another finger).
+    void endStroke();
     /// The page drawn under the touch point (the page on show while the panel rests).
     int pageUnderFinger() const;
     /// The panel is on its settling move.
