@@ -485,7 +485,7 @@ void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
 void CAT_hair_salon::fingerDown(const engine::Touch& touch) {
     if (strokeFinger != kNoFinger && strokeHolds) return;  // one finger holds the tool: others rest
     if (!hitPoint(touch.location())) return;
-    if (strokeFinger != kNoFinger) endStroke();  // the resting finger gives way, as if lifted
+    if (strokeFinger != kNoFinger) endStroke(false);  // the resting finger gives way
     strokeFinger = touch.id();
     strokeHolds = false;
     readTouch(touch);
@@ -595,7 +595,7 @@ void CAT_hair_salon::startToolLoop() {
         if (loop.selectsDryer) dryerMode = 1;
         if (loop.stopsStrands)
             for (int s = 0; s < lastStrand; ++s) strands[static_cast<std::size_t>(s)]->stopAllActions();
-        if (soundOn()) VYRSound::playEffect(loop.file, true);
+        if (soundOn()) toolLoopId = VYRSound::playEffect(loop.file, true);
         return;
     }
 }
@@ -651,12 +651,19 @@ void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) {
     const engine::Touch* touch = strokeTouchIn(touches);
     if (!touch) return;
     touchPoint = hitPoint(touch->location()).value_or(kNowhere);
-    endStroke();
+    endStroke(true);
 }
 
-void CAT_hair_salon::onTouchesCancelled(const engine::TouchList& touches) { onTouchesEnded(touches); }
+// The director cancels the touches still down when the scene changes, after the next scene
+// was made: its sounds must play on.
+void CAT_hair_salon::onTouchesCancelled(const engine::TouchList& touches) {
+    const engine::Touch* touch = strokeTouchIn(touches);
+    if (!touch) return;
+    touchPoint = hitPoint(touch->location()).value_or(kNowhere);
+    endStroke(false);
+}
 
-void CAT_hair_salon::endStroke() {
+void CAT_hair_salon::endStroke(bool lifted) {
     strokeFinger = kNoFinger;
     strokeHolds = false;
     smallProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
@@ -664,7 +671,13 @@ void CAT_hair_salon::endStroke() {
     engine::log("x=%.f y=%.f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
     engine::log("layer===%d", currentPage);
     settlePanel();
-    VYRSound::stopAllEffects();
+    if (lifted) {
+        VYRSound::stopAllEffects();
+    } else {
+        if (toolLoopId) VYRSound::stopEffect(toolLoopId);
+        if (spraySoundId) VYRSound::stopEffect(spraySoundId);
+    }
+    toolLoopId = 0;
     for (VYRImage* strand : strands) strand->stopAllActions();
     if (combMode) combTouched.fill(0);
     if (dryerMode) {

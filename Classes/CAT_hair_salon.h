@@ -14,11 +14,12 @@
 // ignored in all its phases. The stroke finger holds the tool once a tool is selected while it
 // is above the panel (where the tool works), and it holds the panel once it has dragged it.
 // A finger that holds neither rests: the next finger to land takes over, and the resting
-// finger's touch ends there as if it had been lifted. So a palm on the screen never blocks
-// the finger that picks a tool and uses it, and a second finger never disturbs the stroke of
-// the finger that holds the tool. A cancelled touch ends like a lifted one (the director
-// cancels the touches still down when the back key comes or the scene changes, so leaving
-// mid-stroke ends the stroke too).
+// finger's touch ends there as a cancelled one. So a palm on the screen never blocks the
+// finger that picks a tool and uses it, and a second finger never disturbs the stroke of the
+// finger that holds the tool. A cancelled touch ends like a lifted one, except that it stops
+// only the stroke's own sounds: the director cancels the touches still down when the back key
+// comes or the scene changes, after the next scene was made, and that scene's sounds play on.
+// Leaving mid-stroke thus ends the stroke too.
 //
 // Ownership: everything the scene shows is a child of the layer (or of its panel pages) and
 // lives as long as the scene; the slots below only point at it. The frame loops are held by
@@ -138,6 +139,7 @@ public:
     std::array<int, kBottles> bottleOpen{};  ///< the cap of bottle k is open
     salon::HairColour sprayColour{};   ///< the colour of the last tapped bottle
     unsigned spraySoundId = 0;         ///< the looping spray sound
+    unsigned toolLoopId = 0;           ///< the tool's looping sound started by the touch, 0 for none
     int sprayPlaying = 0;              ///< the spray sound was started since the last bottle tap
     engine::Vec2 touchBeganPoint;      ///< touch point at the last touch begin
     engine::Vec2 dragPoint;            ///< touch point at the last touch move
@@ -209,8 +211,10 @@ private:
     bool toolSelected() const;
     /// Marks the stroke finger as holding once it drags the panel or has a tool where it works.
     void noteHolding();
-    /// The stroke finger's touch ends (lifted, cancelled or given way to another finger).
-    void endStroke();
+    /// The stroke finger's touch ends: lifted (every effect stops), or cancelled or given way
+    /// to another finger (the stroke's own loop and the spray stop; other sounds, such as
+    /// those of a scene that takes over, play on).
+    void endStroke(bool lifted);
     /// The page drawn under the touch point (the page on show while the panel rests).
     int pageUnderFinger() const;
     /// The panel is on its settling move.

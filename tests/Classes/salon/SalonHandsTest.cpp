@@ -12,6 +12,7 @@
 #include "VYRImage.h"
 #include "VYRLayer.h"
 #include "VYRParticle.h"
+#include "VYRSound.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
@@ -64,7 +65,8 @@ protected:
 // A cancelled touch ends like a lifted one, whether the system cancels the one finger or
 // every finger (the game going to the background): the loop stops, no strand keeps
 // animating, the smoke and the probes are parked, the comb lets go, and a half-dragged
-// panel settles on a page.
+// panel settles on a page. A sound the stroke did not start plays on (a cancel may come
+// with a scene change, after the next scene started its own).
 TEST_F(Hands, CancelledTouchEndsLikeALiftedOne) {
     enum class How { Cancel, Background };
     struct Case {
@@ -99,9 +101,12 @@ TEST_F(Hands, CancelledTouchEndsLikeALiftedOne) {
                 ASSERT_EQ(liveLoops(), 1);
                 ASSERT_GT(strandsAnimating() + (c.tool == &CAT_hair_salon::comb), 0);
             }
+            const unsigned other = VYRSound::playEffect("Shower.mp3", true);
             if (how == How::Cancel) cancel(c.to);
             else engine::Director::instance().cancelAllTouches();
             h.wait(0.3f);
+            EXPECT_TRUE(audio->isEffectLive(other));
+            VYRSound::stopEffect(other);
             EXPECT_EQ(liveLoops(), 0);
             EXPECT_EQ(strandsAnimating(), 0);
             EXPECT_GE(s->dryerSmoke->position().x, kParkedAfterUse.x);  // parked after use, or never used
