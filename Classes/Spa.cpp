@@ -499,6 +499,12 @@ float atY(float design) { return design * fy(); }
 
 void place(engine::Node* node, Vec2 p) { node->setPosition(p); }
 void park(engine::Node* node, Vec2 design = spa::kParked) { node->setPosition(at(design)); }
+/// A bottle back on its page. A hint hop asked for while it was away ends here: it would
+/// carry the bottle back to where it was parked.
+void bottleHome(engine::Node* panelBottle) {
+    panelBottle->stopActionByTag(kHopTag);
+    place(panelBottle, at(spa::kBottleHome));
+}
 
 /// Plays `file` while the sound is on; the id, or 0.
 unsigned playIfOn(const char* file, bool loop = false) { return music == 1 ? VYRSound::playEffect(file, loop) : 0; }
@@ -721,7 +727,7 @@ void Spa::playArrivalPrompt() {
 void Spa::putBackHairWash() {
     stopPour(shampooBottle, kShampooHandBackTag);
     shampooBottle->imageChange("shampoo_bottle_animation-1.png");
-    place(panelShampooBottle, at(spa::kBottleHome));
+    bottleHome(panelShampooBottle);
     park(shampooBottle);
     park(drops);
     shampooSpongeReady = shampooBottleState = shampooFoamOpacity = 0;
@@ -730,7 +736,7 @@ void Spa::putBackHairWash() {
 
 void Spa::putBackFaceWash() {
     stopPour(faceBottle, kFaceHandBackTag);
-    place(panelFaceBottle, at(spa::kBottleHome));
+    bottleHome(panelFaceBottle);
     park(faceBottle);
     park(drops);
     faceSpongeReady = faceBottleState = 0;
@@ -1044,10 +1050,7 @@ void dragBottle(Spa& s, const Bottle& b, Vec2 finger) {
 
 /// The bottle shown on its page again; the dragged copy and its markers out of sight.
 void showBottleOnPanel(Spa& s, const Bottle& b) {
-    // A hint hop asked for while the bottle was away ends here: it would carry the bottle
-    // back to where it was parked.
-    (s.*b.panel)->stopActionByTag(kHopTag);
-    place(s.*b.panel, at(spa::kBottleHome));
+    bottleHome(s.*b.panel);
     park(s.*b.bottle);
     park(s.*b.marker);
     park(s.*b.shadow, spa::kParkedFar);

@@ -126,11 +126,18 @@ TEST_F(SpaFingers, RestingFingersDoNotStopAnotherFromCarryingATool) {
         h.frames(1);
         EXPECT_EQ(spa->toolPicked, 0);
         EXPECT_EQ(spa->settingItem->scale(), 1);
+        EXPECT_EQ(spa->shampooBottle->position(), Vec2(213, 735));
+        EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0)) << "the palm moved no panel";
+        // With the palm still down, another finger swipes to the next page.
+        down({420, 30}, hand + 1);
+        h.frames(1);
+        move({220, 30}, hand + 1);
+        h.frames(1);
+        up({220, 30}, hand + 1);
         for (int k = 2; k < hand; ++k) up(c.resting[static_cast<std::size_t>(k - 1)], k);
         h.wait(0.3f);
-        EXPECT_EQ(spa->currentPage, 1);
-        EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0));
-        EXPECT_EQ(spa->shampooBottle->position(), Vec2(213, 735));
+        EXPECT_EQ(spa->currentPage, 2);
+        EXPECT_EQ(spa->toolPanel->position(), Vec2(-768, 0));
     }
 }
 
@@ -202,7 +209,12 @@ TEST_F(SpaFingers, ACancelledTouchEndsLikeALiftedOne) {
             if (background) {
                 engine::Director::instance().cancelAllTouches();
             } else {
-                cancel(c.to, 0);
+                cancel({30, 500}, 1);  // the resting finger first: the stroke goes on
+                h.frames(1);
+                move(c.to + Vec2{5, 0}, 0);
+                h.frames(1);
+                EXPECT_EQ(spa->touchPoint, c.to + Vec2(5, 0));
+                cancel(c.to + Vec2{5, 0}, 0);
             }
             h.wait(1.0f);  // the one-shot rubbing sounds end on their own, as after a lift
             EXPECT_EQ(spa->toolPicked, 0);
@@ -266,17 +278,25 @@ TEST_F(SpaTaps, ASpongeTappedWhileItsBottlePoursLeavesTheBottleOnItsPage) {
         int page;
         Vec2 spot;
         VYRImage* Spa::*panelBottle;
+        bool leave;  // the page is left while the bottle pours
     };
-    for (const Case c : {Case{1, {213, 735}, &Spa::panelShampooBottle}, Case{2, {279, 572}, &Spa::panelFaceBottle}}) {
-        SCOPED_TRACE(c.page);
+    const Case cases[] = {
+        {1, {213, 735}, &Spa::panelShampooBottle, false},
+        {2, {279, 572}, &Spa::panelFaceBottle, false},
+        {1, {213, 735}, &Spa::panelShampooBottle, true},
+        {2, {279, 572}, &Spa::panelFaceBottle, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << (c.leave ? ", left while pouring" : ""));
         start();
         toPage(c.page);
         stroke({195, 245}, {{200, 400}, c.spot, c.spot});
         h.tap(c.spot);  // pours; the bottle comes back 1.5 s later
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < (c.leave ? 1 : 8); ++i) {
             h.tap({571, 177});  // not ready yet: the bottle is asked to hop
             h.wait(0.2f);
         }
+        if (c.leave) swipe(-200);
         h.wait(2.0f);
         EXPECT_EQ((spa->*c.panelBottle)->position(), Vec2(195, 245));
         expectEverythingPutAway(*spa);
