@@ -578,17 +578,12 @@ void Spa::onTouchesEnded(const engine::TouchList& touches) {
     touchEnded();
 }
 
-void Spa::onTouchesCancelled(const engine::TouchList& touches) { onTouchesEnded(touches); }
-
-void Spa::onExit() {
-    if (trackedTouch_ >= 0) {
-        // The finger's end will never come here: end the stroke now, where it is.
-        leaving_ = true;
-        trackedTouch_ = -1;
-        touchEnded();
-        leaving_ = false;
-    }
-    Layer::onExit();
+void Spa::onTouchesCancelled(const engine::TouchList& touches) {
+    // The system took the finger (a call, the background, the back key, a scene change):
+    // the stroke ends as if lifted, but no hint is spoken into whatever comes next.
+    quietRelease_ = true;
+    onTouchesEnded(touches);
+    quietRelease_ = false;
 }
 
 void Spa::keyBackClicked() { chromeBackKey(); }
@@ -1234,13 +1229,13 @@ void Spa::releaseFaceBottle(int) { letGoOfBottle(*this, SpaRules::kFaceWash); }
 void Spa::releaseShampooSponge(int) {
     place(panelShampooSponge, at(spa::kSpongeHome));
     park(shampooSponge);
-    if (washable == 1 && !leaving_) playIfOn("clean it with shower.mp3");
+    if (washable == 1 && !quietRelease_) playIfOn("clean it with shower.mp3");
 }
 
 void Spa::releaseFaceSponge(int) {
     place(panelFaceSponge, at(spa::kSpongeHome));
     park(faceSponge);
-    if (washable == 1 && !leaving_) playIfOn("hey shower time.mp3");
+    if (washable == 1 && !quietRelease_) playIfOn("hey shower time.mp3");
 }
 
 void Spa::releaseCreamBrush(int n) {

@@ -46,14 +46,13 @@ public:
     /// location in the spa layer's own space in `touchPoint` (the space every box and every
     /// height limit of the spa is in, scaled view or not). Began picks a tool up or starts
     /// a panel swipe; moved drags the tool or the panel; ended puts the tool back and
-    /// settles the swipe, and a cancelled touch ends the same way.
+    /// settles the swipe. A cancelled touch (the system took it: a call, the background,
+    /// the back key or a scene change mid-stroke) ends the same way, without the spoken
+    /// hints of a release.
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
     void onTouchesCancelled(const engine::TouchList& touches) override;
-    /// Leaving with a finger down (the back key mid-stroke): the stroke ends as a cancelled
-    /// one would, without the spoken hints of a release, and the finger is forgotten.
-    void onExit() override;
     /// The back key: the selection scene, at once.
     void keyBackClicked() override;
 
@@ -331,5 +330,5 @@ private:
     int trackedTouch_ = -1;     ///< id of the lead finger; -1 while none is down
     bool panelTaken_ = false;   ///< this touch has moved the panel (and stopped its settle)
     float panelDragOrigin_ = 0; ///< the panel's x when this touch took it
-    bool leaving_ = false;      ///< the scene is being left: releases say nothing
+    bool quietRelease_ = false; ///< a cancelled touch ends: releases say nothing
 };

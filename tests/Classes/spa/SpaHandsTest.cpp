@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "LavelScreen.h"
 #include "Spa.h"
 #include "VYRButtonImage.h"
 #include "VYRImage.h"
@@ -233,41 +232,55 @@ TEST_F(SpaFingers, ACancelledTouchEndsLikeALiftedOne) {
     }
 }
 
-TEST_F(SpaFingers, LeavingMidStrokeLaysTheToolDownQuietly) {
+TEST_F(SpaFingers, AStrokeTheSystemEndsPutsTheToolDownWithoutAWord) {
+    struct Way {
+        const char* name;
+        void (*end)(SpaPlay&, Vec2 at);
+        int hints;  // "clean it with shower.mp3" after rubbing foam in
+    };
+    const Way ways[] = {
+        {"lifted", [](SpaPlay& t, Vec2 at) { t.up(at, 0); }, 1},
+        {"cancelled", [](SpaPlay& t, Vec2 at) { t.cancel(at, 0); }, 0},
+        {"the game goes to the background", [](SpaPlay&, Vec2) { engine::Director::instance().cancelAllTouches(); }, 0},
+        {"the back key", [](SpaPlay& t, Vec2) { t.backKey(); }, 0},
+    };
     struct Case {
         const char* name;
         Vec2 from;
         std::vector<Vec2> path;
+        bool rubs;
     };
     const Case cases[] = {
-        {"rubbing foam in", {571, 177}, {{300, 760}, {440, 780}}},
-        {"rinsing", {645, 900}, {{376, 800}}},
+        {"rubbing foam in", {571, 177}, {{300, 760}, {440, 780}}, true},
+        {"rinsing", {645, 900}, {{376, 800}}, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        start();
-        pour({213, 735});
-        h.wait(1.0f);  // the sponge's take-me hop
-        down(c.from, 0);
-        h.frames(1);
-        for (Vec2 p : c.path) {
-            move(p, 0);
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            start();
+            pour({213, 735});
+            h.wait(1.0f);  // the sponge's take-me hop
+            down(c.from, 0);
             h.frames(1);
+            for (Vec2 p : c.path) {
+                move(p, 0);
+                h.frames(1);
+            }
+            engine::RefPtr<Spa> stroked(spa);  // still readable after the back key
+            audio->clearRecords();
+            way.end(*this, c.path.back());
+            h.frames(1);
+            EXPECT_EQ(stroked->toolPicked, 0);
+            EXPECT_EQ(stroked->heldTool == spa::kShower, false);
+            EXPECT_EQ(stroked->showerSoundOn, 0);
+            EXPECT_EQ(stroked->settingItem->scale(), 1);
+            for (const Home& home : homes(*stroked)) EXPECT_EQ(home.node->position(), home.spot) << home.name;
+            EXPECT_EQ(played("clean it with shower.mp3"), c.rubs ? way.hints : 0);
+            // A finger still down lifts later, wherever the game is by then.
+            h.up(c.path.back(), 0);  // the view is not scaled: the spa's points are the child's
+            h.frames(1);
+            EXPECT_EQ(stroked->toolPicked, 0);
         }
-        engine::RefPtr<Spa> left(spa);
-        audio->clearRecords();
-        h.back();
-        ASSERT_NE(running<LavelScreen>(), nullptr);
-        EXPECT_EQ(left->toolPicked, 0);
-        EXPECT_EQ(left->heldTool == spa::kShower, false);
-        EXPECT_EQ(left->showerSoundOn, 0);
-        EXPECT_EQ(left->settingItem->scale(), 1);
-        for (const Home& home : homes(*left)) EXPECT_EQ(home.node->position(), home.spot) << home.name;
-        EXPECT_EQ(played("clean it with shower.mp3"), 0) << "no voice over the next scene";
-        // The finger lifts in the selection scene.
-        h.up(c.path.back(), 0);  // the view is not scaled: the spa's points are the child's
-        h.frames(1);
-        EXPECT_EQ(left->toolPicked, 0);
     }
 }
 

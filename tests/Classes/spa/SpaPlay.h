@@ -69,6 +69,8 @@ public:  // the steps are shared with free helpers of the suites
         engine::Director::instance().handleTouch(engine::TouchPhase::Cancelled, id,
                                                  engine::testing::Harness::toView(seen(p)));
     }
+    /// The device's back key, then a frame.
+    void backKey() { h.back(); }
     /// `n` points back and forth between a and b.
     static std::vector<Vec2> rub(Vec2 a, Vec2 b, int n) {
         std::vector<Vec2> out;
