@@ -92,6 +92,7 @@ TEST(HairPoints, EveryPointLiesOnTheCatsScalp) {
         for (float dx : {-4.0f, 4.0f})
             for (float dy : {-4.0f, 4.0f}) EXPECT_GT(alphaAt(p.x + dx, p.y + dy), 200) << "point " << i;
     }
+    engine::AutoreleasePool::current().drain();  // the pool's reference goes; ours dies with `cat`
 }
 
 TEST(HairColours, TableAndGroups) {
