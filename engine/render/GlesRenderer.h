@@ -85,6 +85,10 @@ public:
     Size outputSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Texture pages in use now.
     std::size_t pageCount() const;
+    /// The floor the frame benchmarks measure against: the last frame's vertices drawn again
+    /// onto the output in a single draw call, with one page and one blend function (nothing
+    /// when the frame had no page or more vertices than one call reaches).
+    void drawLastFrameInOneCall();
 
 private:
     struct Gl;  // the GL objects and the frame's scratch
