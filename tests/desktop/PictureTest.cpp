@@ -30,9 +30,11 @@ struct Picture {
 Picture readPicture(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::RefPtr<engine::Texture2D> t(engine::Texture2D::createWithPngData(data, file.string(), true));
-    if (!t) return {};
-    return {t->pixelsWide(), t->pixelsHigh(), t->pixels()};  // opaque: premultiplying changed nothing
+    Picture picture;
+    if (engine::Texture2D* t = engine::Texture2D::createWithPngData(data, file.string(), true))
+        picture = {t->pixelsWide(), t->pixelsHigh(), t->pixels()};  // opaque: premultiplying changed nothing
+    engine::AutoreleasePool::current().drain();  // the texture goes
+    return picture;
 }
 
 // Each pixel the mean of four, as the smaller reference pictures were made.

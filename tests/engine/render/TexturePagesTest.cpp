@@ -13,13 +13,19 @@ RefPtr<Texture2D> image(int w, int h) {
     return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4)), "img"));
 }
 
+// Drains the autorelease pool when a case ends, so its textures go.
+class TexturePagesTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::current().drain(); }
+};
+
 bool overlap(const PagePlace& a, const PagePlace& b) {
     constexpr int k = TexturePages::kBorder;
     return a.page == b.page && a.x - k < b.x + b.width + k && b.x - k < a.x + a.width + k && a.y - k < b.y + b.height + k &&
            b.y - k < a.y + a.height + k;
 }
 
-TEST(TexturePages, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
+TEST_F(TexturePagesTest, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
     TexturePages pages(256, 1024);
     std::vector<RefPtr<Texture2D>> images;
     std::vector<const Texture2D*> batch;
@@ -53,7 +59,7 @@ TEST(TexturePages, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
     EXPECT_EQ(pages.find(huge.get()), nullptr);
 }
 
-TEST(TexturePages, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
+TEST_F(TexturePagesTest, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
     TexturePages pages(128, 1024);
     auto a = image(100, 70), b = image(100, 70), c = image(10, 10);
     pages.place({a.get(), b.get()});  // two pages: each takes one
