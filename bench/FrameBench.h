@@ -91,6 +91,7 @@ public:
     }
 
     int drawCalls() const { return renderer_->lastDrawCalls(); }
+    double walkSeconds() const { return renderer_->lastWalkSeconds(); }
     std::string description() const { return renderer_->description(); }
 
 private:
@@ -105,20 +106,22 @@ private:
 template <class F>
 void measureFrames(benchmark::State& state, FrameBench& bench, F alsoPaused) {
     for (int i = 0; i < 10; ++i) bench.frame(), bench.oneCall();  // warm: uploads, targets, shader compiles
-    std::vector<double> frames, floors;
+    std::vector<double> frames, floors, walks;
     for (auto _ : state) {
         frames.push_back(secondsOf([&] { bench.frame(); }));
+        walks.push_back(bench.walkSeconds());
         state.PauseTiming();
         floors.push_back(secondsOf([&] { bench.oneCall(); }));
         alsoPaused();
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = bench.drawCalls();
+    state.counters["walk_ms"] = median(walks) * 1000;
     state.counters["ratio_to_one_call"] = median(frames) / median(floors);
 }
 
-/// The time the running scene's visit takes to fill a draw list (the engine's own share of a
-/// frame before the backend), as the counter engine_ms, measured while paused.
+/// The time the running scene's visit takes to fill a draw list, measured while paused. With
+/// the backend's walk of the list (walk_ms) it is the engine's own work of a frame.
 class VisitTimer {
 public:
     void operator()() {

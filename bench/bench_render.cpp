@@ -5,12 +5,14 @@
 // backend, waited for) of the title, the hair salon, the spa and the dress-up wardrobe,
 // settled for three seconds first. Counters: draw_calls (goal: at most 4 for the salon, the
 // spa and the dress-up), ratio_to_one_call (the frame over the same vertices drawn in one
-// draw call with one texture page; goal: at most 1.2) and engine_ms (the scene's visit into
-// the draw list; goal, with the backend's own walk, under 0.1 ms). Needs the game and its
-// resource pack; skipped otherwise.
+// draw call with one texture page; goal: at most 1.2), visit_ms (the scene's visit into the
+// draw list) and walk_ms (the backend's walk of it into vertices and draw steps): the
+// engine's own work, together under 0.1 ms. Needs the game and its resource pack; skipped
+// otherwise.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/FrameBench.h"
 #include "engine/audio/AudioEngine.h"
@@ -28,16 +30,20 @@ namespace {
 struct SceneCase {
     const char* name;
     engine::Scene* (*make)();
+    std::vector<engine::Vec2> taps;  // played after settling, as the tour does before its picture
 };
 #ifdef TB_BENCH_TITLE_SCENE
-constexpr SceneCase kScenes[] = {
-    {"title", [] { return HelloWorld::scene(); }},
-    {"salon", [] { return CAT_hair_salon::scene(); }},
-    {"spa", [] { return Spa::scene(); }},
-    {"dressup", [] { return DressUp::scene(); }},
+const SceneCase kScenes[] = {
+    {"title", [] { return HelloWorld::scene(); }, {}},
+    {"salon", [] { return CAT_hair_salon::scene(); }, {}},
+    {"spa", [] { return Spa::scene(); }, {}},
+    // The tour's dress-up: hair style, eye colour, necklace, dress and shoes chosen, the
+    // shoes' strip left open.
+    {"dressup", [] { return DressUp::scene(); },
+     {{135, 135}, {390, 270}, {63, 135}, {425, 270}, {363, 135}, {605, 270}, {513, 135}, {445, 270}, {663, 135}, {305, 270}}},
 };
 #else
-constexpr SceneCase kScenes[] = {{"title", nullptr}, {"salon", nullptr}, {"spa", nullptr}, {"dressup", nullptr}};
+const SceneCase kScenes[] = {{"title", nullptr, {}}, {"salon", nullptr, {}}, {"spa", nullptr, {}}, {"dressup", nullptr, {}}};
 #endif
 
 void renderFrame(benchmark::State& state, const SceneCase& c) {
@@ -52,9 +58,11 @@ void renderFrame(benchmark::State& state, const SceneCase& c) {
     game::resetGlobals();
 #endif
     f.settle(c.make(), 3);
+    for (engine::Vec2 p : c.taps) f.harness().tap(p);
+    f.harness().wait(0.3f);
     bench::VisitTimer visit;
     bench::measureFrames(state, f, [&] { visit(); });
-    state.counters["engine_ms"] = visit.medianMs();
+    state.counters["visit_ms"] = visit.medianMs();
     state.counters["quads"] = static_cast<double>(engine::Director::instance().drawList().size());
     state.SetLabel(std::string(c.name) + ", " + f.description());
     engine::AudioEngine::setInstance(nullptr);

@@ -156,6 +156,8 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height) {
     return nullptr;
 }
 
+bool EglContext::anyIsCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
 bool EglContext::makeCurrent() {
     if (!eglMakeCurrent(egl_->display, egl_->surface, egl_->surface, egl_->context)) {
         engine::log("EglContext: cannot make the context current (error 0x%x)", eglGetError());

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -501,7 +502,9 @@ void GlesRenderer::draw(const DrawList& list) {
     lastDrawCalls_ = 0;
     if (!gl.program) return;
     placeAndUpload(list);
+    const auto walkStart = std::chrono::steady_clock::now();
     gather(list);
+    lastWalkSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
 
     glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(Vertex)), gl.vertices.data(), GL_STREAM_DRAW);

@@ -74,6 +74,8 @@ public:
     const std::string& description() const { return description_; }
     /// Draw calls of the latest frame drawn.
     int lastDrawCalls() const { return lastDrawCalls_; }
+    /// Seconds the latest frame's walk of the draw list took (its vertices and steps, before GL).
+    double lastWalkSeconds() const { return lastWalkSeconds_; }
 
     /// Turns drawing in render() on or off (headless runs draw only what they capture).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
@@ -114,6 +116,7 @@ private:
     std::function<void()> present_;
     std::string description_;
     int lastDrawCalls_ = 0;
+    double lastWalkSeconds_ = 0;
 };
 
 }  // namespace engine
