@@ -92,6 +92,7 @@ public:
 
     int drawCalls() const { return renderer_->lastDrawCalls(); }
     double walkSeconds() const { return renderer_->lastWalkSeconds(); }
+    std::size_t pageBytes() const { return renderer_->pageBytes(); }
     std::string description() const { return renderer_->description(); }
 
 private:
@@ -117,6 +118,7 @@ void measureFrames(benchmark::State& state, FrameBench& bench, F alsoPaused) {
     }
     state.counters["draw_calls"] = bench.drawCalls();
     state.counters["walk_ms"] = median(walks) * 1000;
+    state.counters["page_mb"] = static_cast<double>(bench.pageBytes()) / (1 << 20);
     state.counters["ratio_to_one_call"] = median(frames) / median(floors);
 }
 

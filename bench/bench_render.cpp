@@ -11,6 +11,7 @@
 // otherwise.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@
 #include "Classes/DressUp.h"
 #include "Classes/Globals.h"
 #include "Classes/HelloWorld.h"
+#include "Classes/AppDelegate.h"
 #include "Classes/Spa.h"
+#include "android/NativeEntry.h"
+#include "engine/base/FileUtils.h"
+#include "engine/storage/UserSettings.h"
 #endif
 
 namespace {
@@ -74,5 +79,43 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond);
     return true;
 }();
+
+// BM_FirstFrame: from the host's nativeInit (on a cold start: nothing decoded, nothing on the
+// GPU) to the first frame drawn and waited for: the backend made in the current context, the
+// game started, its first scene's images decoded, packed and uploaded, the frame drawn.
+// Goal: under 150 ms.
+void BM_FirstFrame(benchmark::State& state) {
+#ifdef TB_BENCH_TITLE_SCENE
+    auto context = desktop::EglContext::create(bench::FrameBench::kWidth, bench::FrameBench::kHeight);
+    if (!context) {
+        state.SkipWithError("no OpenGL ES 2.0 context through EGL");
+        return;
+    }
+    const std::string data = engine::testing::makeTempFolder();
+    engine::FileUtils::instance().setResourceRoot(TB_RESOURCE_DIR);
+    engine::UserSettings::instance().open(data);
+    engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
+    engine::TextureCache::instance().setLoadPixels(true);
+    AppDelegate::setDeviceLanguage("en");
+    for (auto _ : state) {
+        auto renderer = engine::GlesRenderer::createForCurrentContext(bench::FrameBench::kWidth, bench::FrameBench::kHeight);
+        engine::Director::instance().setRenderer(std::move(renderer));
+        game::nativeInit(bench::FrameBench::kWidth, bench::FrameBench::kHeight);
+        game::nativeRender(1.0f / 60);
+        glFinish();
+        state.PauseTiming();  // a cold start again: no director, no textures
+        engine::Director::destroy();
+        engine::TextureCache::instance().removeAllTextures();
+        engine::AutoreleasePool::current().drain();
+        state.ResumeTiming();
+    }
+    engine::AudioEngine::setInstance(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+#else
+    state.SkipWithError("built without the game");
+#endif
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

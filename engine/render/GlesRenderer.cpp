@@ -148,7 +148,6 @@ struct GlesRenderer::Gl {
     GLuint program = 0;
     GLint mapUniform = -1;
     GLuint vertexBuffer = 0, indexBuffer = 0;
-    std::size_t vertexCapacity = 0, indexCapacity = 0;  // bytes of the buffers' storage
     std::vector<GLuint> pageTextures;  // by page slot; 0: none
     std::vector<Target> targets;       // by nesting depth
     int targetWidth = 0, targetHeight = 0;
@@ -182,7 +181,6 @@ struct GlesRenderer::Gl {
         targets.clear();
         pageTextures.clear();
         vertexBuffer = indexBuffer = program = 0;
-        vertexCapacity = indexCapacity = 0;
         mapUniform = -1;
     }
 };
@@ -304,6 +302,16 @@ void GlesRenderer::setOutputSize(int width, int height) {
 
 std::size_t GlesRenderer::pageCount() const { return pages_->liveCount(); }
 
+std::size_t GlesRenderer::pageBytes() const {
+    std::size_t bytes = 0;
+    for (std::size_t slot = 0; slot < pages_->slotCount(); ++slot) {
+        if (!pages_->live(slot)) continue;
+        const Size s = pages_->pageSize(slot);
+        bytes += static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
+    }
+    return bytes;
+}
+
 void GlesRenderer::placeAndUpload(const DrawList& list) {
     // The textures the cache loaded since the last frame and the ones drawn without a place
     // yet go onto the pages in one packing.
@@ -373,12 +381,13 @@ void GlesRenderer::gather(const DrawList& list) {
     gl.indices.clear();
     gl.steps.clear();
 
-    Gl::Step* run = nullptr;  // the draw step quads are added to
-    // Vertices of the run before it has a page (colour fills only): their uv go to the page's white patch once it has one.
+    Gl::Step* run = nullptr;  // the draw step quads are added to (null after a mark; steps added only through startRun or after one)
     auto startRun = [&](int page, BlendFunc blend) {
         gl.steps.push_back({Gl::Op::Draw, page, blend, gl.vertices.size(), gl.indices.size(), 0});
         run = &gl.steps.back();
     };
+    // A run of colour fills only has no page yet; when a textured quad gives it one, the
+    // fills' uv go to that page's white patch.
     auto setWhite = [&](std::size_t from, int page) {
         const Vec2 w = pages_->whiteUv(static_cast<std::size_t>(page));
         for (std::size_t i = from; i < gl.vertices.size(); ++i) gl.vertices[i].u = w.x, gl.vertices[i].v = w.y;

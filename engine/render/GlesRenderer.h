@@ -87,6 +87,8 @@ public:
     Size outputSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Texture pages in use now.
     std::size_t pageCount() const;
+    /// Bytes of GPU memory the pages take now.
+    std::size_t pageBytes() const;
     /// The floor the frame benchmarks measure against: the last frame's vertices drawn again
     /// onto the output in a single draw call, with one page and one blend function (nothing
     /// when the frame had no page or more vertices than one call reaches).

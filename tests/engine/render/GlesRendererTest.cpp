@@ -278,9 +278,12 @@ TEST_F(GlesRendererTest, NestedTargetsAreDrawnThroughTheirMeshes) {
 
 TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     engine::testing::Harness harness({kOut, kOut});
-    TextureCache::instance().setLoadPixels(true);
+    // A texture that holds no pixels of its own: its page is filled from its file.
+    TextureCache::instance().setLoadPixels(false);
     engine::testing::writePng(harness.resourceRoot() + "/yellow.png", 8, 8, 255, 255, 0);
     RefPtr<Texture2D> fromFile(TextureCache::instance().addImage("yellow.png"));
+    TextureCache::instance().setLoadPixels(true);
+    ASSERT_FALSE(fromFile->hasPixels());
     TextureCache::instance().removeAllTextures();
     auto mine = plain({0, 0, 255, 255}, 8);
     auto green = plain({0, 255, 0, 255}, 300);
@@ -288,6 +291,7 @@ TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     list.add(quad(32, 0, 32, 64, mine.get(), kWhite, BlendFunc::premultiplied()));
     list.add(quad(0, 0, 0, 0, green.get(), kWhite, BlendFunc::premultiplied()));
     draw();
+    EXPECT_TRUE(near(at(16, 32), {255, 255, 0}));
     EXPECT_EQ(renderer->pageCount(), 1u);
     green.reset();
     AutoreleasePool::current().drain();  // the last reference goes: the texture dies, its place is freed
