@@ -101,6 +101,22 @@ void BM_GridEffectFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GridEffectFrame)->Unit(benchmark::kMillisecond);
 
+// The finest grids the engine makes (kMaxGridCells a side): a vertex grid (waves) and a
+// tile grid (shaking tiles, new offsets every frame). Goal: the whole frame well under the
+// longest frame the runner steps (0.1 s), so no grid an effect asks for can stall a frame.
+void BM_FinestGridFrame(benchmark::State& state) {
+    GridFrame f;
+    if (!f.ready(state)) return;
+    engine::Scene* scene = f.makeScene(false);
+    f.settle(scene, 1);
+    constexpr engine::GridSize kFinest{engine::kMaxGridCells, engine::kMaxGridCells};
+    if (state.range(0) == 0) scene->runAction(engine::GridEffects::waves3D(1e6f, kFinest, 200000, 20));
+    else scene->runAction(engine::GridEffects::shakyTiles3D(1e6f, kFinest, 4, true));
+    measure(state, f);
+    state.SetLabel(f.label(state.range(0) == 0 ? "vertex grid" : "tile grid"));
+}
+BENCHMARK(BM_FinestGridFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void transitionFrame(benchmark::State& state, int kind) {
     GridFrame f;
     if (!f.ready(state)) return;
