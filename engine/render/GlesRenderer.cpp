@@ -409,6 +409,8 @@ void GlesRenderer::gather(const DrawList& list) {
             --depth;
             gl.steps.push_back({Gl::Op::EndTarget, -1, {}, 0, 0, 0});
             const DrawMesh& mesh = list.mesh(static_cast<std::size_t>(m.mesh));
+            // The finest grid the engine makes (128 x 128 tiles, four corners each) has just the
+            // vertices one call reaches.
             if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size() || mesh.positions.size() > kMostVertices) continue;
             // The target holds premultiplied colour, so the mesh's tint is premultiplied too.
             gl.steps.push_back({Gl::Op::Draw, kTargetPage, BlendFunc::premultiplied(), gl.vertices.size(), gl.indices.size(), 0});
@@ -603,28 +605,48 @@ void GlesRenderer::draw(const DrawList& list) {
 void GlesRenderer::drawLastFrameInOneCall() {
     Gl& gl = *gl_;
     const int page = pages_->firstLive();
-    if (!gl.program || page < 0 || gl.vertices.size() > kMostVertices) return;
-    // The frame's indices count from each step's first vertex; here all from the first.
-    std::vector<std::uint16_t>& all = gl.floorIndices;
-    all.clear();
-    for (const Gl::Step& step : gl.steps)
-        for (std::size_t i = step.firstIndex; i < step.firstIndex + step.indexCount; ++i)
-            all.push_back(static_cast<std::uint16_t>(step.firstVertex + gl.indices[i]));
+    if (!gl.program || page < 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(Vertex)), gl.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint16_t)), all.data(), GL_STREAM_DRAW);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindTexture(GL_TEXTURE_2D, gl.pageTextures[static_cast<std::size_t>(page)]);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glVertexAttribPointer(kStraight, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, straight)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(all.size()), GL_UNSIGNED_SHORT, nullptr);
+    // The frame's indices count from each step's first vertex; here from the first vertex of
+    // the call. A frame of more vertices than 16-bit indices reach takes one call per 65536.
+    std::vector<std::uint16_t>& all = gl.floorIndices;
+    std::size_t base = 0;
+    auto flush = [&] {
+        if (all.empty()) return;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint16_t)), all.data(), GL_STREAM_DRAW);
+        const auto* first = reinterpret_cast<const char*>(base * sizeof(Vertex));
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), first + offsetof(Vertex, x));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), first + offsetof(Vertex, u));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), first + offsetof(Vertex, r));
+        glVertexAttribPointer(kStraight, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), first + offsetof(Vertex, straight));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(all.size()), GL_UNSIGNED_SHORT, nullptr);
+        all.clear();
+    };
+    for (std::size_t s = 0; s < gl.steps.size(); ++s) {
+        const Gl::Step& step = gl.steps[s];
+        if (step.op != Gl::Op::Draw || step.indexCount == 0) continue;
+        std::size_t end = gl.vertices.size();  // the step's vertices end where the next draw's begin
+        for (std::size_t n = s + 1; n < gl.steps.size(); ++n)
+            if (gl.steps[n].op == Gl::Op::Draw) {
+                end = gl.steps[n].firstVertex;
+                break;
+            }
+        if (end - base > kMostVertices) {
+            flush();
+            base = step.firstVertex;
+        }
+        for (std::size_t i = step.firstIndex; i < step.firstIndex + step.indexCount; ++i)
+            all.push_back(static_cast<std::uint16_t>(step.firstVertex - base + gl.indices[i]));
+    }
+    flush();
 }
 
 void GlesRenderer::render(const DrawList& list) {

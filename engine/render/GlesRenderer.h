@@ -90,8 +90,8 @@ public:
     /// Bytes of GPU memory the pages take now.
     std::size_t pageBytes() const;
     /// The floor the frame benchmarks measure against: the last frame's vertices drawn again
-    /// onto the output in a single draw call, with one page and one blend function (nothing
-    /// when the frame had no page or more vertices than one call reaches).
+    /// onto the output in a single draw call (one per 65536 vertices, what 16-bit indices
+    /// reach), with one page and one blend function; nothing when the frame had no page.
     void drawLastFrameInOneCall();
 
 private:
