@@ -6,7 +6,8 @@ import com.marrowfen.host.HostRecord;
  * Stand-in for the engine's renderer: when the drawing surface exists it hands its size to
  * the game's native start-up (Java_com_marrowfen_engine_EngineRenderer_nativeInit); then,
  * once per frame, it asks the game to play a frame (nativeRender), until the game says that
- * its window has closed or the host ends; then the game shuts down (nativeShutdown).
+ * its window has closed or the host ends; then the game shuts down (nativeShutdown). The
+ * drawing view's touches reach the game through it too, on the renderer's thread.
  */
 public final class EngineRenderer {
     private EngineRenderer() {}
@@ -28,6 +29,18 @@ public final class EngineRenderer {
      *  Called on the renderer's thread, after its last frame. */
     public static native void nativeShutdown();
 
+    /** A finger touches the surface at ({@code x}, {@code y}) pixels from its top-left corner. */
+    public static native void nativeTouchesBegin(int id, float x, float y);
+
+    /** The finger {@code id} moved to ({@code x}, {@code y}). */
+    public static native void nativeTouchesMove(int id, float x, float y);
+
+    /** The finger {@code id} left the surface at ({@code x}, {@code y}). */
+    public static native void nativeTouchesEnd(int id, float x, float y);
+
+    /** The touch {@code id} was taken away from the view (the system took over the gesture). */
+    public static native void nativeTouchesCancel(int id, float x, float y);
+
     /** The drawing surface of {@code width} x {@code height} pixels was created (or made again). */
     public static void onSurfaceCreated(int width, int height) {
         HostRecord.say("drawing surface of " + width + " x " + height + " pixels ready, starting the game");
@@ -47,6 +60,23 @@ public final class EngineRenderer {
     /** The activity was resumed (a renderer event, on the renderer's thread). */
     public static void handleOnResume() {
         nativeOnResume();
+    }
+
+    /** A touch's phase, queued by the drawing view, carried out on the renderer's thread. */
+    public static void handleActionDown(int id, float x, float y) {
+        nativeTouchesBegin(id, x, y);
+    }
+
+    public static void handleActionMove(int id, float x, float y) {
+        nativeTouchesMove(id, x, y);
+    }
+
+    public static void handleActionUp(int id, float x, float y) {
+        nativeTouchesEnd(id, x, y);
+    }
+
+    public static void handleActionCancel(int id, float x, float y) {
+        nativeTouchesCancel(id, x, y);
     }
 
     /** The renderer stops for good: the game shuts down (its last call). */
