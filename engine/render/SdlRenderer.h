@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -41,13 +42,6 @@ struct SDL_Window;
 struct SDL_Vertex;
 
 namespace engine {
-
-/// Pixels read back from the output: RGBA bytes, top row first, opaque.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 class SdlRenderer final : public Renderer {
 public:
