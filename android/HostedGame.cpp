@@ -55,7 +55,7 @@ std::unique_ptr<engine::Renderer> makeRenderer(int width, int height) {
         engine::log("Renderer: %s", gles->description().c_str());
         return gles;
     }
-    engine::log("Renderer: none (no OpenGL ES 2.0 context is current on the renderer's thread); nothing is drawn");
+    engine::log("Renderer: none (no usable OpenGL ES 2.0 context is current on the renderer's thread); nothing is drawn");
     return std::make_unique<engine::NullRenderer>();
 }
 

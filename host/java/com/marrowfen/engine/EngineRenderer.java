@@ -6,7 +6,7 @@ import com.marrowfen.host.HostRecord;
  * Stand-in for the engine's renderer: when the drawing surface exists it hands its size to
  * the game's native start-up (Java_com_marrowfen_engine_EngineRenderer_nativeInit); then,
  * once per frame, it asks the game to play a frame (nativeRender), until the game says that
- * its window has closed or the host ends; then the game shuts down (nativeShutdown). The
+ * it has ended or the host ends; then the game shuts down (nativeShutdown). The
  * drawing view's touches reach the game through it too, on the renderer's thread.
  */
 public final class EngineRenderer {
@@ -16,7 +16,7 @@ public final class EngineRenderer {
     public static native void nativeInit(int width, int height);
 
     /** One frame of the game: queued host calls, timers, actions, a scene change, drawing;
-     *  false once the game's window has closed. */
+     *  false once the game has ended. */
     public static native boolean nativeRender();
 
     /** The activity goes to the background: the game pauses its sound. Renderer's thread. */
@@ -25,7 +25,7 @@ public final class EngineRenderer {
     /** The activity returns to the foreground: the game resumes its sound. Renderer's thread. */
     public static native void nativeOnResume();
 
-    /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, window).
+    /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, stored settings).
      *  Called on the renderer's thread, after its last frame. */
     public static native void nativeShutdown();
 
@@ -47,7 +47,7 @@ public final class EngineRenderer {
         nativeInit(width, height);
     }
 
-    /** Steps one frame; false once the game's window has closed. */
+    /** Steps one frame; false once the game has ended. */
     public static boolean renderFrame() {
         return nativeRender();
     }

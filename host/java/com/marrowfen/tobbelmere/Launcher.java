@@ -243,7 +243,7 @@ public final class Launcher {
     /**
      * The renderer thread, the game's own thread as on the device: it makes the drawing
      * surface's GL context current, creates the surface, which starts the game, steps frames
-     * until the launcher finishes or the game's window closes, and then shuts the game down.
+     * until the launcher finishes or the game ends, and then shuts the game down.
      */
     private static final class Renderer extends Thread {
         final int width;
@@ -285,14 +285,14 @@ public final class Launcher {
                 releaseSurface();
                 return;
             }
-            final boolean windowClosed = stepFrames(initStarted);
+            final boolean gameEnded = stepFrames(initStarted);
             try {
                 EngineRenderer.onRendererEnding();
             } catch (UnsatisfiedLinkError missing) {
                 HostRecord.say("the game library does not export that native: " + missing.getMessage());
             }
             releaseSurface();
-            if (windowClosed) {
+            if (gameEnded) {
                 exiting = true;
                 System.exit(0);
             }
@@ -320,14 +320,14 @@ public final class Launcher {
         }
 
         /** Steps frames (none while paused) and carries out the renderer events between them,
-         *  until the launcher finishes (false) or the game's window closes (true). The first
+         *  until the launcher finishes (false) or the game ends (true). The first
          *  frame's time since {@code initStarted} (before nativeInit) is said. */
         private boolean stepFrames(long initStarted) {
             boolean first = true;
             while (running) {
                 if (!paused) {
                     if (!EngineRenderer.renderFrame()) {
-                        HostRecord.say("the game's window closed");
+                        HostRecord.say("the game ended");
                         return true;
                     }
                     if (first) {
