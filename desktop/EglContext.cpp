@@ -5,6 +5,8 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -51,6 +53,15 @@ EGLDisplay platformDisplay(const PlatformChoice& choice) {
     return getPlatformDisplay(choice.platform, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
+// Contexts made on one display share its connection (EGL hands out one per platform), so
+// it is terminated only when the last of them goes.
+int& displayUsers(EGLDisplay display) {
+    static std::vector<std::pair<EGLDisplay, int>> users;
+    for (auto& [d, n] : users)
+        if (d == display) return n;
+    return users.emplace_back(display, 0).second;
+}
+
 }  // namespace
 
 struct EglContext::Egl {
@@ -69,7 +80,7 @@ struct EglContext::Egl {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        eglTerminate(display);
+        if (--displayUsers(display) == 0) eglTerminate(display);
     }
 
     // A pbuffer of w x h, or without pbuffer configurations a framebuffer with one colour
@@ -112,6 +123,7 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height) {
             egl->display = EGL_NO_DISPLAY;
             continue;
         }
+        ++displayUsers(egl->display);
         if (!eglBindAPI(EGL_OPENGL_ES_API)) continue;
         const EGLint pbufferConfig[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};

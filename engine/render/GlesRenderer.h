@@ -42,6 +42,8 @@
 namespace engine {
 
 class TexturePages;
+class TextureListener;
+class Texture2D;
 
 class GlesRenderer final : public Renderer {
 public:
@@ -89,9 +91,18 @@ private:
     GlesRenderer(int width, int height, unsigned outputFramebuffer);
     bool makeGlObjects();
     void draw(const DrawList& list);
+    // Places the images loaded or drawn since the last frame and uploads what waits.
+    void placeAndUpload(const DrawList& list);
+    // Walks the list into the frame's vertices, indices and steps.
+    void gather(const DrawList& list);
+    // The framebuffer of the target at `depth`, made (or remade for a new output size) on demand; 0 when refused.
+    unsigned targetAt(std::size_t depth);
 
     std::unique_ptr<Gl> gl_;
     std::unique_ptr<TexturePages> pages_;
+    std::unique_ptr<TextureListener> listener_;  // keeps pages_ and loaded_ up with the textures
+    std::vector<const Texture2D*> loaded_;       // loaded by the cache since the last frame
+    std::vector<unsigned> framebufferStack_;
     int width_ = 0, height_ = 0;
     unsigned outputFramebuffer_ = 0;  // where frames go: the framebuffer bound at creation
     bool drawEveryFrame_ = true;

@@ -33,7 +33,7 @@ struct TexturePages::Page {
     bool alive = true;
     bool hasStorage = false;
     bool whitePending = true;
-    bool full = false;  // refused a rectangle once: later packings skip it
+    bool full = false;  // a page of its own size (one large image, or the white patch alone): takes nothing more
     PagePlace white;
     std::vector<const Texture2D*> pending;
 };
@@ -86,7 +86,8 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
     };
     // The pages with room first, then new ones, until everything has a place.
     for (std::size_t slot = 0; !rects.empty(); ++slot) {
-        if (slot == pages_.size()) {
+        const bool fresh = slot == pages_.size();
+        if (fresh) {
             // An image that a page of the usual side cannot take beside its white patch gets
             // a page of its own, just large enough.
             constexpr int kWhite = kWhiteSide + kPadded;
@@ -113,8 +114,10 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
             if (r.was_packed) settle(slot, r);
             else left.push_back(r);
         }
-        // A new page that took nothing cannot take what is left: those are placed alone.
-        if (!left.empty()) page.full = true;
+        if (fresh && left.size() == rects.size()) {  // cannot happen: each one fits a fresh page
+            log("TexturePages: %zu images found no room", left.size());
+            break;
+        }
         rects = std::move(left);
     }
 }
@@ -145,6 +148,18 @@ void TexturePages::markAllPending() {
         page->whitePending = page->alive;
     }
     for (const auto& [texture, place] : places_) pages_[static_cast<std::size_t>(place.page)]->pending.push_back(texture);
+}
+
+int TexturePages::firstLive() const {
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->alive) return static_cast<int>(i);
+    return -1;
+}
+
+void TexturePages::addWhitePage() {
+    Page* page = newPage(kWhiteSide + kPadded, kWhiteSide + kPadded);
+    page->full = true;
+    page->residents = 1;  // lives on with nothing placed
 }
 
 std::size_t TexturePages::slotCount() const { return pages_.size(); }

@@ -59,6 +59,10 @@ public:
     /// Marks every image of every live page as not uploaded (a lost context).
     void markAllPending();
 
+    /// The first live page, or -1.
+    int firstLive() const;
+    /// Makes a small page that holds nothing but its white patch (colour fills with no image yet).
+    void addWhitePage();
     /// Page slots made so far (live or dead); pages keep their index while they live.
     std::size_t slotCount() const;
     /// Whether the page in `slot` lives.
