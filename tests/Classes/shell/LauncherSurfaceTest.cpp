@@ -30,16 +30,18 @@ constexpr int kWidth = 768;  // the tour's frame, so that its pictures compare p
 constexpr int kHeight = 1024;
 
 // The console: each scene waits as long as the tour waits for it, the taps are the tour's
-// (design points, here in surface pixels from the top-left corner), and the comb (page 1 of
-// the tool panel) is drawn down through the hair. @ stands for the pictures' folder.
+// (design points, here in surface pixels from the top-left corner). Once the salon takes
+// touches (2.5 s after it opens) the comb (page 1 of the tool panel) is picked and drawn to
+// the right through the top of the hair, which turns the strands it caught that way. @ stands
+// for the pictures' folder.
 constexpr const char* kConsole[] = {
     "frames 30", "screenshot @/splash.png",
     "down 398 847", "frames 1", "up 398 847", "frames 90", "screenshot @/title.png",
     "down 384 661", "frames 1", "up 384 661", "frames 60", "screenshot @/selection.png",
     "down 570 734", "frames 1", "up 570 734", "frames 120", "screenshot @/salon.png",
-    "down 242 860", "frames 1", "up 242 860", "frames 10",
-    "down 300 260", "frames 1", "move 320 340", "frames 1", "move 340 420", "frames 1", "move 360 500", "frames 1",
-    "move 380 560", "frames 1", "up 380 560", "frames 2", "screenshot @/salon-combed.png",
+    "frames 40", "down 242 860", "frames 1", "up 242 860", "frames 10",
+    "down 300 300", "frames 1", "move 340 300", "frames 1", "move 380 305", "frames 1", "move 420 310", "frames 1",
+    "move 460 310", "frames 1", "up 460 310", "frames 2", "screenshot @/salon-combed.png",
     "quit",
 };
 
@@ -165,8 +167,8 @@ TEST_F(LauncherSurface, EachScreenshotShowsItsScene) {
         {"salon.png", "04-hair-salon.png"},
     };
     constexpr int kTolerance = 12;
-    constexpr double kSameScene = 0.9;
-    constexpr double kOtherScene = 0.6;
+    constexpr double kSameScene = 0.95;
+    constexpr double kOtherScene = 0.5;
     for (const Scene& s : scenes) {
         SCOPED_TRACE(s.shot);
         const Picture picture = shot(s.shot);
@@ -183,13 +185,13 @@ TEST_F(LauncherSurface, EachScreenshotShowsItsScene) {
     }
 }
 
-// The comb drawn down through the hair moves strands: the hair changes where it passed, and
-// the room around the cat stays as it was.
+// The comb drawn through the hair turns strands: the hair changes where it passed, and the
+// room around the cat stays as it was.
 TEST_F(LauncherSurface, TheStrokeOnTheHairChangesTheHair) {
     const Picture before = shot("salon.png");
     const Picture after = shot("salon-combed.png");
     ASSERT_EQ(after.width, kWidth);
-    constexpr Rect kHair{140, 220, 610, 640};
+    constexpr Rect kHair{260, 220, 520, 360};  // the top of the hair, where the comb passed
     constexpr Rect kWallAboveTheMirror{0, 0, kWidth, 90};
     EXPECT_LT(shareWithin(before, after, 12, kHair), 0.97) << "the hair did not move";
     EXPECT_GE(shareWithin(before, after, 12, kWallAboveTheMirror), 0.99);

@@ -50,7 +50,7 @@ foreach(pattern IN LISTS expected_out)
   string(SUBSTRING "${rest}" ${after} -1 rest)
 endforeach()
 # The renderer's thread says when its first frame is drawn, whenever the console has got to.
-if(NOT out MATCHES "host: first frame drawn [0-9.]+ ms after nativeInit\n")
+if(NOT out MATCHES "host: first frame drawn [0-9.]+ ms after nativeInit \\([0-9.]+ ms of the renderer thread's CPU time\\)\n")
   message(FATAL_ERROR "the launcher did not say when its first frame was drawn")
 endif()
 foreach(bad "does not export" "unknown command" "Exception" "UnsatisfiedLinkError" "no frames are played")

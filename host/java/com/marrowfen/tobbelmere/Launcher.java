@@ -9,6 +9,8 @@ import java.io.BufferedReader;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStreamReader;
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 import java.nio.charset.StandardCharsets;
 import java.util.Locale;
 import java.util.concurrent.Callable;
@@ -269,7 +271,7 @@ public final class Launcher {
         @Override
         public void run() {
             makeSurface();
-            final long initStarted = System.nanoTime();
+            final long[] initStarted = {System.nanoTime(), cpuTime()};
             try {
                 EngineRenderer.onSurfaceCreated(width, height);
             } catch (RuntimeException | Error e) {
@@ -298,6 +300,12 @@ public final class Launcher {
             }
         }
 
+        /** This thread's CPU time in nanoseconds (0 where the VM does not measure it). */
+        private static long cpuTime() {
+            ThreadMXBean threads = ManagementFactory.getThreadMXBean();
+            return threads.isCurrentThreadCpuTimeSupported() ? threads.getCurrentThreadCpuTime() : 0;
+        }
+
         /** The GL view's surface: an OpenGL ES 2.0 context made current on this thread. */
         private void makeSurface() {
             if (surfaceLibrary == null || surfaceLibrary.isEmpty()) {
@@ -321,8 +329,9 @@ public final class Launcher {
 
         /** Steps frames (none while paused) and carries out the renderer events between them,
          *  until the launcher finishes (false) or the game ends (true). The first
-         *  frame's time since {@code initStarted} (before nativeInit) is said. */
-        private boolean stepFrames(long initStarted) {
+         *  frame's time since {@code initStarted} (wall and this thread's CPU time in
+         *  nanoseconds, before nativeInit) is said. */
+        private boolean stepFrames(long[] initStarted) {
             boolean first = true;
             while (running) {
                 if (!paused) {
@@ -333,8 +342,9 @@ public final class Launcher {
                     if (first) {
                         first = false;
                         if (surface != null) surface.finish();
-                        HostRecord.say(String.format(Locale.ROOT, "first frame drawn %.1f ms after nativeInit",
-                                (System.nanoTime() - initStarted) / 1e6));
+                        HostRecord.say(String.format(Locale.ROOT,
+                                "first frame drawn %.1f ms after nativeInit (%.1f ms of the renderer thread's CPU time)",
+                                (System.nanoTime() - initStarted[0]) / 1e6, (cpuTime() - initStarted[1]) / 1e6));
                     }
                     synchronized (lock) {
                         ++framesPlayed;
