@@ -1,6 +1,8 @@
 package com.marrowfen.engine;
 
 import com.marrowfen.host.HostRecord;
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 
 /**
  * Stand-in for the engine's renderer: when the drawing surface exists it hands its size to
@@ -10,6 +12,10 @@ import com.marrowfen.host.HostRecord;
  * drawing view's touches reach the game through it too, on the renderer's thread.
  */
 public final class EngineRenderer {
+    private static final ThreadMXBean THREADS = ManagementFactory.getThreadMXBean();
+    private static volatile long initCalledNanos;
+    private static volatile long initCalledCpuNanos;
+
     private EngineRenderer() {}
 
     /** The game's start-up (the first call) or drawing-state restore (a later call). */
@@ -44,7 +50,24 @@ public final class EngineRenderer {
     /** The drawing surface of {@code width} x {@code height} pixels was created (or made again). */
     public static void onSurfaceCreated(int width, int height) {
         HostRecord.say("drawing surface of " + width + " x " + height + " pixels ready, starting the game");
+        initCalledCpuNanos = threadCpuNanos();
+        initCalledNanos = System.nanoTime();
         nativeInit(width, height);
+    }
+
+    /** System.nanoTime() when nativeInit was last called: the host's start-up is timed from it. */
+    public static long initCalledNanos() {
+        return initCalledNanos;
+    }
+
+    /** The renderer thread's CPU time (threadCpuNanos) when nativeInit was last called. */
+    public static long initCalledCpuNanos() {
+        return initCalledCpuNanos;
+    }
+
+    /** The calling thread's CPU time in nanoseconds (0 where the VM does not measure it). */
+    public static long threadCpuNanos() {
+        return THREADS.isCurrentThreadCpuTimeSupported() ? THREADS.getCurrentThreadCpuTime() : 0;
     }
 
     /** Steps one frame; false once the game has ended. */

@@ -9,8 +9,6 @@ import java.io.BufferedReader;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStreamReader;
-import java.lang.management.ManagementFactory;
-import java.lang.management.ThreadMXBean;
 import java.nio.charset.StandardCharsets;
 import java.util.Locale;
 import java.util.concurrent.Callable;
@@ -271,7 +269,6 @@ public final class Launcher {
         @Override
         public void run() {
             makeSurface();
-            final long[] initStarted = {System.nanoTime(), cpuTime()};
             try {
                 EngineRenderer.onSurfaceCreated(width, height);
             } catch (RuntimeException | Error e) {
@@ -287,7 +284,7 @@ public final class Launcher {
                 releaseSurface();
                 return;
             }
-            final boolean gameEnded = stepFrames(initStarted);
+            final boolean gameEnded = stepFrames();
             try {
                 EngineRenderer.onRendererEnding();
             } catch (UnsatisfiedLinkError missing) {
@@ -298,12 +295,6 @@ public final class Launcher {
                 exiting = true;
                 System.exit(0);
             }
-        }
-
-        /** This thread's CPU time in nanoseconds (0 where the VM does not measure it). */
-        private static long cpuTime() {
-            ThreadMXBean threads = ManagementFactory.getThreadMXBean();
-            return threads.isCurrentThreadCpuTimeSupported() ? threads.getCurrentThreadCpuTime() : 0;
         }
 
         /** The GL view's surface: an OpenGL ES 2.0 context made current on this thread. */
@@ -328,10 +319,9 @@ public final class Launcher {
         }
 
         /** Steps frames (none while paused) and carries out the renderer events between them,
-         *  until the launcher finishes (false) or the game ends (true). The first
-         *  frame's time since {@code initStarted} (wall and this thread's CPU time in
-         *  nanoseconds, before nativeInit) is said. */
-        private boolean stepFrames(long[] initStarted) {
+         *  until the launcher finishes (false) or the game ends (true). How long the first
+         *  frame took from the call of nativeInit is said (wall and this thread's CPU time). */
+        private boolean stepFrames() {
             boolean first = true;
             while (running) {
                 if (!paused) {
@@ -342,9 +332,11 @@ public final class Launcher {
                     if (first) {
                         first = false;
                         if (surface != null) surface.finish();
+                        final long wall = System.nanoTime() - EngineRenderer.initCalledNanos();
+                        final long cpu = EngineRenderer.threadCpuNanos() - EngineRenderer.initCalledCpuNanos();
                         HostRecord.say(String.format(Locale.ROOT,
                                 "first frame drawn %.1f ms after nativeInit (%.1f ms of the renderer thread's CPU time)",
-                                (System.nanoTime() - initStarted[0]) / 1e6, (cpuTime() - initStarted[1]) / 1e6));
+                                wall / 1e6, cpu / 1e6));
                     }
                     synchronized (lock) {
                         ++framesPlayed;
