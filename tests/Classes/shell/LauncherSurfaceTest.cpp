@@ -3,7 +3,8 @@
 // game draws into it, the console's touches reach the scenes through the drawing view, and
 // its screenshots are the surface's pixels. One run walks from the splash to the title, the
 // selection and the hair salon, combs the hair, and saves a picture of each; the pictures are
-// held against the desktop runner's tour pictures of the same scenes.
+// held against the desktop runner's tour pictures of the same scenes. A new context (the
+// surface created again) shows the same picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,8 +33,8 @@ constexpr int kHeight = 1024;
 // The console: each scene waits as long as the tour waits for it, the taps are the tour's
 // (design points, here in surface pixels from the top-left corner). Once the salon takes
 // touches (2.5 s after it opens) the comb (page 1 of the tool panel) is picked and drawn to
-// the right through the top of the hair, which turns the strands it caught that way. @ stands
-// for the pictures' folder.
+// the right through the top of the hair, which turns the strands it caught that way. Last the
+// GL view loses its context and makes a new one. @ stands for the pictures' folder.
 constexpr const char* kConsole[] = {
     "frames 30", "screenshot @/splash.png",
     "down 398 847", "frames 1", "up 398 847", "frames 90", "screenshot @/title.png",
@@ -42,6 +43,7 @@ constexpr const char* kConsole[] = {
     "frames 40", "down 242 860", "frames 1", "up 242 860", "frames 10",
     "down 300 300", "frames 1", "move 340 300", "frames 1", "move 380 305", "frames 1", "move 420 310", "frames 1",
     "move 460 310", "frames 1", "up 460 310", "frames 2", "screenshot @/salon-combed.png",
+    "recreate", "frames 2", "screenshot @/salon-recreated.png",
     "quit",
 };
 
@@ -195,6 +197,19 @@ TEST_F(LauncherSurface, TheStrokeOnTheHairChangesTheHair) {
     constexpr Rect kWallAboveTheMirror{0, 0, kWidth, 90};
     EXPECT_LT(shareWithin(before, after, 12, kHair), 0.97) << "the hair did not move";
     EXPECT_GE(shareWithin(before, after, 12, kWallAboveTheMirror), 0.99);
+}
+
+// A lost context made again: the second nativeInit restores the drawing state (the backend's
+// objects and every image on its pages, from the textures) and the scene goes on as it was.
+TEST_F(LauncherSurface, ANewContextShowsTheSamePicture) {
+    EXPECT_NE(out_.find("host: the GL view's context is lost: making a new one"), std::string::npos) << out_;
+    const Picture before = shot("salon-combed.png");
+    const Picture after = shot("salon-recreated.png");
+    ASSERT_EQ(after.width, kWidth);
+    EXPECT_LT(commonestColourShare(after), 0.5) << "a blank surface";
+    // All but the tool panel, where the picked comb keeps pulsing.
+    constexpr Rect kAboveThePanel{0, 0, kWidth, 720};
+    EXPECT_GE(shareWithin(before, after, 2, kAboveThePanel), 0.99);
 }
 
 }  // namespace

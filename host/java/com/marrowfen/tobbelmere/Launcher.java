@@ -52,6 +52,7 @@ public final class Launcher {
             "  move <x> <y>   the finger moves",
             "  up <x> <y>     the finger lifts",
             "  screenshot <file>  saves what the surface shows as a PNG file",
+            "  recreate       the GL view loses its context and makes a new one (nativeInit again)",
             "  frames <n>     waits until the game has played n more frames (none while paused)",
             "  state          what the host shows now",
             "  calls          every call the game made on the host",
@@ -172,6 +173,9 @@ public final class Launcher {
             touch(command);
         } else if (command.startsWith("screenshot ")) {
             screenshot(command.substring("screenshot ".length()).strip(), renderer);
+        } else if (command.equals("recreate")) {
+            HostRecord.say("the GL view's context is lost: making a new one");
+            renderer.runOnRenderer(renderer::recreateSurface);
         } else if (command.startsWith("frames ")) {
             awaitFrames(command.substring("frames ".length()).strip(), renderer);
         } else if (command.equals("state")) {
@@ -306,6 +310,14 @@ public final class Launcher {
             if (HostSurface.load(surfaceLibrary)) surface = HostSurface.create(width, height);
             if (surface == null) HostRecord.say("no OpenGL ES 2.0 context: the game has nothing to draw into");
             else HostRecord.say("OpenGL ES 2.0 context current on the renderer's thread: " + surface.description());
+        }
+
+        /** The context is lost and made again, as after the device's GL view lost it: the
+         *  surface is created anew, which the game answers by restoring its drawing state. */
+        void recreateSurface() {
+            releaseSurface();
+            makeSurface();
+            EngineRenderer.onSurfaceCreated(width, height);
         }
 
         private void releaseSurface() {
