@@ -158,7 +158,6 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height) {
     return nullptr;
 }
 
-bool EglContext::anyIsCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 bool EglContext::makeCurrent() {
     if (!eglMakeCurrent(egl_->display, egl_->surface, egl_->surface, egl_->context)) {

@@ -75,7 +75,6 @@ public:
     Platform(const Options& options, const GameEntry& game) : options_(options), game_(game) {}
     // Draws into the OpenGL ES context current on the calling thread (a host's surface)
     // instead of a window or an offscreen context of its own; before start().
-    void useCurrentContext() { hostContext_ = true; }
     ~Platform() override { shutdown(); }
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
@@ -144,7 +143,6 @@ private:
     std::unique_ptr<EglContext> eglContext_;   // headless drawing's
     engine::GlesRenderer* gles_ = nullptr;     // the backend in use, one of the two; owned by the director
     engine::SdlRenderer* sdl_ = nullptr;
-    bool hostContext_ = false;                 // drawing into the host's current context
     InputTranslator input_;
     bool sdlStarted_ = false;
     bool quit_ = false;
@@ -194,15 +192,13 @@ int Platform::start() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     }
-    // A host's surface needs no window: its context is current already.
-    if (!hostContext_)
-        window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
-    if (!window_ && glesWindow && !hostContext_) {
+    window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
+    if (!window_ && glesWindow) {
         // No OpenGL window to be had: a plain one, for the SDL backend.
         flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
     }
-    if (!window_ && !options_.headless && !hostContext_) {
+    if (!window_ && !options_.headless) {
         say(std::string("cannot open a window (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
         return kExitFailure;
     }
@@ -293,11 +289,6 @@ void Platform::native(NativeCall call, const std::string& text) {
 
 std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame) {
     std::unique_ptr<engine::GlesRenderer> renderer;
-    if (hostContext_) {
-        renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
-        if (renderer) gles_ = renderer.get();  // the host shows every frame
-        return renderer;
-    }
     if (options_.headless) {
         eglContext_ = EglContext::create(frame.width, frame.height);
         if (eglContext_) renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
@@ -475,72 +466,6 @@ std::string replayCommand(const Options& options, const std::string& language, F
     return line;
 }
 }  // namespace
-
-namespace {
-// The hosted game lives until the host ends it (stopHostedGame) or the process ends.
-struct Hosted {
-    Options options;
-    GameEntry game;
-    std::unique_ptr<Platform> platform;
-};
-Hosted*& hosted() {
-    static Hosted* h = nullptr;
-    return h;
-}
-
-std::vector<std::string> splitWords(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == ' ' || *p == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word.push_back(*p);
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-}  // namespace
-
-bool startHostedGame(int width, int height, const GameEntry& game) {
-    if (hosted()) return true;
-    ParsedOptions parsed = parseOptions(splitWords(std::getenv("TOBBELMERE_OPTIONS")), defaultTourScript());
-    if (!parsed.error.empty()) {
-        say("TOBBELMERE_OPTIONS: " + parsed.error);
-        return false;
-    }
-    auto* h = new Hosted{parsed.options, game, nullptr};
-    h->options.frame = FrameSize{width, height};  // the host's surface decides the frame
-    h->platform = std::make_unique<Platform>(h->options, h->game);
-    // The host's renderer thread may have made its surface's context current: the game draws there.
-    if (EglContext::anyIsCurrent()) h->platform->useCurrentContext();
-    if (h->platform->start() != kExitOk) {
-        delete h;
-        return false;
-    }
-    hosted() = h;
-    // A host that ends the process without stopping the game still gets the ordered
-    // shutdown, before the engine's statics die (they were all made above).
-    static const bool atExit = std::atexit(stopHostedGame) == 0;
-    (void)atExit;
-    return true;
-}
-
-void stopHostedGame() {
-    std::unique_ptr<Hosted> h(std::exchange(hosted(), nullptr));
-    h.reset();  // the platform's shutdown: the HTTP client, the scenes, the renderer, SDL
-}
-
-bool stepHostedGame() {
-    Hosted* h = hosted();
-    if (!h || h->platform->stopRequested()) return false;
-    h->platform->frameByHand();
-    return !h->platform->stopRequested();
-}
-
-bool hostedGameStarted() { return hosted() != nullptr; }
 
 int runGame(const Options& given, const GameEntry& game) {
     Options options = given;
