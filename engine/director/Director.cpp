@@ -1,6 +1,9 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Clock.h"
 #include "engine/base/MainThread.h"
@@ -10,6 +13,18 @@
 namespace engine {
 
 namespace {
+
+// After a scene change: the texture cache lets go of the images the scenes just left used
+// (what something still holds lives on), and the C library hands the pages those images
+// took back to the system. glibc keeps freed memory in its heap for reuse and returns it
+// only when asked; the allocators of the devices return it by themselves.
+void releaseSceneImages() {
+    TextureCache::instance().removeUnusedTextures();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::unique_ptr<Director>& slot() {
     static std::unique_ptr<Director> d;
     return d;
@@ -173,10 +188,14 @@ void Director::mainLoop(float dt) {
         actionManager_.update(dt);
         scheduler_.update(dt);
     }
-    if (next_) setNextScene();
+    const bool sceneChanged = next_ != nullptr;
+    if (sceneChanged) setNextScene();
     drawScene();
     ++frames_;
     AutoreleasePool::current().drain();
+    // The images only the scenes just left used go now: the new scene is made and the old one
+    // released, so what both show is still held (and stays), and nothing drawn is dropped.
+    if (sceneChanged) releaseSceneImages();
 }
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPoint) {

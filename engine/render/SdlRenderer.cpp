@@ -160,12 +160,15 @@ void SdlRenderer::forgetTexture(const Texture2D* texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     if (it->second) SDL_DestroyTexture(it->second);
+    texture->backendBytes = 0;
     textures_.erase(it);
 }
 
 void SdlRenderer::resetState() {
-    for (auto& [texture, copy] : textures_)
+    for (auto& [texture, copy] : textures_) {
         if (copy) SDL_DestroyTexture(copy);
+        texture->backendBytes = 0;
+    }
     textures_.clear();
     freeTargets();
 }
@@ -247,6 +250,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
                 copy = nullptr;
             } else {
                 SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+                texture->backendBytes = texture->pixels().size();
             }
         }
         if (!copy) log("SdlRenderer: cannot upload texture %s: %s", texture->name().c_str(), SDL_GetError());

@@ -13,10 +13,11 @@ namespace engine {
 
 namespace {
 
-// Every texture the cache loaded that is still alive, by file name, cached or not. It is
-// built before the cache and outlives it, so textures dying while the cache is torn down
-// still find it; `gone` covers textures that die later still.
+// Every texture alive, in the order they were made, and those the cache loaded by file name,
+// cached or not. It is built before the cache and outlives it, so textures dying while the
+// cache is torn down still find it; `gone` covers textures that die later still.
 struct LiveTextures {
+    std::vector<const Texture2D*> all;
     std::unordered_map<std::string, Texture2D*> byName;
     static inline bool gone = false;
     ~LiveTextures() { gone = true; }
@@ -165,6 +166,24 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeTextureForKey(const std::string& file) {
     textures_.erase(file);
     std::erase(loadOrder_, file);
+}
+
+Texture2D::Listed::Listed(const Texture2D* texture) : self(texture) {
+    if (!LiveTextures::gone) liveTextures().all.push_back(self);
+}
+
+Texture2D::Listed::~Listed() {
+    if (!LiveTextures::gone) std::erase(liveTextures().all, self);
+}
+
+std::vector<TextureMemory> TextureCache::livingTextures() const {
+    std::vector<TextureMemory> out;
+    for (const Texture2D* t : liveTextures().all) {
+        const auto cached = textures_.find(t->name());
+        out.push_back({t->name(), t->pixelsWide(), t->pixelsHigh(), t->refCount(),
+                       cached != textures_.end() && cached->second.get() == t, t->memoryBytes(), t->backendBytes});
+    }
+    return out;
 }
 
 void TextureCache::dumpCachedTextureInfo() const {

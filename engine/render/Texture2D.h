@@ -24,6 +24,8 @@ public:
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
+    /// Bytes the renderer backend's GPU copy takes (the backend sets it; 0 without a copy).
+    mutable std::size_t backendBytes = 0;
     /// The size in design units (one pixel is one unit).
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Premultiplied RGBA rows, top row first; empty for a size-only texture.
@@ -45,10 +47,29 @@ protected:
 private:
     friend class TextureCache;
     Texture2D() = default;
+    // Lists the texture among the living ones (the memory report) for as long as it lives.
+    struct Listed {
+        explicit Listed(const Texture2D* texture);
+        ~Listed();
+        Listed(const Listed&) = delete;
+        Listed& operator=(const Listed&) = delete;
+        const Texture2D* self;
+    };
+    Listed listed_{this};
     int width_ = 0, height_ = 0;
     bool loadedByCache_ = false;  // listed among the cache's living textures until it dies
     std::vector<std::uint8_t> pixels_;
     std::string name_;
+};
+
+/// One living texture as the memory report lists it.
+struct TextureMemory {
+    std::string name;
+    int width = 0, height = 0;
+    unsigned refs = 0;          // references held now, the cache's among them
+    bool cached = false;        // whether the cache lists it
+    std::size_t pixelBytes = 0; // decoded pixels held in memory
+    std::size_t gpuBytes = 0;   // the renderer backend's copy
 };
 
 /// Textures by file name. The cache holds one reference to each texture it loaded;
@@ -74,6 +95,9 @@ public:
     void dumpCachedTextureInfo() const;
     /// Number of cached textures.
     std::size_t count() const { return textures_.size(); }
+    /// Every texture alive now (cached or not, loaded from a file or made from pixels), in
+    /// the order they were made.
+    std::vector<TextureMemory> livingTextures() const;
     /// How many image files the cache has decoded since the process started.
     std::size_t decodeCount() const { return decodes_; }
     /// Whether textures keep their pixels (false: headless tests that need sizes only).

@@ -1,0 +1,119 @@
+// Entering a scene, as the director does on a scene change: the scene made and its first frame
+// run, with its images decoded (pixels, not just sizes).
+//   BM_SceneEnterCold/<scene>: nothing held, every image decoded from its file (the first
+//     entry; goal: the heaviest scene under 60 ms).
+//   BM_SceneEnterWarm/<scene>: back into a scene whose images are all still held, as the
+//     chrome and the cat stay from scene to scene (goal: under 10 ms).
+// Each reports the images decoded per entry ("decodes") and the decoded bytes the scene holds
+// once it runs ("pixel_MB").
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "CAT_hair_salon.h"
+#include "DressUp.h"
+#include "Globals.h"
+#include "HelloWorld.h"
+#include "LavelScreen.h"
+#include "MakeUp.h"
+#include "Spa.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/render/Texture2D.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using engine::testing::Harness;
+
+struct SceneEntry {
+    const char* name;
+    engine::Scene* (*make)();
+};
+constexpr SceneEntry kScenes[] = {
+    {"title", &HelloWorld::scene},   {"selection", &LavelScreen::scene}, {"salon", &CAT_hair_salon::scene},
+    {"spa", &Spa::scene},            {"dressup", &DressUp::scene},       {"makeup", &MakeUp::scene},
+};
+
+std::size_t heldPixelBytes() {
+    std::size_t bytes = 0;
+    for (const engine::TextureMemory& t : engine::TextureCache::instance().livingTextures()) bytes += t.pixelBytes;
+    return bytes;
+}
+
+// The engine with the real resources, decoding pixels, on an empty scene.
+class EnterBench {
+public:
+    EnterBench() : h_({768, 1024}, TB_RESOURCE_DIR) {
+        game::resetGlobals();
+        engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
+        engine::TextureCache::instance().setLoadPixels(true);
+        h_.run(engine::Scene::create());
+    }
+    ~EnterBench() {
+        engine::TextureCache::instance().setLoadPixels(false);
+        engine::AudioEngine::setInstance(nullptr);
+    }
+    EnterBench(const EnterBench&) = delete;
+    EnterBench& operator=(const EnterBench&) = delete;
+
+    /// Makes the scene and runs its first frame.
+    static void enter(const SceneEntry& scene) {
+        engine::Director::instance().replaceScene(scene.make());
+        engine::Director::instance().mainLoop(Harness::dt);
+    }
+    /// Back to an empty scene; `keepImages` false lets every image go.
+    void leave(bool keepImages) {
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        h_.frames(2);
+        if (!keepImages) engine::TextureCache::instance().removeAllTextures();
+    }
+
+private:
+    Harness h_;
+};
+
+// Enters the scene again and again, going back to an empty scene in between (untimed), with or
+// without its images still held.
+void enterRepeatedly(benchmark::State& state, const SceneEntry& scene, EnterBench& b, bool keepImages) {
+    const std::size_t decodes = engine::TextureCache::instance().decodeCount();
+    std::size_t held = 0;
+    for (auto _ : state) {
+        EnterBench::enter(scene);
+        state.PauseTiming();
+        held = heldPixelBytes();
+        b.leave(keepImages);
+        state.ResumeTiming();
+    }
+    state.counters["decodes"] = benchmark::Counter(
+        static_cast<double>(engine::TextureCache::instance().decodeCount() - decodes), benchmark::Counter::kAvgIterations);
+    state.counters["pixel_MB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+}
+
+void BM_SceneEnterCold(benchmark::State& state, const SceneEntry& scene) {
+    EnterBench b;
+    enterRepeatedly(state, scene, b, false);
+}
+
+// The images stay held by another instance of the scene, kept beside the empty one, as a
+// scene's images are while another scene that shows them lives.
+void BM_SceneEnterWarm(benchmark::State& state, const SceneEntry& scene) {
+    EnterBench b;
+    engine::RefPtr<engine::Scene> holder = scene.make();
+    enterRepeatedly(state, scene, b, true);
+    holder->cleanup();
+}
+
+const bool registered = [] {
+    for (const SceneEntry& scene : kScenes) {
+        benchmark::RegisterBenchmark((std::string("BM_SceneEnterCold/") + scene.name).c_str(), BM_SceneEnterCold, scene)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_SceneEnterWarm/") + scene.name).c_str(), BM_SceneEnterWarm, scene)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
