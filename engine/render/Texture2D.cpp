@@ -55,6 +55,63 @@ bool readPngHeader(const std::vector<unsigned char>& d, std::uint32_t& w, std::u
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
 }
 
+/// Decodes a PNG whose header said w x h into premultiplied RGBA; false (logged) on failure.
+bool decodePng(const std::vector<unsigned char>& data, const std::string& name, std::uint32_t w, std::uint32_t h,
+               std::vector<std::uint8_t>& rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    bool ok = png_image_begin_read_from_memory(&image, data.data(), data.size()) != 0;
+    if (ok) {
+        image.format = PNG_FORMAT_RGBA;
+        rgba.resize(PNG_IMAGE_SIZE(image));
+        ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0 && image.width == w && image.height == h;
+    }
+    if (!ok) {
+        log("Texture2D: '%s' could not be decoded (%s)", name.c_str(), image.message);
+        png_image_free(&image);
+        rgba.clear();
+        return false;
+    }
+    // Premultiply, so that blending and filtering treat transparent edges right (an opaque
+    // pixel stays as it is).
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        for (std::size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + 127) / 255);
+    }
+    return true;
+}
+
+/// What a backend stores of a w x h image: the bounds of its visible pixels (alpha above
+/// zero) with one transparent pixel around them, within the image; empty when nothing shows.
+/// `opaque` tells whether every pixel is.
+PixelRect storedBounds(const std::vector<std::uint8_t>& rgba, int w, int h, bool& opaque) {
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    bool allOpaque = true;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
+            allOpaque = allOpaque && a == 255;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        minY = std::min(minY, y);
+        maxY = y;
+    }
+    opaque = allOpaque && w > 0 && h > 0;
+    if (maxX < 0) return {};
+    const int x0 = std::max(0, minX - 1), y0 = std::max(0, minY - 1);
+    const int x1 = std::min(w, maxX + 2), y1 = std::min(h, maxY + 2);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 Texture2D::~Texture2D() {
@@ -76,7 +133,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     auto* t = new Texture2D();
     t->width_ = width;
     t->height_ = height;
-    t->pixels_ = std::move(rgba);
+    t->setPixels(std::move(rgba));
     t->name_ = name;
     return autoreleased(t);
 }
@@ -87,34 +144,49 @@ Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, 
         log("Texture2D: '%s' is not a readable PNG image", name.c_str());
         return nullptr;
     }
+    std::vector<std::uint8_t> rgba;
+    if (pixels && !decodePng(data, name, w, h, rgba)) return nullptr;
     auto* t = new Texture2D();
     t->width_ = static_cast<int>(w);
     t->height_ = static_cast<int>(h);
     t->name_ = name;
-    if (pixels) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        bool ok = png_image_begin_read_from_memory(&image, data.data(), data.size()) != 0;
-        if (ok) {
-            image.format = PNG_FORMAT_RGBA;
-            t->pixels_.resize(PNG_IMAGE_SIZE(image));
-            ok = png_image_finish_read(&image, nullptr, t->pixels_.data(), 0, nullptr) != 0 &&
-                 image.width == w && image.height == h;
-        }
-        if (!ok) {
-            log("Texture2D: '%s' could not be decoded (%s)", name.c_str(), image.message);
-            png_image_free(&image);
-            delete t;
-            return nullptr;
-        }
-        // Premultiply, so that blending and filtering treat transparent edges right.
-        for (std::size_t i = 0; i < t->pixels_.size(); i += 4) {
-            const unsigned a = t->pixels_[i + 3];
-            for (int c = 0; c < 3; ++c) t->pixels_[i + c] = static_cast<std::uint8_t>((t->pixels_[i + c] * a + 127) / 255);
-        }
-    }
+    t->stored_ = {0, 0, t->width_, t->height_};
+    if (pixels) t->setPixels(std::move(rgba));
     return autoreleased(t);
+}
+
+void Texture2D::setPixels(std::vector<std::uint8_t> rgba) {
+    pixels_ = std::move(rgba);
+    stored_ = storedBounds(pixels_, width_, height_, opaque_);
+}
+
+std::vector<std::uint8_t> Texture2D::storedPixels() const {
+    std::vector<std::uint8_t> again;
+    const std::vector<std::uint8_t>* source = &pixels_;
+    if (pixels_.empty()) {
+        if (!released_) return {};
+        const auto data = FileUtils::instance().readData(name_);
+        if (!data || !decodePng(*data, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), again)) {
+            log("Texture2D: the pixels of '%s' cannot be decoded again", name_.c_str());
+            return {};
+        }
+        source = &again;
+    }
+    if (stored_ == PixelRect{0, 0, width_, height_}) return source == &again ? std::move(again) : pixels_;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(stored_.width) * static_cast<std::size_t>(stored_.height) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(stored_.width) * 4;
+    for (int y = 0; y < stored_.height; ++y) {
+        const std::size_t from = (static_cast<std::size_t>(stored_.y + y) * static_cast<std::size_t>(width_) +
+                                  static_cast<std::size_t>(stored_.x)) * 4;
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * rowBytes, source->data() + from, rowBytes);
+    }
+    return out;
+}
+
+void Texture2D::releasePixels() const {
+    if (!loadedByCache_ || pixels_.empty()) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    released_ = true;
 }
 
 TextureCache& TextureCache::instance() {
@@ -195,6 +267,79 @@ void TextureCache::dumpCachedTextureInfo() const {
         total += tex->memoryBytes();
     }
     log("TextureCache: %zu textures, %zu KB", textures_.size(), total / 1024);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+// Whether a transparent premultiplied pixel leaves what is below as it is under `blend`:
+// its colour and alpha are zero, so only the destination factor counts.
+bool transparentLeavesBelow(BlendFunc blend) {
+    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
+           blend.dst == BlendFactor::OneMinusSrcColor;
+}
+
+// The part [s0, s1] x [t0, t1] of `quad`, where s runs from corner 0 to corner 1 (and u with
+// it) and t from corner 0 to corner 2 (and v with it).
+DrawQuad part(const DrawQuad& quad, float s0, float s1, float t0, float t1) {
+    DrawQuad out = quad;
+    const Vec2* c = quad.corners;
+    auto at = [&](float s, float t) {
+        return c[0] * ((1 - s) * (1 - t)) + c[1] * (s * (1 - t)) + c[2] * ((1 - s) * t) + c[3] * (s * t);
+    };
+    const float du = quad.uv[1].x - quad.uv[0].x, dv = quad.uv[2].y - quad.uv[0].y;
+    const float ss[4] = {s0, s1, s0, s1}, ts[4] = {t0, t0, t1, t1};
+    for (int i = 0; i < 4; ++i) {
+        out.corners[i] = at(ss[i], ts[i]);
+        out.uv[i] = {quad.uv[0].x + ss[i] * du, quad.uv[0].y + ts[i] * dv};
+    }
+    return out;
+}
+
+// The quad parameter range [lo, hi] within [0, 1] where the texture coordinate from + k * d
+// lies within [a, b].
+void paramRange(float from, float d, float a, float b, float& lo, float& hi) {
+    float k0 = (a - from) / d, k1 = (b - from) / d;
+    if (k0 > k1) std::swap(k0, k1);
+    lo = std::clamp(k0, 0.0f, 1.0f);
+    hi = std::clamp(k1, lo, 1.0f);
+}
+
+}  // namespace
+
+void appendClippedToStoredPixels(DrawList& list, const DrawQuad& quad) {
+    const Texture2D* t = quad.texture;
+    const int w = t ? t->pixelsWide() : 0, h = t ? t->pixelsHigh() : 0;
+    const PixelRect stored = t ? t->storedRect() : PixelRect{};
+    const float du = quad.uv[1].x - quad.uv[0].x, dv = quad.uv[2].y - quad.uv[0].y;
+    // Quads whose texture coordinates run along their sides, as sprites and particles make them.
+    const bool alongSides = quad.uv[1].y == quad.uv[0].y && quad.uv[2].x == quad.uv[0].x && quad.uv[3].x == quad.uv[1].x &&
+                            quad.uv[3].y == quad.uv[2].y && du != 0 && dv != 0;
+    if (!t || w <= 0 || h <= 0 || stored == PixelRect{0, 0, w, h} || !alongSides) {
+        list.add(quad);
+        return;
+    }
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+    if (!stored.empty()) {
+        paramRange(quad.uv[0].x, du, static_cast<float>(stored.x) / fw, static_cast<float>(stored.x + stored.width) / fw, s0, s1);
+        paramRange(quad.uv[0].y, dv, static_cast<float>(stored.y) / fh, static_cast<float>(stored.y + stored.height) / fh, t0, t1);
+    }
+    list.add(part(quad, s0, s1, t0, t1));
+    if (transparentLeavesBelow(quad.blend)) return;
+    // What lies outside the stored pixels is transparent: the same blend over a fill of
+    // transparent colour does to what is below what those pixels did.
+    const float bands[4][4] = {{0, 1, 0, t0}, {0, 1, t1, 1}, {0, s0, t0, t1}, {s1, 1, t0, t1}};
+    for (const auto& b : bands) {
+        if (b[1] <= b[0] || b[3] <= b[2]) continue;
+        DrawQuad fill = part(quad, b[0], b[1], b[2], b[3]);
+        fill.texture = nullptr;
+        fill.color = {0, 0, 0, 0};
+        list.add(fill);
+    }
 }
 
 }  // namespace engine

@@ -10,8 +10,16 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
+
+/// A rectangle of whole pixels of an image (origin top-left).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect&) const = default;
+};
 
 class Texture2D : public Ref {
 public:
@@ -26,6 +34,29 @@ public:
     int pixelsHigh() const { return height_; }
     /// Bytes the renderer backend's GPU copy takes (the backend sets it; 0 without a copy).
     mutable std::size_t backendBytes = 0;
+
+    // --- what a backend stores ---------------------------------------------------------
+    // A backend keeps only the stored rectangle: the image trimmed of its transparent
+    // margins, with one transparent pixel left around what shows, so that filtering at the
+    // trimmed edges samples what it sampled before. Quads are clipped to it where they are
+    // made (appendClippedToStoredPixels), so positions, sizes and hit areas stay those of the whole
+    // image. Once its copy is made, a backend lets the decoded pixels go (releasePixels); a
+    // lost context decodes them again from the file (storedPixels).
+    /// The stored rectangle in image pixels (origin top-left): the whole image when its
+    /// pixels were never decoded, empty when nothing in it shows.
+    PixelRect storedRect() const { return stored_; }
+    /// Whether every pixel is opaque (false when the pixels were never decoded).
+    bool isOpaque() const { return opaque_; }
+    /// The stored rectangle's premultiplied RGBA rows, from memory or, once released,
+    /// decoded again from the file; empty (logged) when neither can give them.
+    std::vector<std::uint8_t> storedPixels() const;
+    /// Frees the decoded pixels when they can be decoded again from the file (an image the
+    /// cache loaded); textures made from pixels keep theirs. The size and stored rectangle stay.
+    /// The image itself does not change (the pixels are a copy of the file's), so a backend
+    /// holding the texture as const may call it.
+    void releasePixels() const;
+    /// Whether the decoded pixels were freed after a backend made its copy.
+    bool pixelsReleased() const { return released_; }
     /// The size in design units (one pixel is one unit).
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Premultiplied RGBA rows, top row first; empty for a size-only texture.
@@ -56,11 +87,22 @@ private:
         const Texture2D* self;
     };
     Listed listed_{this};
+    void setPixels(std::vector<std::uint8_t> rgba);
+    PixelRect stored_;
+    bool opaque_ = false;
+    mutable bool released_ = false;
     int width_ = 0, height_ = 0;
     bool loadedByCache_ = false;  // listed among the cache's living textures until it dies
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;  // released once a backend holds its copy
     std::string name_;
 };
+
+/// Appends `quad` to `list` clipped to the stored rectangle of its texture: the part outside
+/// shows nothing, so the quad shrinks to what the backend stores. Under a blend function for
+/// which a transparent pixel still changes what is below, that part follows as plain fills
+/// of transparent colour. A quad without a texture, or whose texture stores all of itself,
+/// goes in as it is.
+void appendClippedToStoredPixels(DrawList& list, const DrawQuad& quad);
 
 /// One living texture as the memory report lists it.
 struct TextureMemory {

@@ -174,5 +174,168 @@ TEST_F(ImagesFixture, LivingTexturesListEveryTextureWithItsBytes) {
     EXPECT_EQ(livingNames(), (std::set<std::string>{"b.png"}));
 }
 
+// --- what backends store ---------------------------------------------------------------
+
+// A w x h texture made from premultiplied pixels: opaque grey where `shows(x, y)`, clear elsewhere.
+template <class F>
+RefPtr<Texture2D> madeTexture(int w, int h, F shows) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = shows(x, y) ? 255 : 0;
+            px.insert(px.end(), {a, a, a, a});
+        }
+    return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px), "made"));
+}
+
+TEST(StoredPixels, TheStoredRectangleIsWhatShowsWithOneClearPixelAround) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool (*shows)(int x, int y);
+        PixelRect want;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"opaque", 4, 3, [](int, int) { return true; }, {0, 0, 4, 3}, true},
+        {"one pixel inside", 6, 5, [](int x, int y) { return x == 2 && y == 1; }, {1, 0, 3, 3}, false},
+        {"a block in the middle", 10, 8, [](int x, int y) { return x >= 3 && x < 7 && y >= 2 && y < 5; }, {2, 1, 6, 5}, false},
+        {"touching the corner", 5, 5, [](int x, int y) { return x == 0 && y == 0; }, {0, 0, 2, 2}, false},
+        {"touching the far corner", 5, 5, [](int x, int y) { return x == 4 && y == 4; }, {3, 3, 2, 2}, false},
+        {"nothing shows", 4, 4, [](int, int) { return false; }, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Texture2D> t = madeTexture(c.w, c.h, c.shows);
+        EXPECT_EQ(t->storedRect(), c.want);
+        EXPECT_EQ(t->isOpaque(), c.opaque);
+    }
+    // A texture whose pixels were never decoded stores its whole image.
+    Harness h;
+    h.addImage("sizes.png", 7, 5);
+    EXPECT_EQ(TextureCache::instance().addImage("sizes.png")->storedRect(), (PixelRect{0, 0, 7, 5}));
+}
+
+// The area of a quad with axis-aligned corners.
+float area(const DrawQuad& q) { return (q.corners[1].x - q.corners[0].x) * (q.corners[2].y - q.corners[0].y); }
+
+// The texture fraction the unclipped quad `full` shows at world point p.
+Vec2 uvAt(const DrawQuad& full, Vec2 p) {
+    const float s = (p.x - full.corners[0].x) / (full.corners[1].x - full.corners[0].x);
+    const float t = (p.y - full.corners[0].y) / (full.corners[2].y - full.corners[0].y);
+    return {full.uv[0].x + s * (full.uv[1].x - full.uv[0].x), full.uv[0].y + t * (full.uv[2].y - full.uv[0].y)};
+}
+
+// A sprite of a trimmed texture keeps the size, box and place of the whole image; its quad
+// shrinks to the stored rectangle, and at each corner it shows what the whole quad showed
+// there. Flips and a texture rectangle reaching past the stored pixels clip the same way.
+TEST(StoredPixels, SpritesKeepTheWholeImageAndDrawOnlyWhatIsStored) {
+    Harness h;
+    RefPtr<Texture2D> t = madeTexture(20, 10, [](int x, int y) { return x >= 5 && x < 12 && y >= 2 && y < 6; });
+    ASSERT_EQ(t->storedRect(), (PixelRect{4, 1, 9, 6}));
+    struct Case {
+        const char* name;
+        Rect rect;
+        bool flipX, flipY;
+        Rect wantUv;  // of the clipped quad, in image pixels (origin top-left)
+    };
+    const Case cases[] = {
+        {"whole", {0, 0, 20, 10}, false, false, {4, 1, 9, 6}},
+        {"flipped", {0, 0, 20, 10}, true, true, {4, 1, 9, 6}},
+        {"a rectangle past the stored pixels", {8, 0, 12, 10}, false, false, {8, 1, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* s = Sprite::createWithTexture(t.get());
+        s->setTextureRect(c.rect);
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        s->setPosition({100, 50});
+        s->setScale(2);
+        EXPECT_EQ(s->contentSize(), c.rect.size);
+        DrawList full, clipped;
+        DrawQuad whole;
+        {
+            // The unclipped quad, from a texture of the same size that stores all of itself.
+            RefPtr<Texture2D> opaque = madeTexture(20, 10, [](int, int) { return true; });
+            s->setTexture(opaque.get());
+            s->visit(full, 255, {255, 255, 255});
+            s->setTexture(t.get());
+            whole = full.quads().at(0);
+        }
+        s->visit(clipped, 255, {255, 255, 255});
+        ASSERT_EQ(clipped.size(), 1u);
+        const DrawQuad& q = clipped.quads()[0];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 want = uvAt(whole, q.corners[i]);
+            EXPECT_NEAR(q.uv[i].x, want.x, 1e-5) << i;
+            EXPECT_NEAR(q.uv[i].y, want.y, 1e-5) << i;
+        }
+        float u0 = std::min(q.uv[0].x, q.uv[1].x), u1 = std::max(q.uv[0].x, q.uv[1].x);
+        float v0 = std::min(q.uv[0].y, q.uv[2].y), v1 = std::max(q.uv[0].y, q.uv[2].y);
+        EXPECT_NEAR(u0 * 20, c.wantUv.minX(), 1e-4);
+        EXPECT_NEAR(u1 * 20, c.wantUv.maxX(), 1e-4);
+        EXPECT_NEAR(v0 * 10, c.wantUv.minY(), 1e-4);
+        EXPECT_NEAR(v1 * 10, c.wantUv.maxY(), 1e-4);
+        EXPECT_NEAR(std::abs(area(q)), c.wantUv.size.width * c.wantUv.size.height * 4, 1e-3);  // scale 2
+    }
+}
+
+// Under a blend function for which clear pixels still change what is below (a multiply),
+// the part outside the stored pixels is drawn as clear fills: together the pieces cover the
+// whole quad. A texture with nothing to show gives an empty quad (and, so, nothing drawn).
+TEST(StoredPixels, BlendsThatClearPixelsChangeGetTheRestAsClearFills) {
+    Harness h;
+    RefPtr<Texture2D> t = madeTexture(20, 10, [](int x, int y) { return x >= 5 && x < 12 && y >= 2 && y < 6; });
+    DrawQuad q;
+    q.corners[0] = {0, 0}, q.corners[1] = {20, 0}, q.corners[2] = {0, 10}, q.corners[3] = {20, 10};
+    q.uv[0] = {0, 1}, q.uv[1] = {1, 1}, q.uv[2] = {0, 0}, q.uv[3] = {1, 0};
+    q.texture = t.get();
+    q.color = {255, 255, 255, 255};
+    q.blend = {BlendFactor::DstColor, BlendFactor::Zero};
+    DrawList list;
+    appendClippedToStoredPixels(list, q);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list.quads()[0].texture, t.get());
+    float covered = 0;
+    for (const DrawQuad& piece : list.quads()) {
+        covered += area(piece);
+        if (piece.texture) continue;
+        EXPECT_EQ(piece.color.a, 0);
+        EXPECT_EQ(piece.blend, q.blend);
+    }
+    EXPECT_FLOAT_EQ(covered, 200);
+
+    RefPtr<Texture2D> clear = madeTexture(4, 4, [](int, int) { return false; });
+    q.texture = clear.get();
+    q.blend = BlendFunc::premultiplied();
+    list.clear();
+    appendClippedToStoredPixels(list, q);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(area(list.quads()[0]), 0);
+}
+
+// Once a backend holds its copy the decoded pixels go; the stored ones come back from the
+// file. Pixels made in memory have no file and stay.
+TEST(StoredPixels, ReleasedPixelsAreDecodedAgainFromTheFile) {
+    Harness h;
+    ASSERT_TRUE(testing::writePng(h.resourceRoot() + "/flat.png", 6, 4, 10, 20, 30, 255));
+    TextureCache::instance().setLoadPixels(true);
+    RefPtr<Texture2D> t = TextureCache::instance().addImage("flat.png");
+    ASSERT_TRUE(t->hasPixels());
+    const std::vector<std::uint8_t> before = t->storedPixels();
+    EXPECT_EQ(before, t->pixels());
+    t->releasePixels();
+    EXPECT_TRUE(t->pixelsReleased());
+    EXPECT_EQ(t->memoryBytes(), 0u);
+    EXPECT_EQ(t->pixelsWide(), 6);
+    EXPECT_EQ(t->storedPixels(), before);
+
+    RefPtr<Texture2D> made = madeTexture(3, 3, [](int, int) { return true; });
+    made->releasePixels();
+    EXPECT_FALSE(made->pixelsReleased());
+    EXPECT_TRUE(made->hasPixels());
+}
+
 }  // namespace
 }  // namespace engine
