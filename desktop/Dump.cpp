@@ -241,6 +241,7 @@ std::string memoryJson() {
     w.beginObject();
     w.member("textureCount", textures.size()).member("cachedCount", cached);
     w.member("pixelBytes", pixelBytes).member("gpuBytes", gpuBytes);
+    w.member("backendBytes", engine::Director::instance().renderer().textureMemoryBytes());
     w.key("resident").beginObject();
     w.member("anonymous", resident.anonymous).member("total", resident.total).member("peakTotal", resident.peakTotal);
     w.endObject();

@@ -12,12 +12,6 @@ namespace engine {
 
 namespace {
 
-// Every live renderer hears of every texture that dies (the hook is process-wide).
-std::vector<SdlRenderer*>& liveRenderers() {
-    static std::vector<SdlRenderer*> renderers;
-    return renderers;
-}
-
 constexpr SDL_BlendFactor toSdl(BlendFactor f) {
     switch (f) {
     case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
@@ -88,19 +82,11 @@ bool takesCustomBlends(SDL_Renderer* r) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Kind kind, SDL_Surface* ownSurface)
     : renderer_(renderer), ownSurface_(ownSurface), kind_(kind) {
-    auto& live = liveRenderers();
-    live.push_back(this);
-    if (live.size() == 1) {
-        Texture2D::setDestroyHook([](Texture2D* t) {
-            for (SdlRenderer* r : liveRenderers()) r->forgetTexture(t);
-        });
-    }
+    Texture2D::addListener(this);
 }
 
 SdlRenderer::~SdlRenderer() {
-    auto& live = liveRenderers();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (live.empty()) Texture2D::setDestroyHook(nullptr);
+    Texture2D::removeListener(this);
     resetState();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (ownSurface_) SDL_FreeSurface(ownSurface_);
@@ -162,6 +148,13 @@ void SdlRenderer::forgetTexture(const Texture2D* texture) {
     if (it->second) SDL_DestroyTexture(it->second);
     texture->backendBytes = 0;
     textures_.erase(it);
+}
+
+std::size_t SdlRenderer::textureMemoryBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [texture, copy] : textures_)
+        if (copy) bytes += texture->backendBytes;
+    return bytes;
 }
 
 void SdlRenderer::resetState() {

@@ -27,9 +27,9 @@ LiveTextures& liveTextures() {
     return live;
 }
 
-std::function<void(Texture2D*)>& destroyHook() {
-    static std::function<void(Texture2D*)> hook;
-    return hook;
+std::vector<TextureListener*>& listeners() {
+    static std::vector<TextureListener*> all;
+    return all;
 }
 
 std::uint32_t readBigEndian32(const unsigned char* p) {
@@ -120,10 +120,13 @@ Texture2D::~Texture2D() {
         auto it = live.find(name_);
         if (it != live.end() && it->second == this) live.erase(it);
     }
-    if (destroyHook()) destroyHook()(this);
+    for (TextureListener* l : listeners()) l->textureDying(this);
 }
 
-void Texture2D::setDestroyHook(std::function<void(Texture2D*)> hook) { destroyHook() = std::move(hook); }
+void Texture2D::addListener(TextureListener* listener) {
+    if (std::find(listeners().begin(), listeners().end(), listener) == listeners().end()) listeners().push_back(listener);
+}
+void Texture2D::removeListener(TextureListener* listener) { std::erase(listeners(), listener); }
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
@@ -219,6 +222,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     ++decodes_;
     if (!t) return nullptr;
     t->loadedByCache_ = true;
+    for (TextureListener* l : listeners()) l->textureLoaded(t);
     live[file] = t;
     textures_.emplace(file, t);
     loadOrder_.push_back(file);

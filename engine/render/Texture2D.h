@@ -3,7 +3,6 @@
 // premultiplied RGBA pixels. Renderer backends make their GPU copy on first use and
 // forget it when the texture dies.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +18,18 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool empty() const { return width <= 0 || height <= 0; }
     constexpr bool operator==(const PixelRect&) const = default;
+};
+
+class Texture2D;
+
+/// Hears what happens to textures: renderer backends keep GPU copies and places of them.
+class TextureListener {
+public:
+    virtual ~TextureListener() = default;
+    /// The cache decoded `texture` from its file (a scene is loading its images).
+    virtual void textureLoaded(const Texture2D* texture) { (void)texture; }
+    /// `texture` is dying: whatever was made for it goes.
+    virtual void textureDying(const Texture2D* texture) = 0;
 };
 
 class Texture2D : public Ref {
@@ -67,10 +78,10 @@ public:
     /// Bytes of pixel memory held.
     std::size_t memoryBytes() const { return pixels_.size(); }
 
-    /// Opaque slot for the renderer backend's GPU copy.
-    void* backendHandle = nullptr;
-    /// Called with every texture that dies (the renderer frees its GPU copy).
-    static void setDestroyHook(std::function<void(Texture2D*)> hook);
+    /// Starts or stops telling `listener` of textures loaded and dying (not owned; it must
+    /// stop listening before it goes).
+    static void addListener(TextureListener* listener);
+    static void removeListener(TextureListener* listener);
 
 protected:
     ~Texture2D() override;
