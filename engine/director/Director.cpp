@@ -14,12 +14,21 @@ namespace engine {
 
 namespace {
 
-// After a scene change: the texture cache lets go of the images the scenes just left used
-// (what something still holds lives on), and the C library hands the pages those images
-// took back to the system. glibc keeps freed memory in its heap for reuse and returns it
-// only when asked; the allocators of the devices return it by themselves.
-void releaseSceneImages() {
-    TextureCache::instance().removeUnusedTextures();
+// After a scene change the texture cache lets go of the images the scenes just left used
+// (what something still holds lives on). A few frames later, once the renderer has freed
+// their GPU copies (it does so as it next draws) and the transition's leftovers have gone, the
+// C library hands the freed pages back to the system: glibc keeps freed memory in its heap
+// for reuse and returns it only when asked; the allocators of the devices return it by
+// themselves.
+constexpr int kFramesBeforeTrim = 3;
+int framesToTrim = 0;
+
+void releaseSceneImages(bool sceneChanged) {
+    if (sceneChanged) {
+        TextureCache::instance().removeUnusedTextures();
+        framesToTrim = kFramesBeforeTrim;
+    }
+    if (framesToTrim == 0 || --framesToTrim > 0) return;
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
@@ -195,7 +204,7 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::current().drain();
     // The images only the scenes just left used go now: the new scene is made and the old one
     // released, so what both show is still held (and stays), and nothing drawn is dropped.
-    if (sceneChanged) releaseSceneImages();
+    releaseSceneImages(sceneChanged);
 }
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPoint) {

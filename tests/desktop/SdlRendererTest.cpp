@@ -216,9 +216,10 @@ TEST_P(SdlRendererTest, TextureCopiesGoWithTheirTextures) {
     EXPECT_EQ(renderer->lastBatchCount(), 1u);
 }
 
-// An image file with transparent margins is stored trimmed: drawn whole, scaled up (so that
-// filtering reaches across the trimmed edges) and after a lost context, which decodes it again
-// from the file once its pixels were let go, it looks exactly like the untrimmed pixels.
+// An image file with transparent margins is stored trimmed: drawn at one to one it is the whole
+// image, margins and all; scaled up (filtering reaching across the trimmed edges) and after a
+// lost context, which decodes it again from the file once its pixels were let go, it looks
+// exactly as the same pixels made in memory.
 TEST_P(SdlRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFile) {
     // 12 x 10 straight RGBA: a 5 x 4 block of colour with a half-transparent rim, the rest clear.
     Image file{12, 10, std::vector<std::uint8_t>(12 * 10 * 4, 0)};
@@ -258,7 +259,18 @@ TEST_P(SdlRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFile
         return image.rgba;
     };
     const std::vector<std::uint8_t> want = picture(whole.get());
-    EXPECT_EQ(picture(trimmed.get()), want);
+    // At one to one, the whole image over the background, margins included, as it was before.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 12 + static_cast<std::size_t>(x)) * 4;
+            const int a = premultiplied[i + 3];
+            const int bg[3] = {30, 60, 90};
+            Pixel expected{};
+            int* out[3] = {&expected.r, &expected.g, &expected.b};
+            for (std::size_t k = 0; k < 3; ++k) *out[k] = premultiplied[i + k] + bg[k] * (255 - a) / 255;
+            EXPECT_TRUE(near(at(2 + x, kOut - 13 + y), expected, 2)) << x << ", " << y;
+        }
+    EXPECT_EQ(picture(trimmed.get()), want) << "the image from its file looks as the same pixels made in memory";
     EXPECT_TRUE(trimmed->pixelsReleased());
     EXPECT_FALSE(trimmed->hasPixels());
     EXPECT_EQ(trimmed->backendBytes, 7u * 6 * 4);

@@ -252,6 +252,8 @@ TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     list.add(quad(0, 0, 0, 0, big.get(), kWhite, BlendFunc::premultiplied()));
     draw();
     EXPECT_EQ(renderer->pageCount(), 2u);
+    EXPECT_TRUE(fromFile->pixelsReleased()) << "on its page, the file's image needs no decoded pixels";
+    EXPECT_FALSE(mine->pixelsReleased()) << "pixels made in memory have no file to come back from";
     big.reset();
     AutoreleasePool::current().drain();  // the last reference goes: the texture dies, and its page
     EXPECT_EQ(renderer->pageCount(), 1u);
