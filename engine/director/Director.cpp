@@ -20,6 +20,16 @@ namespace {
 // C library hands the freed pages back to the system: glibc keeps freed memory in its heap
 // for reuse and returns it only when asked; the allocators of the devices return it by
 // themselves.
+// Large blocks (decoded images, texture pages, offscreen targets) are mapped on their own,
+// whatever their size, so that each goes back to the system when freed: glibc would otherwise
+// raise that threshold as such blocks are freed and keep the next ones in its heap.
+void returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)once;
+#endif
+}
+
 constexpr int kFramesBeforeTrim = 3;
 int framesToTrim = 0;
 
@@ -54,7 +64,7 @@ void Director::destroy() {
     slot().reset();
 }
 
-Director::Director() : renderer_(std::make_unique<NullRenderer>()) {}
+Director::Director() : renderer_(std::make_unique<NullRenderer>()) { returnLargeBlocksWhenFreed(); }
 
 Director::~Director() {
     // Actions retain their targets: dropped first, so that the scenes die just below.
@@ -179,6 +189,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> r) {
 }
 
 void Director::drawScene() {
+    TextureCache::instance().decodePending();  // the images loaded this frame, together
     drawList_.clear();
     if (running_) running_->visit(drawList_, 255, {255, 255, 255});
     renderer_->render(drawList_);

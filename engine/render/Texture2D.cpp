@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 
 #include "engine/base/FileUtils.h"
@@ -18,6 +20,7 @@ namespace {
 // cache is torn down still find it; `gone` covers textures that die later still.
 struct LiveTextures {
     std::vector<const Texture2D*> all;
+    std::vector<const Texture2D*> pending;  // loaded by the cache, not decoded yet
     std::unordered_map<std::string, Texture2D*> byName;
     static inline bool gone = false;
     ~LiveTextures() { gone = true; }
@@ -39,6 +42,7 @@ std::uint32_t readBigEndian32(const unsigned char* p) {
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned char kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
 constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::size_t kDecodeThreads = 4;  // images decoded at once when a scene loads
 
 /// Checks the signature, the header chunk (with its CRC) and the end chunk, and reads the
 /// size. Enough to reject truncated and foreign files without decoding.
@@ -55,9 +59,10 @@ bool readPngHeader(const std::vector<unsigned char>& d, std::uint32_t& w, std::u
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
 }
 
-/// Decodes a PNG whose header said w x h into premultiplied RGBA; false (logged) on failure.
-bool decodePng(const std::vector<unsigned char>& data, const std::string& name, std::uint32_t w, std::uint32_t h,
-               std::vector<std::uint8_t>& rgba) {
+/// Decodes a PNG whose header said w x h into straight RGBA; false (and why, in `error`) on
+/// failure. Logs nothing, so that it may run on any thread.
+bool decodePngQuietly(const std::vector<unsigned char>& data, std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t>& rgba,
+                      std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -68,34 +73,43 @@ bool decodePng(const std::vector<unsigned char>& data, const std::string& name, 
         ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0 && image.width == w && image.height == h;
     }
     if (!ok) {
-        log("Texture2D: '%s' could not be decoded (%s)", name.c_str(), image.message);
+        error = image.message;
         png_image_free(&image);
         rgba.clear();
         return false;
     }
-    // Premultiply, so that blending and filtering treat transparent edges right (an opaque
-    // pixel stays as it is).
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
-        if (a == 255) continue;
-        for (std::size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + 127) / 255);
-    }
     return true;
 }
 
-/// What a backend stores of a w x h image: the bounds of its visible pixels (alpha above
-/// zero) with one transparent pixel around them, within the image; empty when nothing shows.
-/// `opaque` tells whether every pixel is.
-PixelRect storedBounds(const std::vector<std::uint8_t>& rgba, int w, int h, bool& opaque) {
+/// The same, logging a failure with the image's name.
+bool decodePng(const std::vector<unsigned char>& data, const std::string& name, std::uint32_t w, std::uint32_t h,
+               std::vector<std::uint8_t>& rgba) {
+    std::string error;
+    if (decodePngQuietly(data, w, h, rgba, error)) return true;
+    log("Texture2D: '%s' could not be decoded (%s)", name.c_str(), error.c_str());
+    return false;
+}
+
+/// Premultiplies straight RGBA of a w x h image where `premultiply` asks (so that blending and
+/// filtering treat transparent edges right), and returns what a backend stores of it: the
+/// bounds of its visible pixels (alpha above zero) with one transparent pixel around them,
+/// within the image; empty when nothing shows. `opaque` tells whether every pixel is. One
+/// pass over the pixels does both.
+PixelRect prepare(std::vector<std::uint8_t>& rgba, int w, int h, bool premultiply, bool& opaque) {
     int minX = w, maxX = -1, minY = h, maxY = -1;
     bool allOpaque = true;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* row = rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
         int first = -1, last = -1;
         for (int x = 0; x < w; ++x) {
-            const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
-            allOpaque = allOpaque && a == 255;
-            if (a == 0) continue;
+            std::uint8_t* px = row + static_cast<std::size_t>(x) * 4;
+            const unsigned a = px[3];
+            if (a != 255) {
+                allOpaque = false;
+                if (premultiply)
+                    for (std::size_t c = 0; c < 3; ++c) px[c] = static_cast<std::uint8_t>((px[c] * a + 127) / 255);
+                if (a == 0) continue;
+            }
             if (first < 0) first = x;
             last = x;
         }
@@ -136,7 +150,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     auto* t = new Texture2D();
     t->width_ = width;
     t->height_ = height;
-    t->setPixels(std::move(rgba));
+    t->setPixels(std::move(rgba), false);
     t->name_ = name;
     return autoreleased(t);
 }
@@ -154,16 +168,17 @@ Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, 
     t->height_ = static_cast<int>(h);
     t->name_ = name;
     t->stored_ = {0, 0, t->width_, t->height_};
-    if (pixels) t->setPixels(std::move(rgba));
+    if (pixels) t->setPixels(std::move(rgba), true);
     return autoreleased(t);
 }
 
-void Texture2D::setPixels(std::vector<std::uint8_t> rgba) {
+void Texture2D::setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const {
     pixels_ = std::move(rgba);
-    stored_ = storedBounds(pixels_, width_, height_, opaque_);
+    stored_ = prepare(pixels_, width_, height_, premultiply, opaque_);
 }
 
 std::vector<std::uint8_t> Texture2D::storedPixels() const {
+    decodeNow();
     std::vector<std::uint8_t> again;
     const std::vector<std::uint8_t>* source = &pixels_;
     if (pixels_.empty()) {
@@ -173,6 +188,8 @@ std::vector<std::uint8_t> Texture2D::storedPixels() const {
             log("Texture2D: the pixels of '%s' cannot be decoded again", name_.c_str());
             return {};
         }
+        bool opaque = false;
+        prepare(again, width_, height_, true, opaque);
         source = &again;
     }
     if (stored_ == PixelRect{0, 0, width_, height_}) return source == &again ? std::move(again) : pixels_;
@@ -218,10 +235,16 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         log("TextureCache: image file '%s' not found", file.c_str());
         return nullptr;
     }
-    Texture2D* t = Texture2D::createWithPngData(*data, file, loadPixels_);
+    // The header is read now; the pixels are decoded with the other images loaded this frame
+    // (decodePending), or when first asked for.
+    Texture2D* t = Texture2D::createWithPngData(*data, file, false);
     ++decodes_;
     if (!t) return nullptr;
     t->loadedByCache_ = true;
+    if (loadPixels_) {
+        t->pending_ = std::move(*data);
+        liveTextures().pending.push_back(t);
+    }
     for (TextureListener* l : listeners()) l->textureLoaded(t);
     live[file] = t;
     textures_.emplace(file, t);
@@ -249,7 +272,55 @@ Texture2D::Listed::Listed(const Texture2D* texture) : self(texture) {
 }
 
 Texture2D::Listed::~Listed() {
-    if (!LiveTextures::gone) std::erase(liveTextures().all, self);
+    if (LiveTextures::gone) return;
+    std::erase(liveTextures().all, self);
+    std::erase(liveTextures().pending, self);
+}
+
+void Texture2D::decodeNow() const {
+    if (pending_.empty()) return;
+    std::vector<std::uint8_t> rgba;
+    const bool ok = decodePng(pending_, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), rgba);
+    std::vector<unsigned char>().swap(pending_);
+    if (!LiveTextures::gone) std::erase(liveTextures().pending, this);
+    if (ok) setPixels(std::move(rgba), true);
+}
+
+void TextureCache::decodePending() {
+    std::vector<const Texture2D*> batch;
+    batch.swap(liveTextures().pending);
+    if (batch.empty()) return;
+    // Each worker takes the next image, decodes and prepares it into its own slot; the
+    // results go to their textures (and failures to the log) on this thread.
+    struct Result {
+        std::vector<std::uint8_t> rgba;
+        std::string error;
+        bool ok = false;
+    };
+    std::vector<Result> results(batch.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < batch.size(); i = next++) {
+            const Texture2D* t = batch[i];
+            Result& r = results[i];
+            r.ok = decodePngQuietly(t->pending_, static_cast<std::uint32_t>(t->width_), static_cast<std::uint32_t>(t->height_),
+                                    r.rgba, r.error);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>({kDecodeThreads, batch.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const Texture2D* t = batch[i];
+        std::vector<unsigned char>().swap(t->pending_);
+        if (!results[i].ok) {
+            log("Texture2D: '%s' could not be decoded (%s)", t->name_.c_str(), results[i].error.c_str());
+            continue;
+        }
+        t->setPixels(std::move(results[i].rgba), true);
+    }
 }
 
 std::vector<TextureMemory> TextureCache::livingTextures() const {

@@ -55,9 +55,9 @@ public:
     // lost context decodes them again from the file (storedPixels).
     /// The stored rectangle in image pixels (origin top-left): the whole image when its
     /// pixels were never decoded, empty when nothing in it shows.
-    PixelRect storedRect() const { return stored_; }
+    PixelRect storedRect() const { decodeNow(); return stored_; }
     /// Whether every pixel is opaque (false when the pixels were never decoded).
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const { decodeNow(); return opaque_; }
     /// The stored rectangle's premultiplied RGBA rows, from memory or, once released,
     /// decoded again from the file; empty (logged) when neither can give them.
     std::vector<std::uint8_t> storedPixels() const;
@@ -71,8 +71,8 @@ public:
     /// The size in design units (one pixel is one unit).
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Premultiplied RGBA rows, top row first; empty for a size-only texture.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    bool hasPixels() const { return !pixels_.empty(); }
+    const std::vector<std::uint8_t>& pixels() const { decodeNow(); return pixels_; }
+    bool hasPixels() const { decodeNow(); return !pixels_.empty(); }
     /// The file (or name) the texture was made from.
     const std::string& name() const { return name_; }
     /// Bytes of pixel memory held.
@@ -98,9 +98,14 @@ private:
         const Texture2D* self;
     };
     Listed listed_{this};
-    void setPixels(std::vector<std::uint8_t> rgba);
-    PixelRect stored_;
-    bool opaque_ = false;
+    // Takes the pixels (premultiplying straight ones) and finds the stored rectangle. Const, as
+    // decoding late does not change the image: the pixels are its file's.
+    void setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const;
+    // Decodes the file's bytes the cache left to decode, if any (see TextureCache::decodePending).
+    void decodeNow() const;
+    mutable std::vector<unsigned char> pending_;  // the PNG file's bytes while they wait to be decoded
+    mutable PixelRect stored_;
+    mutable bool opaque_ = false;
     mutable bool released_ = false;
     int width_ = 0, height_ = 0;
     bool loadedByCache_ = false;  // listed among the cache's living textures until it dies
@@ -151,7 +156,12 @@ public:
     /// Every texture alive now (cached or not, loaded from a file or made from pixels), in
     /// the order they were made.
     std::vector<TextureMemory> livingTextures() const;
-    /// How many image files the cache has decoded since the process started.
+    /// Decodes the images loaded since the last call, on a few threads at once. The cache
+    /// reads an image file when it is loaded and decodes it at the latest when its pixels are
+    /// first asked for; the director calls this before it visits each frame, so that the
+    /// images a new scene loaded decode together.
+    void decodePending();
+    /// How many image files the cache has loaded to decode since the process started.
     std::size_t decodeCount() const { return decodes_; }
     /// Whether textures keep their pixels (false: headless tests that need sizes only).
     void setLoadPixels(bool on) { loadPixels_ = on; }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -152,6 +155,7 @@ TEST_F(ImagesFixture, LivingTexturesListEveryTextureWithItsBytes) {
     TextureCache::instance().setLoadPixels(false);
     RefPtr<Sprite> sizeOnly = Sprite::create("b.png");
     AutoreleasePool::current().drain();
+    TextureCache::instance().decodePending();  // as the director does before a frame's visit
 
     const std::vector<TextureMemory> living = TextureCache::instance().livingTextures();
     ASSERT_EQ(living.size(), 3u);
@@ -335,6 +339,43 @@ TEST(StoredPixels, ReleasedPixelsAreDecodedAgainFromTheFile) {
     made->releasePixels();
     EXPECT_FALSE(made->pixelsReleased());
     EXPECT_TRUE(made->hasPixels());
+}
+
+// Images the cache loads are decoded together before the next frame is visited (on a few
+// threads), or at once when their pixels are asked for first; a file whose header reads but
+// whose data does not decode is logged by name and shows nothing.
+TEST(StoredPixels, LoadedImagesDecodeTogetherBeforeTheFrameOrWhenAskedFor) {
+    Harness h;
+    TextureCache& cache = TextureCache::instance();
+    cache.setLoadPixels(true);
+    std::vector<RefPtr<Texture2D>> images;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "img" + std::to_string(i) + ".png";
+        ASSERT_TRUE(testing::writePng(h.resourceRoot() + "/" + name, 10 + i, 6, 10, 20, static_cast<unsigned char>(i * 20), 255));
+        images.emplace_back(cache.addImage(name));
+        ASSERT_NE(images.back(), nullptr);
+    }
+    EXPECT_EQ(images[0]->memoryBytes(), 0u) << "not decoded while the scene is made";
+    EXPECT_EQ(images[1]->pixels().size(), 11u * 6 * 4) << "asked for: decoded at once";
+    {
+        // The same header and end, damaged data in between.
+        std::ifstream in(h.resourceRoot() + "/img8.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t i = 40; i + 12 < bytes.size(); ++i) bytes[i] = static_cast<char>(0x5a);
+        std::ofstream(h.resourceRoot() + "/broken.png", std::ios::binary) << bytes;
+    }
+    RefPtr<Texture2D> broken = cache.addImage("broken.png");
+    ASSERT_NE(broken, nullptr);
+    LogRecord::instance().clear();
+    Director::instance().mainLoop(Harness::dt);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(images[static_cast<std::size_t>(i)]->memoryBytes(), static_cast<std::size_t>(10 + i) * 6 * 4);
+        EXPECT_EQ(images[static_cast<std::size_t>(i)]->pixels()[2], static_cast<std::uint8_t>(i * 20));
+    }
+    EXPECT_FALSE(broken->hasPixels());
+    ASSERT_FALSE(LogRecord::instance().lines().empty());
+    EXPECT_NE(LogRecord::instance().lines().back().find("broken.png"), std::string::npos);
 }
 
 }  // namespace
