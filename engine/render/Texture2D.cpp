@@ -126,6 +126,18 @@ PixelRect prepare(std::vector<std::uint8_t>& rgba, int w, int h, bool premultipl
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+/// The `rect` part of a w x h image's RGBA rows (the image itself when the part is all of it).
+std::vector<std::uint8_t> cropped(std::vector<std::uint8_t> rgba, int w, int h, PixelRect rect) {
+    if (rect == PixelRect{0, 0, w, h}) return rgba;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
+    for (int y = 0; y < rect.height; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * rowBytes,
+                    rgba.data() + (static_cast<std::size_t>(rect.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(rect.x)) * 4,
+                    rowBytes);
+    return out;
+}
+
 }  // namespace
 
 Texture2D::~Texture2D() {
@@ -173,39 +185,52 @@ Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, 
 }
 
 void Texture2D::setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const {
-    pixels_ = std::move(rgba);
-    stored_ = prepare(pixels_, width_, height_, premultiply, opaque_);
+    bool opaque = false;
+    const PixelRect stored = prepare(rgba, width_, height_, premultiply, opaque);
+    setStoredPixels(cropped(std::move(rgba), width_, height_, stored), stored, opaque);
+}
+
+void Texture2D::setStoredPixels(std::vector<std::uint8_t> stored, PixelRect rect, bool opaque) const {
+    pixels_ = std::move(stored);
+    std::vector<std::uint8_t>().swap(whole_);
+    stored_ = rect;
+    opaque_ = opaque;
+    decoded_ = true;
+}
+
+const std::vector<std::uint8_t>& Texture2D::pixels() const {
+    decodeNow();
+    if (!decoded_ || released_ || stored_ == PixelRect{0, 0, width_, height_}) return pixels_;
+    if (whole_.empty()) {
+        // The whole image around the stored pixels, clear where it was trimmed.
+        whole_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        const std::size_t rowBytes = static_cast<std::size_t>(stored_.width) * 4;
+        for (int y = 0; y < stored_.height; ++y)
+            std::memcpy(whole_.data() + (static_cast<std::size_t>(stored_.y + y) * static_cast<std::size_t>(width_) +
+                                         static_cast<std::size_t>(stored_.x)) * 4,
+                        pixels_.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    }
+    return whole_;
 }
 
 std::vector<std::uint8_t> Texture2D::storedPixels() const {
     decodeNow();
+    if (!released_) return pixels_;
     std::vector<std::uint8_t> again;
-    const std::vector<std::uint8_t>* source = &pixels_;
-    if (pixels_.empty()) {
-        if (!released_) return {};
-        const auto data = FileUtils::instance().readData(name_);
-        if (!data || !decodePng(*data, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), again)) {
-            log("Texture2D: the pixels of '%s' cannot be decoded again", name_.c_str());
-            return {};
-        }
-        bool opaque = false;
-        prepare(again, width_, height_, true, opaque);
-        source = &again;
+    const auto data = FileUtils::instance().readData(name_);
+    if (!data || !decodePng(*data, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), again)) {
+        log("Texture2D: the pixels of '%s' cannot be decoded again", name_.c_str());
+        return {};
     }
-    if (stored_ == PixelRect{0, 0, width_, height_}) return source == &again ? std::move(again) : pixels_;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(stored_.width) * static_cast<std::size_t>(stored_.height) * 4);
-    const std::size_t rowBytes = static_cast<std::size_t>(stored_.width) * 4;
-    for (int y = 0; y < stored_.height; ++y) {
-        const std::size_t from = (static_cast<std::size_t>(stored_.y + y) * static_cast<std::size_t>(width_) +
-                                  static_cast<std::size_t>(stored_.x)) * 4;
-        std::memcpy(out.data() + static_cast<std::size_t>(y) * rowBytes, source->data() + from, rowBytes);
-    }
-    return out;
+    bool opaque = false;
+    const PixelRect stored = prepare(again, width_, height_, true, opaque);
+    return cropped(std::move(again), width_, height_, stored);
 }
 
 void Texture2D::releasePixels() const {
-    if (!loadedByCache_ || pixels_.empty()) return;
+    if (!loadedByCache_ || !decoded_ || released_) return;
     std::vector<std::uint8_t>().swap(pixels_);
+    std::vector<std::uint8_t>().swap(whole_);
     released_ = true;
 }
 
@@ -293,7 +318,9 @@ void TextureCache::decodePending() {
     // Each worker takes the next image, decodes and prepares it into its own slot; the
     // results go to their textures (and failures to the log) on this thread.
     struct Result {
-        std::vector<std::uint8_t> rgba;
+        std::vector<std::uint8_t> rgba;  // the stored pixels
+        PixelRect stored;
+        bool opaque = false;
         std::string error;
         bool ok = false;
     };
@@ -305,6 +332,9 @@ void TextureCache::decodePending() {
             Result& r = results[i];
             r.ok = decodePngQuietly(t->pending_, static_cast<std::uint32_t>(t->width_), static_cast<std::uint32_t>(t->height_),
                                     r.rgba, r.error);
+            if (!r.ok) continue;
+            r.stored = prepare(r.rgba, t->width_, t->height_, true, r.opaque);
+            r.rgba = cropped(std::move(r.rgba), t->width_, t->height_, r.stored);
         }
     };
     const std::size_t threads = std::min<std::size_t>({kDecodeThreads, batch.size(), std::max(1u, std::thread::hardware_concurrency())});
@@ -319,7 +349,7 @@ void TextureCache::decodePending() {
             log("Texture2D: '%s' could not be decoded (%s)", t->name_.c_str(), results[i].error.c_str());
             continue;
         }
-        t->setPixels(std::move(results[i].rgba), true);
+        t->setStoredPixels(std::move(results[i].rgba), results[i].stored, results[i].opaque);
     }
 }
 

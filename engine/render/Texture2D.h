@@ -70,13 +70,14 @@ public:
     bool pixelsReleased() const { return released_; }
     /// The size in design units (one pixel is one unit).
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    /// Premultiplied RGBA rows, top row first; empty for a size-only texture.
-    const std::vector<std::uint8_t>& pixels() const { decodeNow(); return pixels_; }
-    bool hasPixels() const { decodeNow(); return !pixels_.empty(); }
+    /// Premultiplied RGBA rows of the whole image, top row first; empty for a size-only texture
+    /// and once released. Held trimmed, the whole image is made on the first call.
+    const std::vector<std::uint8_t>& pixels() const;
+    bool hasPixels() const { decodeNow(); return decoded_ && !released_; }
     /// The file (or name) the texture was made from.
     const std::string& name() const { return name_; }
     /// Bytes of pixel memory held.
-    std::size_t memoryBytes() const { return pixels_.size(); }
+    std::size_t memoryBytes() const { return pixels_.size() + whole_.size(); }
 
     /// Starts or stops telling `listener` of textures loaded and dying (not owned; it must
     /// stop listening before it goes).
@@ -101,6 +102,7 @@ private:
     // Takes the pixels (premultiplying straight ones) and finds the stored rectangle. Const, as
     // decoding late does not change the image: the pixels are its file's.
     void setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const;
+    void setStoredPixels(std::vector<std::uint8_t> stored, PixelRect rect, bool opaque) const;
     // Decodes the file's bytes the cache left to decode, if any (see TextureCache::decodePending).
     void decodeNow() const;
     mutable std::vector<unsigned char> pending_;  // the PNG file's bytes while they wait to be decoded
@@ -109,7 +111,11 @@ private:
     mutable bool released_ = false;
     int width_ = 0, height_ = 0;
     bool loadedByCache_ = false;  // listed among the cache's living textures until it dies
-    mutable std::vector<std::uint8_t> pixels_;  // released once a backend holds its copy
+    // The stored rectangle's pixels, released once a backend holds its copy; the whole image
+    // is made from them only when asked for (pixels()).
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> whole_;
+    mutable bool decoded_ = false;
     std::string name_;
 };
 
