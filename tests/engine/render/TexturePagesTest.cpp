@@ -15,6 +15,11 @@ RefPtr<Texture2D> image(int w, int h) {
         Texture2D::createWithPixels(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255), "img"));
 }
 
+// Drains the autorelease pool when a test ends, so that the textures it made die with it.
+struct PoolDrain {
+    ~PoolDrain() { AutoreleasePool::current().drain(); }
+};
+
 bool overlap(const PagePlace& a, const PagePlace& b) {
     constexpr int k = TexturePages::kBorder;
     return a.page == b.page && a.x - k < b.x + b.width + k && b.x - k < a.x + a.width + k && a.y - k < b.y + b.height + k &&
@@ -22,6 +27,7 @@ bool overlap(const PagePlace& a, const PagePlace& b) {
 }
 
 TEST(TexturePages, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
+    PoolDrain drain;
     TexturePages pages(256, 1024);
     std::vector<RefPtr<Texture2D>> images;
     std::vector<const Texture2D*> batch;
@@ -56,6 +62,7 @@ TEST(TexturePages, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
 }
 
 TEST(TexturePages, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
+    PoolDrain drain;
     TexturePages pages(128, 1024);
     auto a = image(100, 70), b = image(100, 70), c = image(10, 10);
     pages.place({a.get(), b.get()});  // two pages: each takes one
@@ -79,6 +86,7 @@ TEST(TexturePages, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
 // An image with clear margins is placed as its stored pixels, with its frame (the whole
 // image) and their offset in it; one that shows nothing gets no place.
 TEST(TexturePages, TrimmedImagesArePlacedAsTheirStoredPixels) {
+    PoolDrain drain;
     TexturePages pages(256, 1024);
     std::vector<std::uint8_t> px(40 * 30 * 4, 0);
     for (int y = 10; y < 20; ++y)
@@ -101,6 +109,7 @@ TEST(TexturePages, TrimmedImagesArePlacedAsTheirStoredPixels) {
 // by its size); and a page whose scene's images died, leaving a few shared ones, gives them
 // back for a page of their own size.
 TEST(TexturePages, PagesFitTheirImagesAndSparseOnesGiveTheirImagesBack) {
+    PoolDrain drain;
     TexturePages pages(2048, 4096);
     std::vector<RefPtr<Texture2D>> scene;
     std::vector<const Texture2D*> batch;
