@@ -69,13 +69,13 @@ struct EglContext::Egl {
     EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;  // the pbuffer; none when drawing into the framebuffer below
-    GLuint framebuffer = 0, colour = 0;   // the output without a pbuffer
+    GLuint framebuffer = 0, colour = 0;   // the output without a pbuffer, and its colour texture
 
     ~Egl() {
         if (display == EGL_NO_DISPLAY) return;
         if (context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context)) {
             if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-            if (colour) glDeleteRenderbuffers(1, &colour);
+            if (colour) glDeleteTextures(1, &colour);
         }
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
@@ -97,12 +97,14 @@ struct EglContext::Egl {
             }
         }
         if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
+        // A texture of 8 bits a channel (OpenGL ES 2.0's renderbuffers have at most 5 without an extension).
         if (!framebuffer) glGenFramebuffers(1, &framebuffer);
-        if (!colour) glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, w, h);
+        if (!colour) glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 };
@@ -155,6 +157,8 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height) {
     engine::log("EglContext: no OpenGL ES 2.0 context to be had through EGL (error 0x%x)", eglGetError());
     return nullptr;
 }
+
+bool EglContext::anyIsCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 bool EglContext::makeCurrent() {
     if (!eglMakeCurrent(egl_->display, egl_->surface, egl_->surface, egl_->context)) {

@@ -21,6 +21,8 @@ public:
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
 
+    /// Whether some EGL context (of anyone's) is current on the calling thread.
+    static bool anyIsCurrent();
     /// Makes the context current on the calling thread again; false (logged) when EGL refuses.
     bool makeCurrent();
     /// Gives the drawing surface a new size (made current, its pixels lost); false when refused.

@@ -73,6 +73,9 @@ std::string makeTempFolder() {
 class Platform final : public ScriptHost {
 public:
     Platform(const Options& options, const GameEntry& game) : options_(options), game_(game) {}
+    // Draws into the OpenGL ES context current on the calling thread (a host's surface)
+    // instead of a window or an offscreen context of its own; before start().
+    void useCurrentContext() { hostContext_ = true; }
     ~Platform() override { shutdown(); }
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<EglContext> eglContext_;   // headless drawing's
     engine::GlesRenderer* gles_ = nullptr;     // the backend in use, one of the two; owned by the director
     engine::SdlRenderer* sdl_ = nullptr;
+    bool hostContext_ = false;                 // drawing into the host's current context
     InputTranslator input_;
     bool sdlStarted_ = false;
     bool quit_ = false;
@@ -190,13 +194,15 @@ int Platform::start() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     }
-    window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
-    if (!window_ && glesWindow) {
+    // A host's surface needs no window: its context is current already.
+    if (!hostContext_)
+        window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
+    if (!window_ && glesWindow && !hostContext_) {
         // No OpenGL window to be had: a plain one, for the SDL backend.
         flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
     }
-    if (!window_ && !options_.headless) {
+    if (!window_ && !options_.headless && !hostContext_) {
         say(std::string("cannot open a window (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
         return kExitFailure;
     }
@@ -287,6 +293,11 @@ void Platform::native(NativeCall call, const std::string& text) {
 
 std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame) {
     std::unique_ptr<engine::GlesRenderer> renderer;
+    if (hostContext_) {
+        renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
+        if (renderer) gles_ = renderer.get();  // the host shows every frame
+        return renderer;
+    }
     if (options_.headless) {
         eglContext_ = EglContext::create(frame.width, frame.height);
         if (eglContext_) renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
@@ -503,6 +514,8 @@ bool startHostedGame(int width, int height, const GameEntry& game) {
     auto* h = new Hosted{parsed.options, game, nullptr};
     h->options.frame = FrameSize{width, height};  // the host's surface decides the frame
     h->platform = std::make_unique<Platform>(h->options, h->game);
+    // The host's renderer thread may have made its surface's context current: the game draws there.
+    if (EglContext::anyIsCurrent()) h->platform->useCurrentContext();
     if (h->platform->start() != kExitOk) {
         delete h;
         return false;

@@ -35,10 +35,11 @@ inline constexpr int kExitBadScript = 2; // a script that is missing or does not
 /// Runs the game as `options` say and returns the exit status.
 int runGame(const Options& options, const GameEntry& game);
 
-/// The game hosted by a Java VM (the host's renderer thread calls in, as on a device): opens
-/// the window (or, with --headless, the offscreen surface) of `width` x `height` with the
-/// runner options found in the environment variable TOBBELMERE_OPTIONS, and starts the game.
-/// False when it cannot.
+/// The game hosted by a Java VM (the host's renderer thread calls in, as on a device): draws
+/// into the OpenGL ES context current on the calling thread when there is one (the host's
+/// surface, `width` x `height`), else opens the window (or, with --headless, the offscreen
+/// surface) of that size, with the runner options found in the environment variable
+/// TOBBELMERE_OPTIONS, and starts the game. False when it cannot.
 bool startHostedGame(int width, int height, const GameEntry& game);
 /// One frame of the hosted game: window events, a 1/60 s step, drawing. False once the
 /// window has been closed or the game has ended (or when none was started).

@@ -57,6 +57,31 @@ Director& Director::instance() {
 
 bool Director::exists() { return slot() != nullptr; }
 
+namespace {
+struct SceneEndObserver {
+    const void* owner;
+    std::function<void(Scene*)> fn;
+};
+std::vector<SceneEndObserver>& sceneEndObservers() {
+    static std::vector<SceneEndObserver> observers;
+    return observers;
+}
+}  // namespace
+
+void Director::addSceneEndObserver(const void* owner, std::function<void(Scene*)> fn) {
+    sceneEndObservers().push_back({owner, std::move(fn)});
+}
+
+void Director::removeSceneEndObserver(const void* owner) {
+    std::erase_if(sceneEndObservers(), [&](const SceneEndObserver& o) { return o.owner == owner; });
+}
+
+void Director::sceneEnded(Scene* scene) {
+    // A copy: an observer may add or remove observers while it is told.
+    const std::vector<SceneEndObserver> observers = sceneEndObservers();
+    for (const SceneEndObserver& o : observers) o.fn(scene);
+}
+
 void Director::destroy() {
     if (!slot()) return;
     slot()->purge();
@@ -163,6 +188,9 @@ void Director::popToRootScene() {
 }
 
 void Director::setNextScene() {
+    // Touches still down would reach the new scene without their start: they end here, in
+    // the scene that saw them begin (a transition cancels them too, when it starts).
+    if (running_) cancelAllTouches();
     RefPtr<Scene> old = running_;
     RefPtr<Scene> incoming = std::move(next_);
     next_.reset();
@@ -240,6 +268,7 @@ void Director::cancelAllTouches() {
 }
 
 void Director::handleBackKey() {
+    cancelAllTouches();
     if (running_ && running_->takeBackKey()) return;
     keypadDispatcher_.dispatchBack();
 }

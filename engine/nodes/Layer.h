@@ -3,6 +3,7 @@
 // place their bottom-left corner at their position (they still scale and rotate about
 // their anchor point). A layer can take touches (all touches of an event at once, or one
 // at a time with a priority) and the back key; it registers while it is running.
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
 
@@ -13,6 +14,9 @@ public:
     static Scene* create();
     bool init() override;
     const char* kind() const override { return "Scene"; }
+    /// Ends the scene for good (every action and timer stops) and tells the director's
+    /// scene-end observers.
+    void cleanup() override;
     /// Asked by the director when this scene replaces the running scene `old`: true when
     /// this scene takes `old` over and ends it itself later (a transition); the director
     /// then leaves `old` running.
@@ -25,11 +29,12 @@ public:
 };
 
 /// A new scene holding a new layer of type T (made by T::create()); the scene stays empty
-/// when the layer cannot be made.
+/// (logged) when the layer cannot be made.
 template <class T>
 Scene* sceneWith() {
     Scene* s = Scene::create();
     if (T* layer = T::create()) s->addChild(layer);
+    else log("Scene: its layer could not be made; the scene stays empty");
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -16,7 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kPageSide = 2048;         // pages hold a few full-screen images each
+constexpr int kPageSide = 4096;  // a page holds a scene's images (twenty full-screen ones), where the GPU takes it
 constexpr std::size_t kMostVertices = 65536;  // what 16-bit indices reach from a draw call's first vertex
 constexpr int kNoPageYet = -1;   // a run of colour fills that has met no page yet
 constexpr int kTargetPage = -2;  // a mesh: drawn with the target just ended
@@ -25,13 +26,16 @@ constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
+attribute float a_straight;
 uniform vec4 u_map;
 varying vec2 v_texCoord;
 varying vec4 v_color;
+varying float v_straight;
 void main() {
     gl_Position = vec4(a_position * u_map.xy + u_map.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
+    v_straight = a_straight;
 }
 )";
 
@@ -45,19 +49,43 @@ precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 varying vec4 v_color;
+varying float v_straight;
 void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    c.rgb *= mix(1.0, c.a, v_straight);
+    gl_FragColor = c;
 }
 )";
 
-enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2, kStraight = 3 };
 
 struct Vertex {
     float x, y;
     float u, v;
     std::uint8_t r, g, b, a;
+    std::uint8_t straight = 0;  // 255: the colour is straight, the shader multiplies it by its alpha
+    std::uint8_t unused[3] = {};
 };
-static_assert(sizeof(Vertex) == 20);
+static_assert(sizeof(Vertex) == 24);
+
+// Drawing onto the output, whose alpha nobody sees, two blend functions give the colours of
+// ordinary premultiplied blending from a changed source colour, so their quads join its runs:
+// straight alpha (the shader multiplies the colour by its alpha) and "Zero, one minus source
+// alpha" (black). In a target the alpha differs, and they keep their own functions.
+struct BlendFold {
+    BlendFunc func;
+    bool straight;  // the shader multiplies by the alpha
+    bool black;     // the colour becomes black
+};
+constexpr BlendFold kOutputFolds[] = {
+    {BlendFunc::alpha(), true, false},
+    {{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}, false, true},
+};
+const BlendFold* outputFold(BlendFunc b) {
+    for (const BlendFold& f : kOutputFolds)
+        if (f.func == b) return &f;
+    return nullptr;
+}
 
 std::uint8_t scale255(std::uint8_t c, std::uint8_t a) { return static_cast<std::uint8_t>((c * a + 127) / 255); }
 
@@ -120,7 +148,6 @@ struct GlesRenderer::Gl {
     GLuint program = 0;
     GLint mapUniform = -1;
     GLuint vertexBuffer = 0, indexBuffer = 0;
-    std::size_t vertexCapacity = 0, indexCapacity = 0;  // bytes of the buffers' storage
     std::vector<GLuint> pageTextures;  // by page slot; 0: none
     std::vector<Target> targets;       // by nesting depth
     int targetWidth = 0, targetHeight = 0;
@@ -129,6 +156,7 @@ struct GlesRenderer::Gl {
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;
     std::vector<Step> steps;
+    std::vector<std::uint16_t> floorIndices;  // drawLastFrameInOneCall's
     std::vector<std::uint8_t> upload;  // scratch of one image with its border
 
     void freeTargets() {
@@ -153,7 +181,6 @@ struct GlesRenderer::Gl {
         targets.clear();
         pageTextures.clear();
         vertexBuffer = indexBuffer = program = 0;
-        vertexCapacity = indexCapacity = 0;
         mapUniform = -1;
     }
 };
@@ -231,6 +258,7 @@ bool GlesRenderer::makeGlObjects() {
     glBindAttribLocation(gl.program, kPosition, "a_position");
     glBindAttribLocation(gl.program, kTexCoord, "a_texCoord");
     glBindAttribLocation(gl.program, kColor, "a_color");
+    glBindAttribLocation(gl.program, kStraight, "a_straight");
     glLinkProgram(gl.program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -274,12 +302,12 @@ void GlesRenderer::setOutputSize(int width, int height) {
 
 std::size_t GlesRenderer::pageCount() const { return pages_->liveCount(); }
 
-std::size_t GlesRenderer::textureMemoryBytes() const {
+std::size_t GlesRenderer::pageBytes() const {
     std::size_t bytes = 0;
     for (std::size_t slot = 0; slot < pages_->slotCount(); ++slot) {
         if (!pages_->live(slot)) continue;
-        const Size size = pages_->pageSize(slot);
-        bytes += static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4;
+        const Size s = pages_->pageSize(slot);
+        bytes += static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
     }
     return bytes;
 }
@@ -354,12 +382,13 @@ void GlesRenderer::gather(const DrawList& list) {
     gl.indices.clear();
     gl.steps.clear();
 
-    Gl::Step* run = nullptr;  // the draw step quads are added to
-    // Vertices of the run before it has a page (colour fills only): their uv go to the page's white patch once it has one.
+    Gl::Step* run = nullptr;  // the draw step quads are added to (null after a mark; steps added only through startRun or after one)
     auto startRun = [&](int page, BlendFunc blend) {
         gl.steps.push_back({Gl::Op::Draw, page, blend, gl.vertices.size(), gl.indices.size(), 0});
         run = &gl.steps.back();
     };
+    // A run of colour fills only has no page yet; when a textured quad gives it one, the
+    // fills' uv go to that page's white patch.
     auto setWhite = [&](std::size_t from, int page) {
         const Vec2 w = pages_->whiteUv(static_cast<std::size_t>(page));
         for (std::size_t i = from; i < gl.vertices.size(); ++i) gl.vertices[i].u = w.x, gl.vertices[i].v = w.y;
@@ -381,6 +410,8 @@ void GlesRenderer::gather(const DrawList& list) {
             --depth;
             gl.steps.push_back({Gl::Op::EndTarget, -1, {}, 0, 0, 0});
             const DrawMesh& mesh = list.mesh(static_cast<std::size_t>(m.mesh));
+            // The finest grid the engine makes (128 x 128 tiles, four corners each) has just the
+            // vertices one call reaches.
             if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size() || mesh.positions.size() > kMostVertices) continue;
             // The target holds premultiplied colour, so the mesh's tint is premultiplied too.
             gl.steps.push_back({Gl::Op::Draw, kTargetPage, BlendFunc::premultiplied(), gl.vertices.size(), gl.indices.size(), 0});
@@ -407,16 +438,21 @@ void GlesRenderer::gather(const DrawList& list) {
             if (!place || (static_cast<std::size_t>(place->page) < gl.pageTextures.size() && !gl.pageTextures[static_cast<std::size_t>(place->page)]))
                 continue;  // nothing to show (no pixels, or no page)
         }
+        const BlendFold* fold = depth == 0 ? outputFold(q.blend) : nullptr;
+        const BlendFunc blend = fold ? BlendFunc::premultiplied() : q.blend;
         const int page = place ? place->page : (run ? run->page : kNoPageYet);
-        if (!run || !(run->blend == q.blend) || (place && run->page >= 0 && run->page != page) ||
+        if (!run || !(run->blend == blend) || (place && run->page >= 0 && run->page != page) ||
             gl.vertices.size() - run->firstVertex + 4 > kMostVertices) {
-            startRun(page, q.blend);
+            startRun(page, blend);
         } else if (place && run->page < 0) {
             run->page = page;
             setWhite(run->firstVertex, page);
         }
         const std::size_t base = gl.vertices.size() - run->firstVertex;
-        const Color4B c = vertexColour(q.color, q.blend.src == BlendFactor::One);
+        Color4B c = vertexColour(q.color, q.blend.src == BlendFactor::One);
+        if (fold && fold->black) c.r = c.g = c.b = 0;
+        const std::uint8_t straight = fold && fold->straight ? 255 : 0;
+        const std::size_t first = gl.vertices.size();
         if (place) {
             const Size ps = pages_->pageSize(static_cast<std::size_t>(place->page));
             const float sx = static_cast<float>(place->frameWidth) / ps.width, sy = static_cast<float>(place->frameHeight) / ps.height;
@@ -428,6 +464,7 @@ void GlesRenderer::gather(const DrawList& list) {
             const Vec2 w = run->page >= 0 ? pages_->whiteUv(static_cast<std::size_t>(run->page)) : Vec2{};
             for (int i = 0; i < 4; ++i) gl.vertices.push_back({q.corners[i].x, q.corners[i].y, w.x, w.y, c.r, c.g, c.b, c.a});
         }
+        for (std::size_t i = first; i < gl.vertices.size(); ++i) gl.vertices[i].straight = straight;
         // Corners go bl, br, tl, tr: two triangles.
         for (std::size_t i : {0u, 1u, 2u, 2u, 1u, 3u}) gl.indices.push_back(static_cast<std::uint16_t>(base + i));
         run->indexCount += 6;
@@ -477,7 +514,9 @@ void GlesRenderer::draw(const DrawList& list) {
     lastDrawCalls_ = 0;
     if (!gl.program) return;
     placeAndUpload(list);
+    const auto walkStart = std::chrono::steady_clock::now();
     gather(list);
+    lastWalkSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
     // Offscreen targets live while frames use them (a transition, a grid effect): a frame
     // without any lets their memory go.
     if (list.marks().empty() && !gl.targets.empty()) gl.freeTargets();
@@ -507,6 +546,7 @@ void GlesRenderer::draw(const DrawList& list) {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kStraight);
 
     // Where drawing goes: the output, then each open target (the enclosing one where a
     // target was refused, so its content is drawn straight there).
@@ -554,6 +594,7 @@ void GlesRenderer::draw(const DrawList& list) {
             glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
             glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+            glVertexAttribPointer(kStraight, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, straight));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(step.indexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(step.firstIndex * sizeof(std::uint16_t)));
             ++lastDrawCalls_;
@@ -563,6 +604,53 @@ void GlesRenderer::draw(const DrawList& list) {
     }
     // A target left open draws nothing more; the output is bound again.
     if (bound.size() > 1) glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+}
+
+void GlesRenderer::drawLastFrameInOneCall() {
+    Gl& gl = *gl_;
+    const int page = pages_->firstLive();
+    if (!gl.program || page < 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(Vertex)), gl.vertices.data(), GL_STREAM_DRAW);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, gl.pageTextures[static_cast<std::size_t>(page)]);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame's indices count from each step's first vertex; here from the first vertex of
+    // the call. A frame of more vertices than 16-bit indices reach takes one call per 65536.
+    std::vector<std::uint16_t>& all = gl.floorIndices;
+    std::size_t base = 0;
+    auto flush = [&] {
+        if (all.empty()) return;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint16_t)), all.data(), GL_STREAM_DRAW);
+        const auto* first = reinterpret_cast<const char*>(base * sizeof(Vertex));
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), first + offsetof(Vertex, x));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), first + offsetof(Vertex, u));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), first + offsetof(Vertex, r));
+        glVertexAttribPointer(kStraight, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), first + offsetof(Vertex, straight));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(all.size()), GL_UNSIGNED_SHORT, nullptr);
+        all.clear();
+    };
+    for (std::size_t s = 0; s < gl.steps.size(); ++s) {
+        const Gl::Step& step = gl.steps[s];
+        if (step.op != Gl::Op::Draw || step.indexCount == 0) continue;
+        std::size_t end = gl.vertices.size();  // the step's vertices end where the next draw's begin
+        for (std::size_t n = s + 1; n < gl.steps.size(); ++n)
+            if (gl.steps[n].op == Gl::Op::Draw) {
+                end = gl.steps[n].firstVertex;
+                break;
+            }
+        if (end - base > kMostVertices) {
+            flush();
+            base = step.firstVertex;
+        }
+        for (std::size_t i = step.firstIndex; i < step.firstIndex + step.indexCount; ++i)
+            all.push_back(static_cast<std::uint16_t>(step.firstVertex - base + gl.indices[i]));
+    }
+    flush();
 }
 
 void GlesRenderer::render(const DrawList& list) {

@@ -74,6 +74,8 @@ public:
     const std::string& description() const { return description_; }
     /// Draw calls of the latest frame drawn.
     int lastDrawCalls() const { return lastDrawCalls_; }
+    /// Seconds the latest frame's walk of the draw list took (its vertices and steps, before GL).
+    double lastWalkSeconds() const { return lastWalkSeconds_; }
 
     /// Turns drawing in render() on or off (headless runs draw only what they capture).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
@@ -85,8 +87,14 @@ public:
     Size outputSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Texture pages in use now.
     std::size_t pageCount() const;
-    /// Bytes of the live pages' GPU copies.
-    std::size_t textureMemoryBytes() const override;
+    /// Bytes of GPU memory the pages take now.
+    std::size_t pageBytes() const;
+    /// The floor the frame benchmarks measure against: the last frame's vertices drawn again
+    /// onto the output in a single draw call (one per 65536 vertices, what 16-bit indices
+    /// reach), with one page and one blend function; nothing when the frame had no page.
+    void drawLastFrameInOneCall();
+    /// The pages' bytes, for memory reports.
+    std::size_t textureMemoryBytes() const override { return pageBytes(); }
 
 private:
     struct Gl;  // the GL objects and the frame's scratch
@@ -112,6 +120,7 @@ private:
     std::function<void()> present_;
     std::string description_;
     int lastDrawCalls_ = 0;
+    double lastWalkSeconds_ = 0;
 };
 
 }  // namespace engine

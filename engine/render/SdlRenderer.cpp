@@ -231,12 +231,13 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     auto it = textures_.find(texture);
     if (it != textures_.end()) return it->second;
     SDL_Texture* copy = nullptr;
-    // Only the stored rectangle goes to SDL; once it is there the decoded pixels go.
+    // Only the stored rectangle goes to SDL (from memory, or from the file of a texture that
+    // holds none); once it is there the decoded pixels go.
     const PixelRect stored = texture->storedRect();
-    if ((texture->hasPixels() || texture->pixelsReleased()) && !stored.empty()) {
-        const std::vector<std::uint8_t> rgba = texture->storedPixels();
+    const std::vector<std::uint8_t> rgba = stored.empty() ? std::vector<std::uint8_t>() : texture->storedPixels();
+    if (!rgba.empty()) {
         const int w = stored.width, h = stored.height;
-        copy = rgba.empty() ? nullptr : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (copy) {
             const int status = kind_ == Kind::Software ? SDL_UpdateTexture(copy, nullptr, unpremultiplied(rgba).data(), w * 4)
                                                        : SDL_UpdateTexture(copy, nullptr, rgba.data(), w * 4);

@@ -215,7 +215,9 @@ const std::vector<std::uint8_t>& Texture2D::pixels() const {
 
 std::vector<std::uint8_t> Texture2D::storedPixels() const {
     decodeNow();
-    if (!released_) return pixels_;
+    // Pixels made in memory, or decoded and held; else the file's (released, or loaded for
+    // its size alone), cut to the stored rectangle.
+    if ((decoded_ && !released_) || !loadedByCache_) return pixels_;
     std::vector<std::uint8_t> again;
     const auto data = FileUtils::instance().readData(name_);
     if (!data || !decodePng(*data, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), again)) {
@@ -223,8 +225,8 @@ std::vector<std::uint8_t> Texture2D::storedPixels() const {
         return {};
     }
     bool opaque = false;
-    const PixelRect stored = prepare(again, width_, height_, true, opaque);
-    return cropped(std::move(again), width_, height_, stored);
+    prepare(again, width_, height_, true, opaque);
+    return cropped(std::move(again), width_, height_, stored_);
 }
 
 void Texture2D::releasePixels() const {

@@ -23,6 +23,7 @@ namespace engine {
 
 namespace {
 constexpr int kPadded = 2 * TexturePages::kBorder;
+constexpr int kRowStep = 256;  // a page's GPU copy grows by this many rows at a time
 constexpr int kSizeSteps = 16;
 
 // The size of a new page that takes all of `rects` beside its white patch: the least area of
@@ -66,7 +67,8 @@ std::pair<int, int> fittedSize(int side, const std::vector<stbrp_rect>& rects) {
 }  // namespace
 
 struct TexturePages::Page {
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // what the packer may fill
+    int storedHeight = 0;       // the rows the GPU copy has: the used rows, rounded up
     stbrp_context packer{};
     std::vector<stbrp_node> nodes;
     int residents = 0;  // images placed here and alive
@@ -95,6 +97,7 @@ TexturePages::Page* TexturePages::newPage(int width, int height) {
     stbrp_pack_rects(&page->packer, &white, 1);
     page->white = {static_cast<int>(pages_.size()), white.x + kBorder, white.y + kBorder, kWhiteSide, kWhiteSide,
                    kWhiteSide, kWhiteSide, 0, 0};
+    page->storedHeight = std::min(height, kRowStep);
     pages_.push_back(std::move(page));
     return pages_.back().get();
 }
@@ -125,6 +128,17 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
                       s.x, s.y};
         page.pending.push_back(t);
         ++page.residents;
+        if (r.y + r.h > page.storedHeight) {
+            // The GPU copy grows to take the new rows: made again, with everything on it.
+            page.storedHeight = std::min(page.height, (r.y + r.h + kRowStep - 1) / kRowStep * kRowStep);
+            if (page.hasStorage) {
+                page.hasStorage = false;
+                page.whitePending = true;
+                page.pending.clear();
+                for (const auto& [texture, place] : places_)
+                    if (place.page == static_cast<int>(slot)) page.pending.push_back(texture);
+            }
+        }
         page.liveArea += static_cast<long>(r.w) * r.h;
     };
     // The pages with room first, then new ones, until everything has a place.
@@ -190,7 +204,7 @@ std::vector<const Texture2D*> TexturePages::evictSparsePages() {
     std::vector<const Texture2D*> evicted;
     for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
         Page& page = *pages_[slot];
-        const long area = static_cast<long>(page.width) * page.height;
+        const long area = static_cast<long>(page.width) * page.storedHeight;  // what its GPU copy takes
         if (!page.alive || page.full || area < kLeastSparseArea || page.liveArea * kSparseShare >= area) continue;
         for (auto it = places_.begin(); it != places_.end();) {
             if (it->second.page != static_cast<int>(slot)) {
@@ -237,12 +251,12 @@ std::size_t TexturePages::liveCount() const {
     return static_cast<std::size_t>(std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->alive; }));
 }
 Size TexturePages::pageSize(std::size_t slot) const {
-    return {static_cast<float>(pages_[slot]->width), static_cast<float>(pages_[slot]->height)};
+    return {static_cast<float>(pages_[slot]->width), static_cast<float>(pages_[slot]->storedHeight)};
 }
 Vec2 TexturePages::whiteUv(std::size_t slot) const {
     const Page& p = *pages_[slot];
     return {(static_cast<float>(p.white.x) + kWhiteSide * 0.5f) / static_cast<float>(p.width),
-            (static_cast<float>(p.white.y) + kWhiteSide * 0.5f) / static_cast<float>(p.height)};
+            (static_cast<float>(p.white.y) + kWhiteSide * 0.5f) / static_cast<float>(p.storedHeight)};
 }
 
 const PagePlace& TexturePages::whitePlace(std::size_t slot) const { return pages_[slot]->white; }

@@ -8,7 +8,9 @@
 // their own edge pixels around them (`kBorder`), so linear filtering at an image's edge
 // samples the image itself, as clamp-to-edge would on a texture of its own. An image too
 // large for a page gets a page of its own, just its size. A page goes when the last image
-// on it dies; room freed on a page that lives on is not used again.
+// on it dies; room freed on a page that lives on is not used again. A page's GPU copy has
+// only the rows in use (rounded up): when an image lands beyond them, the copy is made
+// again, taller, and everything on it is pending again.
 //
 // Where an image's pixels sit is kept apart from the image's frame (its full size and the
 // offset of the stored pixels in it), so that stored pixels can later be trimmed of their
@@ -75,7 +77,7 @@ public:
     bool live(std::size_t slot) const;
     /// Live pages.
     std::size_t liveCount() const;
-    /// The page's size in pixels.
+    /// The size of the page's GPU copy in pixels (the rows in use, rounded up).
     Size pageSize(std::size_t slot) const;
     /// Page fractions of the centre of the page's white patch.
     Vec2 whiteUv(std::size_t slot) const;

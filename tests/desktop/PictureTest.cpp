@@ -2,6 +2,10 @@
 // reference pictures of tests/desktop/fixtures (see its README): every tour screenshot and
 // every transition caught mid-way, within a mean difference of 2 levels a channel and with
 // 99 % of the pixels within 8 on every channel.
+//
+// When a scene's look changes on purpose, TB_REMAKE_PICTURES=1 makes these tests write the
+// pictures they draw into the fixtures instead (the transitions halved as before), to be
+// looked at and committed with the change.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "desktop/PngFile.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
 #include "tests/support/Harness.h"
@@ -30,9 +35,11 @@ struct Picture {
 Picture readPicture(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::RefPtr<engine::Texture2D> t(engine::Texture2D::createWithPngData(data, file.string(), true));
-    if (!t) return {};
-    return {t->pixelsWide(), t->pixelsHigh(), t->pixels()};  // opaque: premultiplying changed nothing
+    Picture picture;
+    if (engine::Texture2D* t = engine::Texture2D::createWithPngData(data, file.string(), true))
+        picture = {t->pixelsWide(), t->pixelsHigh(), t->pixels()};  // opaque: premultiplying changed nothing
+    engine::AutoreleasePool::current().drain();  // the texture goes
+    return picture;
 }
 
 // Each pixel the mean of four, as the smaller reference pictures were made.
@@ -84,9 +91,20 @@ std::set<std::string> pngsIn(const fs::path& dir) {
     return names;
 }
 
+// The drawn pictures become the references, at the size of the ones they replace.
+void remake(const fs::path& fixtures, const fs::path& drawn) {
+    for (const std::string& name : pngsIn(drawn)) {
+        Picture p = readPicture(drawn / name);
+        const Picture old = readPicture(fixtures / name);
+        if (old.width * 2 == p.width) p = halved(p);
+        ASSERT_TRUE(desktop::writePngFile((fixtures / name).string(), engine::Image{p.width, p.height, p.rgba}));
+    }
+}
+
 // Every reference picture of `fixtures` has its drawn one in `drawn` and matches it, and
 // nothing was drawn that has no reference.
 void expectAllMatch(const fs::path& fixtures, const fs::path& drawn) {
+    if (std::getenv("TB_REMAKE_PICTURES")) return remake(fixtures, drawn);
     const std::set<std::string> want = pngsIn(fixtures);
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(pngsIn(drawn), want);

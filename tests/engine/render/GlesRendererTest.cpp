@@ -149,6 +149,33 @@ TEST_F(GlesRendererTest, ColoursTexturesAndBlendFunctions) {
     }
 }
 
+TEST_F(GlesRendererTest, FoldedBlendFunctionsGiveTheColoursOfTheirOwn) {
+    // Straight alpha over a half see-through texture, and black-out, drawn onto the output
+    // (where they join the premultiplied runs) and through a target (where they keep their
+    // own functions): the same colours.
+    auto halfWhite = plain({128, 128, 128, 128});
+    auto draws = [&](DrawList& l) {
+        l.add(quad(0, 0, 64, 64, nullptr, {0, 0, 200, 255}, BlendFunc::alpha()));
+        l.add(quad(0, 0, 32, 64, halfWhite.get(), {255, 0, 0, 255}, BlendFunc::alpha()));
+        l.add(quad(32, 0, 32, 64, halfWhite.get(), kWhite, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    };
+    draws(list);
+    draw();
+    const Pixel left = at(16, 32), right = at(48, 32);
+    EXPECT_TRUE(near(left, {64, 0, 100}));  // red through the texture's half grey and half alpha, over blue
+    EXPECT_TRUE(near(right, {0, 0, 100}));
+    list.clear();
+    list.beginTarget();
+    draws(list);
+    DrawMesh& m = list.endTarget();
+    m.positions = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+    m.uv = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    m.indices = {0, 1, 2, 2, 1, 3};
+    draw();
+    EXPECT_TRUE(near(at(16, 32), left));
+    EXPECT_TRUE(near(at(48, 32), right));
+}
+
 TEST_F(GlesRendererTest, FlipsAndRotationsFollowTheCornersAndUvs) {
     // Top rows red, bottom rows blue; left columns green in a third of the image's width.
     auto tex = texture(24, 24, [](int x, int y) {
@@ -200,13 +227,23 @@ TEST_F(GlesRendererTest, OneDrawCallPerRunOfOnePageAndOneBlend) {
     }
     draw();
     EXPECT_EQ(renderer->lastDrawCalls(), 1);
-    // Each change of blend function starts a new call.
+    // Each change of blend function starts a new call; on the output, straight alpha and
+    // "Zero, one minus source alpha" join the premultiplied runs (the output's alpha is not
+    // seen), in a target they keep their own.
     list.add(quad(0, 0, 4, 4, nullptr, {1, 2, 3, 255}, BlendFunc::alpha()));
-    list.add(quad(0, 0, 4, 4, a.get(), {1, 2, 3, 255}, BlendFunc::alpha()));
+    list.add(quad(0, 0, 4, 4, a.get(), {1, 2, 3, 255}, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
     list.add(quad(0, 0, 4, 4, nullptr, {1, 2, 3, 255}, BlendFunc::additive()));
     list.add(quad(0, 0, 4, 4, b.get(), kWhite, BlendFunc::premultiplied()));
     draw();
-    EXPECT_EQ(renderer->lastDrawCalls(), 4);
+    EXPECT_EQ(renderer->lastDrawCalls(), 3);
+    list.clear();
+    list.beginTarget();
+    list.add(quad(0, 0, 4, 4, a.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 0, 4, 4, a.get(), kWhite, BlendFunc::alpha()));
+    list.add(quad(0, 0, 4, 4, a.get(), kWhite, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    list.endTarget();
+    draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), 3);  // no mesh: the target is not shown
     // A frame of colour fills alone still draws.
     list.clear();
     list.add(quad(0, 0, 64, 64, nullptr, {0, 0, 255, 255}, BlendFunc::alpha()));
@@ -241,21 +278,24 @@ TEST_F(GlesRendererTest, NestedTargetsAreDrawnThroughTheirMeshes) {
 
 TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     engine::testing::Harness harness({kOut, kOut});
-    TextureCache::instance().setLoadPixels(true);
+    // A texture that holds no pixels of its own: its page is filled from its file.
+    TextureCache::instance().setLoadPixels(false);
     engine::testing::writePng(harness.resourceRoot() + "/yellow.png", 8, 8, 255, 255, 0);
     RefPtr<Texture2D> fromFile(TextureCache::instance().addImage("yellow.png"));
+    TextureCache::instance().setLoadPixels(true);
+    ASSERT_FALSE(fromFile->hasPixels());
     TextureCache::instance().removeAllTextures();
     auto mine = plain({0, 0, 255, 255}, 8);
-    auto big = plain({0, 255, 0, 255}, 3000);  // larger than a page: a page of its own
+    auto green = plain({0, 255, 0, 255}, 300);
     list.add(quad(0, 0, 32, 64, fromFile.get(), kWhite, BlendFunc::premultiplied()));
     list.add(quad(32, 0, 32, 64, mine.get(), kWhite, BlendFunc::premultiplied()));
-    list.add(quad(0, 0, 0, 0, big.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 0, 0, 0, green.get(), kWhite, BlendFunc::premultiplied()));
     draw();
-    EXPECT_EQ(renderer->pageCount(), 2u);
-    EXPECT_TRUE(fromFile->pixelsReleased()) << "on its page, the file's image needs no decoded pixels";
-    EXPECT_FALSE(mine->pixelsReleased()) << "pixels made in memory have no file to come back from";
-    big.reset();
-    AutoreleasePool::current().drain();  // the last reference goes: the texture dies, and its page
+    EXPECT_TRUE(near(at(16, 32), {255, 255, 0}));
+    EXPECT_EQ(renderer->pageCount(), 1u);
+    EXPECT_FALSE(green->pixelsReleased()) << "pixels made in memory have no file to come back from";
+    green.reset();
+    AutoreleasePool::current().drain();  // the last reference goes: the texture dies, its place is freed
     EXPECT_EQ(renderer->pageCount(), 1u);
     list.clear();
     list.add(quad(0, 0, 32, 64, fromFile.get(), kWhite, BlendFunc::premultiplied()));

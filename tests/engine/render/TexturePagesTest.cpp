@@ -15,9 +15,10 @@ RefPtr<Texture2D> image(int w, int h) {
         Texture2D::createWithPixels(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255), "img"));
 }
 
-// Drains the autorelease pool when a test ends, so that the textures it made die with it.
-struct PoolDrain {
-    ~PoolDrain() { AutoreleasePool::current().drain(); }
+// Drains the autorelease pool when a case ends, so its textures go.
+class TexturePagesTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::current().drain(); }
 };
 
 bool overlap(const PagePlace& a, const PagePlace& b) {
@@ -26,8 +27,7 @@ bool overlap(const PagePlace& a, const PagePlace& b) {
            b.y - k < a.y + a.height + k;
 }
 
-TEST(TexturePages, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
-    PoolDrain drain;
+TEST_F(TexturePagesTest, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
     TexturePages pages(256, 1024);
     std::vector<RefPtr<Texture2D>> images;
     std::vector<const Texture2D*> batch;
@@ -61,8 +61,7 @@ TEST(TexturePages, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn) {
     EXPECT_EQ(pages.find(huge.get()), nullptr);
 }
 
-TEST(TexturePages, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
-    PoolDrain drain;
+TEST_F(TexturePagesTest, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
     TexturePages pages(128, 1024);
     auto a = image(100, 70), b = image(100, 70), c = image(10, 10);
     pages.place({a.get(), b.get()});  // two pages: each takes one
@@ -85,8 +84,7 @@ TEST(TexturePages, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
 
 // An image with clear margins is placed as its stored pixels, with its frame (the whole
 // image) and their offset in it; one that shows nothing gets no place.
-TEST(TexturePages, TrimmedImagesArePlacedAsTheirStoredPixels) {
-    PoolDrain drain;
+TEST_F(TexturePagesTest, TrimmedImagesArePlacedAsTheirStoredPixels) {
     TexturePages pages(256, 1024);
     std::vector<std::uint8_t> px(40 * 30 * 4, 0);
     for (int y = 10; y < 20; ++y)
@@ -108,8 +106,7 @@ TEST(TexturePages, TrimmedImagesArePlacedAsTheirStoredPixels) {
 // A new page is sized for the images it is made for, not the full side (its GPU copy costs
 // by its size); and a page whose scene's images died, leaving a few shared ones, gives them
 // back for a page of their own size.
-TEST(TexturePages, PagesFitTheirImagesAndSparseOnesGiveTheirImagesBack) {
-    PoolDrain drain;
+TEST_F(TexturePagesTest, PagesFitTheirImagesAndSparseOnesGiveTheirImagesBack) {
     TexturePages pages(2048, 4096);
     std::vector<RefPtr<Texture2D>> scene;
     std::vector<const Texture2D*> batch;
