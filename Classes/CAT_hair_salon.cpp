@@ -8,6 +8,7 @@
 
 #include "Globals.h"
 #include "GoogleAnalytics.h"
+#include "PanelSlop.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
 #include "VYRDesign.h"
@@ -475,7 +476,21 @@ bool CAT_hair_salon::toolSelected() const {
 }
 
 void CAT_hair_salon::noteHolding() {
-    if (swipeForward || swipeBack || (toolSelected() && touchPoint.y > kProbeLine)) strokeHolds = true;
+    // The panel follows from the first unit, but a palm jittering on it holds nothing.
+    const bool dragsPanel = (swipeForward || swipeBack) && panelslop::pastSlop(touchBeganPoint.x, touchPoint.x);
+    if (dragsPanel || (toolSelected() && touchPoint.y > kProbeLine)) strokeHolds = true;
+}
+
+CAT_hair_salon::PanelTouch CAT_hair_salon::panelTouch() const {
+    return {touchMode, dragStartX, dragDistance, draggingForward, draggingBack};
+}
+
+void CAT_hair_salon::restorePanelTouch(const PanelTouch& fields) {
+    touchMode = fields.mode;
+    dragStartX = fields.startX;
+    dragDistance = fields.distance;
+    draggingForward = fields.forward;
+    draggingBack = fields.back;
 }
 
 void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
@@ -485,11 +500,21 @@ void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
 void CAT_hair_salon::fingerDown(const engine::Touch& touch) {
     if (strokeFinger != kNoFinger && strokeHolds) return;  // one finger holds the tool: others rest
     if (!hitPoint(touch.location())) return;
-    if (strokeFinger != kNoFinger) endStroke(false);  // the resting finger gives way
+    if (strokeFinger != kNoFinger) {
+        // The resting finger gives way, and what its touch set for its own panel drag ends
+        // with it: the new finger plays as if it had landed alone (after a touch on empty
+        // panel space the dryer would not blow on its moves).
+        endStroke(false);
+        restorePanelTouch(beforeStroke);
+    }
     strokeFinger = touch.id();
     strokeHolds = false;
+    beforeStroke = panelTouch();
     readTouch(touch);
     touchBegan();
+    // A touch that hit a tool or a bottle leaves what a tap leaves: the selection, in its
+    // touch mode.
+    if (touchMode == kToolTouch) beforeStroke = panelTouch();
     noteHolding();
 }
 

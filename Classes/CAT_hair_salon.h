@@ -12,9 +12,12 @@
 //
 // Fingers: the salon follows one finger at a time, the stroke finger; every other finger is
 // ignored in all its phases. The stroke finger holds the tool once a tool is selected while it
-// is above the panel (where the tool works), and it holds the panel once it has dragged it.
-// A finger that holds neither rests: the next finger to land takes over, and the resting
-// finger's touch ends there as a cancelled one. So a palm on the screen never blocks the
+// is above the panel (where the tool works), and it holds the panel once it has dragged it
+// further than a resting palm jitters (PanelSlop.h). A finger that holds neither rests: the
+// next finger to land takes over, and the resting finger's touch ends there as a cancelled
+// one; what its touch set for its own panel drag (the touch mode, the drag start, the
+// direction locks) goes back to what its begin found, so the new finger plays as if it had
+// landed alone (a tool the resting finger tapped stays selected, as after a tap). So a palm on the screen never blocks the
 // finger that picks a tool and uses it, and a second finger never disturbs the stroke of the
 // finger that holds the tool. A cancelled touch ends like a lifted one, except that it stops
 // only the stroke's own sounds: the director cancels the touches still down when the back key
@@ -150,6 +153,13 @@ public:
     float grabOffset = 0;              ///< how far the panel lay from its page's place when a
                                        ///< drag took it from its settling move
     bool panelTaken = false;           ///< the touch took the panel from its settling move
+    /// The fields a touch's begin on the panel sets for that touch's own drag.
+    struct PanelTouch {
+        int mode, startX;
+        float distance;
+        int forward, back;
+    };
+    PanelTouch beforeStroke{};         ///< those fields as the stroke finger's begin found them
 
     // --- the hair, by hair point ----------------------------------------------------------------
     std::array<VYRImage*, kStrands> strands{};   ///< the long strands
@@ -205,11 +215,16 @@ private:
     const engine::Touch* strokeTouchIn(const engine::TouchList& touches) const;
     /// A finger lands: it becomes the stroke finger unless another one holds the tool or the panel.
     void fingerDown(const engine::Touch& touch);
+    /// The panel-touch fields as they stand now.
+    PanelTouch panelTouch() const;
+    /// Puts the panel-touch fields back to `fields`.
+    void restorePanelTouch(const PanelTouch& fields);
     /// The touch-begin handling at `touchPoint`.
     void touchBegan();
     /// Whether a tool is selected (a colour only with its bottle open).
     bool toolSelected() const;
-    /// Marks the stroke finger as holding once it drags the panel or has a tool where it works.
+    /// Marks the stroke finger as holding once it has dragged the panel past the slop that a
+    /// resting palm's jitter stays within, or has a tool where it works.
     void noteHolding();
     /// The stroke finger's touch ends: lifted (every effect stops), or cancelled or given way
     /// to another finger (the stroke's own loop and the spray stop; other sounds, such as

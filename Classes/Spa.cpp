@@ -11,6 +11,7 @@
 
 #include "GoogleAnalytics.h"
 #include "Globals.h"
+#include "PanelSlop.h"
 #include "TouchLog.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
@@ -542,9 +543,7 @@ bool Spa::overlaps(const engine::Node* a, const engine::Node* b) const {
 
 // --- input -----------------------------------------------------------------------------------
 
-bool Spa::leadHoldsSomething() const {
-    return toolPicked == 1 || heldTool == spa::kShower || swipeForward != 0 || swipeBack != 0;
-}
+bool Spa::leadHoldsSomething() const { return toolPicked == 1 || heldTool == spa::kShower || panelHeld_; }
 
 const engine::Touch* Spa::readLead(const engine::TouchList& touches) {
     for (const engine::Touch* t : touches) {
@@ -558,8 +557,11 @@ const engine::Touch* Spa::readLead(const engine::TouchList& touches) {
 void Spa::onTouchesBegan(const engine::TouchList& touches) {
     for (const engine::Touch* t : touches) {
         if (trackedTouch_ >= 0 && leadHoldsSomething()) continue;  // one tool at a time
-        // A lead that holds nothing gives way and rests from now on: its possible panel
-        // drag is forgotten, so the new lead's moves cannot carry the panel from there.
+        // A lead that holds nothing gives way and rests from now on: what its jitter moved
+        // of the panel settles back, and its drag is forgotten, so the new lead's moves
+        // cannot carry the panel from there.
+        if (trackedTouch_ >= 0) settleSwipe();
+        panelHeld_ = false;
         touchMode = 1;
         draggingBack = draggingForward = 0;
         trackedTouch_ = t->id();
@@ -663,6 +665,8 @@ void Spa::dragPanel() {
             }
             dragDistance = start - x;
             toolPanel->setPosition(panelDragOrigin_ + (x - start), 0);
+            // It holds the panel once it has carried it further than a resting palm jitters.
+            if (panelslop::pastSlop(start, x)) panelHeld_ = true;
             (left ? swipeForward : swipeBack) = 1;
             (left ? draggingForward : draggingBack) = 1;
         }

@@ -41,8 +41,9 @@ public:
 
     /// The spa follows one finger at a time, the lead: the latest finger to land while the
     /// lead held nothing. A finger that lands while the lead carries a tool, the shower or
-    /// the panel rests, and so does a lead that holds nothing once another finger lands:
-    /// resting fingers change nothing, whatever they do. Each phase of the lead stores its
+    /// the panel (dragged past the slop a resting palm jitters within) rests, and so does a
+    /// lead that holds nothing once another finger lands: resting fingers change nothing,
+    /// whatever they do. Each phase of the lead stores its
     /// location in the spa layer's own space in `touchPoint` (the space every box and every
     /// height limit of the spa is in, scaled view or not). Began picks a tool up or starts
     /// a panel swipe; moved drags the tool or the panel; ended puts the tool back and
@@ -233,7 +234,8 @@ private:
     bool addWorkingCopies();
     void moveWaterDropsOntoTheirRing();
 
-    /// Whether the lead finger carries a tool or the shower, or has moved the panel.
+    /// Whether the lead finger carries a tool or the shower, or has carried the panel past
+    /// the slop that a resting palm's jitter stays within (PanelSlop.h).
     bool leadHoldsSomething() const;
     /// The lead among `touches`, its location stored in `touchPoint`; null when it is not there.
     const engine::Touch* readLead(const engine::TouchList& touches);
@@ -330,5 +332,6 @@ private:
     int trackedTouch_ = -1;     ///< id of the lead finger; -1 while none is down
     bool panelTaken_ = false;   ///< this touch has moved the panel (and stopped its settle)
     float panelDragOrigin_ = 0; ///< the panel's x when this touch took it
+    bool panelHeld_ = false;    ///< this touch has carried the panel past the slop: it holds it
     bool quietRelease_ = false; ///< a cancelled touch ends: releases say nothing
 };

@@ -221,6 +221,147 @@ TEST_F(Hands, RestingPalmNeverBlocksTheFingerThatPicksAndUsesATool) {
     EXPECT_EQ(s->scissorsMode, 1);
 }
 
+// A finger that takes over from a resting palm plays exactly as if it had landed alone: the
+// palm's touch on empty panel space (still, or jittering by a few units, which moves the panel
+// by as much) ends with it, so its touch mode, drag start and direction locks do not carry
+// over, and the dryer blows on the new finger's moves (or, after a tap on empty panel space,
+// does not, as alone). The palm stays down and jitters on. A finger resting on the dryer it
+// has just tapped leaves what the tap leaves: the dryer blows on the other finger's moves.
+TEST_F(Hands, FingerTakingOverFromARestingPalmPlaysAsIfItLandedAlone) {
+    struct Case {
+        const char* name;
+        Vec2 palm;                 // on empty panel space of page 1, or on the dryer
+        std::vector<Vec2> jitter;  // the palm's moves before the finger lands
+        bool emptyTapFirst;        // a tap on empty panel space (the dryer then does not blow) first
+    };
+    const Case cases[] = {
+        {"a palm resting still", {40, 40}, {}, false},
+        {"a palm jittering", {40, 40}, {{42, 41}, {39, 40}, {41, 38}}, false},
+        {"a palm jittering on the panel's upper edge", {60, 260}, {{63, 262}, {61, 259}}, false},
+        {"a palm after a tap on empty panel space", {40, 40}, {{42, 41}}, true},
+    };
+    // What the dryer stroke shows and what the salon keeps of the touch, mid-stroke and
+    // once the finger has lifted and the panel has settled.
+    struct Reading {
+        int touchMode, dragStartX, draggingForward, draggingBack, swipeForward, swipeBack;
+        float dragDistance;
+        Vec2 smoke, smallProbe, largeProbe, panel;
+        float smokeAngle;
+        std::vector<float> strandAngles;
+        int loops;
+        Vec2 panelAfter;
+        int touchModeAfter, pageAfter;
+    };
+    // The case with its palm, or (`withPalm` false) the finger landing alone.
+    auto play = [&](const Case& c, bool withPalm) {
+        s = ready();
+        pick(1, &CAT_hair_salon::dryer);
+        if (c.emptyTapFirst) h.tap(screen({100, 30}));
+        if (withPalm) {
+            h.down(screen(c.palm), 1);
+            h.frames(1);
+            for (Vec2 p : c.jitter) {
+                h.move(screen(p), 1);
+                h.frames(1);
+            }
+        }
+        h.down(screen({300, 400}), 2);
+        h.frames(1);
+        if (withPalm) h.move(screen(c.palm + Vec2{1, 1}), 1);
+        h.move(screen({300, 400}), 2);
+        h.frames(1);
+        h.wait(0.3f);  // whatever the palm moved of the panel has settled
+        Reading r{s->touchMode, s->dragStartX, s->draggingForward, s->draggingBack, s->swipeForward, s->swipeBack,
+                  s->dragDistance, s->dryerSmoke->position(), s->smallProbe->position(), s->largeProbe->position(),
+                  s->toolPanel->position(), s->dryerSmoke->rotation(), {}, liveLoops(), {}, 0, 0};
+        for (const VYRImage* strand : s->strands) r.strandAngles.push_back(strand->rotation());
+        h.up(screen({300, 400}), 2);
+        h.wait(0.3f);
+        r.panelAfter = s->toolPanel->position();
+        r.touchModeAfter = s->touchMode;
+        r.pageAfter = s->currentPage;
+        if (withPalm) h.up(screen(c.palm), 1);
+        h.frames(1);
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reading alone = play(c, false);
+        ASSERT_EQ(alone.touchMode, c.emptyTapFirst ? 10 : 1);
+        ASSERT_EQ(alone.smoke == Vec2(300, 400), !c.emptyTapFirst) << "alone, the dryer blows unless the mode is 10";
+        const Reading r = play(c, true);
+        EXPECT_EQ(r.touchMode, alone.touchMode);
+        EXPECT_EQ(r.dragStartX, alone.dragStartX);
+        EXPECT_EQ(r.draggingForward, alone.draggingForward);
+        EXPECT_EQ(r.draggingBack, alone.draggingBack);
+        EXPECT_EQ(r.swipeForward, alone.swipeForward);
+        EXPECT_EQ(r.swipeBack, alone.swipeBack);
+        EXPECT_EQ(r.dragDistance, alone.dragDistance);
+        EXPECT_EQ(r.smoke, alone.smoke);
+        EXPECT_EQ(r.smokeAngle, alone.smokeAngle);
+        EXPECT_EQ(r.smallProbe, alone.smallProbe);
+        EXPECT_EQ(r.largeProbe, alone.largeProbe);
+        EXPECT_EQ(r.panel, alone.panel);
+        EXPECT_EQ(r.strandAngles, alone.strandAngles);
+        EXPECT_EQ(r.loops, alone.loops);
+        EXPECT_EQ(r.panelAfter, alone.panelAfter);
+        EXPECT_EQ(r.touchModeAfter, alone.touchModeAfter);
+        EXPECT_EQ(r.pageAfter, alone.pageAfter);
+    }
+
+    // After a tap on empty panel space, a finger taps the dryer again and rests on it.
+    s = ready();
+    pick(1, &CAT_hair_salon::dryer);
+    h.tap(screen({100, 30}));
+    ASSERT_EQ(s->touchMode, 10);
+    h.down(screen(drawnAt(s->dryer)), 1);
+    h.frames(1);
+    h.down(screen({300, 400}), 2);
+    h.frames(1);
+    h.move(screen({300, 400}), 2);
+    h.frames(1);
+    EXPECT_EQ(s->touchMode, 1);
+    EXPECT_EQ(s->dryerSmoke->position(), (Vec2{300, 400}));
+    EXPECT_EQ(s->strands[0]->rotation(), 22.5f);
+    h.up(screen({300, 400}), 2);
+    h.up(screen(drawnAt(s->dryer)), 1);
+    h.frames(1);
+}
+
+// A finger that really drags the panel (past the few units a resting palm jitters) holds it:
+// the panel follows it from its first unit, and another finger does nothing until it lifts.
+TEST_F(Hands, FingerDraggingThePanelPastTheSlopHoldsIt) {
+    for (const float dx : {-12.0f, 11.0f, -40.0f}) {
+        SCOPED_TRACE(dx);
+        s = ready();
+        pick(1, &CAT_hair_salon::dryer);
+        const Vec2 from{400, 40};
+        h.down(screen(from), 1);
+        h.frames(1);
+        h.move(screen(from + Vec2{dx / 4, 0}), 1);
+        h.frames(1);
+        EXPECT_EQ(s->toolPanel->position(), (Vec2{dx / 4, 0})) << "the panel follows from the first unit";
+        h.move(screen(from + Vec2{dx, 0}), 1);
+        h.frames(1);
+        audio->clearRecords();
+        h.down(screen({300, 400}), 2);
+        h.frames(1);
+        h.move(screen({300, 400}), 2);
+        h.frames(1);
+        EXPECT_EQ(s->dryerSmoke->position(), kParkedAfterUse) << "the other finger does nothing";
+        EXPECT_EQ(s->strands[0]->rotation(), 180);
+        EXPECT_TRUE(played().empty());
+        h.move(screen(from + Vec2{dx + 1, 0}), 1);
+        h.frames(1);
+        EXPECT_EQ(s->toolPanel->position(), (Vec2{dx + 1, 0})) << "the panel still follows the dragging finger";
+        h.up(screen(from + Vec2{dx + 1, 0}), 1);
+        h.up(screen({300, 400}), 2);
+        h.wait(0.3f);
+        EXPECT_EQ(s->toolPanel->position(), (Vec2{0, 0}));
+        EXPECT_EQ(s->currentPage, 1);
+    }
+}
+
 // Two fingers tapping two tools in one frame select one tool, the later finger's, and only
 // its loop plays; their lifting in the next frame changes nothing more.
 TEST_F(Hands, TwoToolTapsInOneFrameSelectOneTool) {

@@ -140,6 +140,76 @@ TEST_F(SpaFingers, RestingFingersDoNotStopAnotherFromCarryingATool) {
     }
 }
 
+// A palm on the panel band jitters by a few units: the panel follows it as it follows every
+// finger, but the palm holds nothing, so another finger picks up and carries the shampoo
+// bottle, and the palm's bit of panel movement goes back when it gives way.
+TEST_F(SpaFingers, APalmJitteringOnThePanelDoesNotStopAnotherFromCarryingATool) {
+    start();
+    const Vec2 palm{60, 40};
+    down(palm, 1);
+    h.frames(1);
+    for (Vec2 d : {Vec2{2, 1}, Vec2{-1, 0}, Vec2{3, -2}}) {
+        move(palm + d, 1);
+        h.frames(1);
+    }
+    ASSERT_EQ(spa->toolPanel->position(), Vec2(3, 0)) << "the panel follows the palm from the first unit";
+    down({195, 245}, 2);
+    h.frames(1);
+    move({240, 400}, 2);
+    move(palm + Vec2{-2, 1}, 1);
+    h.frames(1);
+    move({260, 420}, 2);
+    h.frames(1);
+    EXPECT_EQ(spa->heldTool, spa::kShampooBottle);
+    EXPECT_EQ(spa->toolPicked, 1);
+    EXPECT_EQ(spa->shampooBottle->position(), Vec2(260, 420));
+    h.wait(0.3f);
+    move(palm + Vec2{2, 2}, 1);
+    h.frames(1);
+    EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0)) << "the palm's jitter is put back and moves nothing more";
+    move({213, 735}, 2);
+    move({213, 735}, 2);
+    h.frames(1);
+    EXPECT_EQ(spa->shampooBottleState, 1) << "docked at the head";
+    up({213, 735}, 2);
+    up(palm, 1);
+    h.wait(0.3f);
+    EXPECT_EQ(spa->toolPicked, 0);
+    EXPECT_EQ(spa->currentPage, 1);
+    EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0));
+    EXPECT_EQ(spa->swipeForward + spa->swipeBack, 0);
+}
+
+// A finger that really drags the panel, past the few units a palm jitters, holds it: another
+// finger cannot pick up the bottle where it is drawn, and the panel follows the dragging
+// finger until it lifts.
+TEST_F(SpaFingers, AFingerDraggingThePanelPastTheSlopHoldsIt) {
+    for (const float dx : {-12.0f, 11.0f, -40.0f}) {
+        SCOPED_TRACE(dx);
+        start();
+        const Vec2 from{300, 40};
+        down(from, 1);
+        h.frames(1);
+        move(from + Vec2{dx, 0}, 1);
+        h.frames(1);
+        down({195 + dx, 245}, 2);
+        h.frames(1);
+        move({240, 400}, 2);
+        h.frames(1);
+        EXPECT_EQ(spa->heldTool, spa::kNoTool);
+        EXPECT_EQ(spa->toolPicked, 0);
+        EXPECT_EQ(spa->panelShampooBottle->position(), spa::kBottleHome) << "the bottle stays on the panel";
+        move(from + Vec2{dx - 1, 0}, 1);
+        h.frames(1);
+        EXPECT_EQ(spa->toolPanel->position(), Vec2(dx - 1, 0)) << "the panel still follows the dragging finger";
+        up(from + Vec2{dx - 1, 0}, 1);
+        up({240, 400}, 2);
+        h.wait(0.3f);
+        EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0));
+        EXPECT_EQ(spa->currentPage, 1);
+    }
+}
+
 TEST_F(SpaFingers, OtherFingersLeaveTheCarriedToolAlone) {
     start();
     pour({213, 735});
