@@ -1,6 +1,9 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Clock.h"
 #include "engine/base/MainThread.h"
@@ -10,6 +13,37 @@
 namespace engine {
 
 namespace {
+
+// After a scene change the texture cache lets go of the images the scenes just left used
+// (what something still holds lives on). A few frames later, once the renderer has freed
+// their GPU copies (it does so as it next draws) and the transition's leftovers have gone, the
+// C library hands the freed pages back to the system: glibc keeps freed memory in its heap
+// for reuse and returns it only when asked; the allocators of the devices return it by
+// themselves.
+// Large blocks (decoded images, texture pages, offscreen targets) are mapped on their own,
+// whatever their size, so that each goes back to the system when freed: glibc would otherwise
+// raise that threshold as such blocks are freed and keep the next ones in its heap.
+void returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)once;
+#endif
+}
+
+constexpr int kFramesBeforeTrim = 3;
+int framesToTrim = 0;
+
+void releaseSceneImages(bool sceneChanged) {
+    if (sceneChanged) {
+        TextureCache::instance().removeUnusedTextures();
+        framesToTrim = kFramesBeforeTrim;
+    }
+    if (framesToTrim == 0 || --framesToTrim > 0) return;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::unique_ptr<Director>& slot() {
     static std::unique_ptr<Director> d;
     return d;
@@ -55,7 +89,7 @@ void Director::destroy() {
     slot().reset();
 }
 
-Director::Director() : renderer_(std::make_unique<NullRenderer>()) {}
+Director::Director() : renderer_(std::make_unique<NullRenderer>()) { returnLargeBlocksWhenFreed(); }
 
 Director::~Director() {
     // Actions retain their targets: dropped first, so that the scenes die just below.
@@ -183,6 +217,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> r) {
 }
 
 void Director::drawScene() {
+    TextureCache::instance().decodePending();  // the images loaded this frame, together
     drawList_.clear();
     if (running_) running_->visit(drawList_, 255, {255, 255, 255});
     renderer_->render(drawList_);
@@ -201,10 +236,14 @@ void Director::mainLoop(float dt) {
         actionManager_.update(dt);
         scheduler_.update(dt);
     }
-    if (next_) setNextScene();
+    const bool sceneChanged = next_ != nullptr;
+    if (sceneChanged) setNextScene();
     drawScene();
     ++frames_;
     AutoreleasePool::current().drain();
+    // The images only the scenes just left used go now: the new scene is made and the old one
+    // released, so what both show is still held (and stays), and nothing drawn is dropped.
+    releaseSceneImages(sceneChanged);
 }
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPoint) {

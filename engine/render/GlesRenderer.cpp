@@ -316,6 +316,8 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
     // The textures the cache loaded since the last frame and the ones drawn without a place
     // yet go onto the pages in one packing.
     std::vector<const Texture2D*>& batch = loaded_;
+    // The few images left on pages whose scenes are gone move to a page of their own size.
+    for (const Texture2D* moved : pages_->evictSparsePages()) batch.push_back(moved);
     bool fills = false;
     for (const DrawQuad& q : list.quads()) {
         if (q.texture && !pages_->find(q.texture) && q.texture->pixelsWide() > 0) batch.push_back(q.texture);
@@ -359,18 +361,17 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
         for (const Texture2D* t : pending) {
             const PagePlace* p = pages_->find(t);
             if (!p) continue;
-            // The texture's own pixels, or when it holds none, its file's (after a lost context).
-            RefPtr<Texture2D> decoded;
-            const Texture2D* source = t;
-            if (!t->hasPixels()) {
-                if (auto data = FileUtils::instance().readData(t->name()))
-                    decoded = RefPtr<Texture2D>(Texture2D::createWithPngData(*data, t->name(), true));
-                source = decoded.get();
-            }
-            if (!source || !source->hasPixels() || source->pixelsWide() != p->width || source->pixelsHigh() != p->height) continue;
-            bordered(source->pixels().data(), p->width, p->height, gl.upload);
+            // The texture's stored pixels, from memory or, once they went, from its file (after a
+            // lost context); on the page the decoded ones are not needed any more.
+            const PixelRect stored = t->storedRect();
+            if (stored.width != p->width || stored.height != p->height) continue;
+            const std::vector<std::uint8_t> rgba = t->storedPixels();
+            if (rgba.empty()) continue;
+            bordered(rgba.data(), p->width, p->height, gl.upload);
             glTexSubImage2D(GL_TEXTURE_2D, 0, p->x - b, p->y - b, p->width + 2 * b, p->height + 2 * b, GL_RGBA,
                             GL_UNSIGNED_BYTE, gl.upload.data());
+            t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
+            t->releasePixels();
         }
     }
 }
@@ -516,6 +517,9 @@ void GlesRenderer::draw(const DrawList& list) {
     const auto walkStart = std::chrono::steady_clock::now();
     gather(list);
     lastWalkSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+    // Offscreen targets live while frames use them (a transition, a grid effect): a frame
+    // without any lets their memory go.
+    if (list.marks().empty() && !gl.targets.empty()) gl.freeTargets();
 
     glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(Vertex)), gl.vertices.data(), GL_STREAM_DRAW);
@@ -650,7 +654,12 @@ void GlesRenderer::drawLastFrameInOneCall() {
 }
 
 void GlesRenderer::render(const DrawList& list) {
-    if (!drawEveryFrame_) return;
+    if (!drawEveryFrame_) {
+        // Nothing is drawn (headless runs draw what they capture), but the images loaded go
+        // to their pages all the same, so that their decoded pixels go too.
+        if (gl_->program) placeAndUpload(list);
+        return;
+    }
     draw(list);
     if (present_) present_();
 }

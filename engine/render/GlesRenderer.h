@@ -93,6 +93,8 @@ public:
     /// onto the output in a single draw call (one per 65536 vertices, what 16-bit indices
     /// reach), with one page and one blend function; nothing when the frame had no page.
     void drawLastFrameInOneCall();
+    /// The pages' bytes, for memory reports.
+    std::size_t textureMemoryBytes() const override { return pageBytes(); }
 
 private:
     struct Gl;  // the GL objects and the frame's scratch

@@ -84,6 +84,8 @@ public:
     std::size_t lastBatchCount() const { return lastBatches_; }
     /// Textures with an SDL copy now.
     std::size_t uploadedTextureCount() const { return textures_.size(); }
+    /// Bytes of the SDL copies.
+    std::size_t textureMemoryBytes() const override;
 
 private:
     SdlRenderer(SDL_Renderer* renderer, Kind kind, SDL_Surface* ownSurface);

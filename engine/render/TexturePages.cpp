@@ -24,6 +24,46 @@ namespace engine {
 namespace {
 constexpr int kPadded = 2 * TexturePages::kBorder;
 constexpr int kRowStep = 256;  // a page's GPU copy grows by this many rows at a time
+constexpr int kSizeSteps = 16;
+
+// The size of a new page that takes all of `rects` beside its white patch: the least area of
+// widths and heights in steps of a sixteenth of `side`, so that a page holds little more room
+// than the images it is made for (GPU memory goes by the page, not by what it holds).
+// Packed as place() packs a fresh page: the white patch first, then the images together.
+// `side` x `side` when they do not fit on one page.
+std::pair<int, int> fittedSize(int side, const std::vector<stbrp_rect>& rects) {
+    const int step = std::max(1, side / kSizeSteps);
+    std::vector<stbrp_node> nodes(static_cast<std::size_t>(side));
+    std::vector<stbrp_rect> trial(1 + rects.size());
+    auto fits = [&](int width, int height) {
+        stbrp_context packer{};
+        stbrp_init_target(&packer, width, height, nodes.data(), width);
+        trial[0] = {};
+        trial[0].w = trial[0].h = TexturePages::kWhiteSide + kPadded;
+        std::copy(rects.begin(), rects.end(), trial.begin() + 1);
+        stbrp_pack_rects(&packer, trial.data(), 1);
+        if (!trial[0].was_packed) return false;
+        stbrp_pack_rects(&packer, trial.data() + 1, static_cast<int>(rects.size()));
+        return std::all_of(trial.begin(), trial.end(), [](const stbrp_rect& r) { return r.was_packed != 0; });
+    };
+    long area = 0;
+    int widest = 0;
+    for (const stbrp_rect& r : rects) area += static_cast<long>(r.w) * r.h, widest = std::max(widest, r.w);
+    std::pair<int, int> best{side, side};
+    for (int width = (widest + step - 1) / step * step; width <= side; width += step) {
+        // The least height in steps that takes them all at this width (found by halving).
+        int lo = std::max(1, static_cast<int>(area / width / step)), hi = side / step;
+        if (!fits(width, hi * step)) continue;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(width, mid * step)) hi = mid;
+            else lo = mid + 1;
+        }
+        if (static_cast<long>(width) * hi * step < static_cast<long>(best.first) * best.second) best = {width, hi * step};
+    }
+    return best;
+}
+
 }  // namespace
 
 struct TexturePages::Page {
@@ -32,6 +72,7 @@ struct TexturePages::Page {
     stbrp_context packer{};
     std::vector<stbrp_node> nodes;
     int residents = 0;  // images placed here and alive
+    long liveArea = 0;  // their pixels, borders included
     bool alive = true;
     bool hasStorage = false;
     bool whitePending = true;
@@ -66,7 +107,7 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
     std::vector<const Texture2D*> byId;
     for (const Texture2D* t : textures) {
         if (!t || places_.contains(t) || std::find(byId.begin(), byId.end(), t) != byId.end()) continue;
-        const int w = t->pixelsWide(), h = t->pixelsHigh();
+        const int w = t->storedRect().width, h = t->storedRect().height;  // nothing to place where nothing shows
         if (w <= 0 || h <= 0) continue;
         if (w > largest_ || h > largest_) {
             log("TexturePages: %s (%dx%d) is larger than the GPU takes (%d)", t->name().c_str(), w, h, largest_);
@@ -82,8 +123,9 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
     auto settle = [&](std::size_t slot, const stbrp_rect& r) {
         Page& page = *pages_[slot];
         const Texture2D* t = byId[static_cast<std::size_t>(r.id)];
-        const int w = t->pixelsWide(), h = t->pixelsHigh();
-        places_[t] = {static_cast<int>(slot), r.x + kBorder, r.y + kBorder, w, h, w, h, 0, 0};
+        const PixelRect s = t->storedRect();
+        places_[t] = {static_cast<int>(slot), r.x + kBorder, r.y + kBorder, s.width, s.height, t->pixelsWide(), t->pixelsHigh(),
+                      s.x, s.y};
         page.pending.push_back(t);
         ++page.residents;
         if (r.y + r.h > page.storedHeight) {
@@ -97,6 +139,7 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
                     if (place.page == static_cast<int>(slot)) page.pending.push_back(texture);
             }
         }
+        page.liveArea += static_cast<long>(r.w) * r.h;
     };
     // The pages with room first, then new ones, until everything has a place.
     for (std::size_t slot = 0; !rects.empty(); ++slot) {
@@ -118,7 +161,8 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
                 pages_[slot]->full = true;
                 continue;
             }
-            newPage(side_, side_);
+            const auto [width, height] = fittedSize(side_, rects);
+            newPage(width, height);
         }
         Page& page = *pages_[slot];
         if (!page.alive || page.full) continue;
@@ -145,6 +189,7 @@ void TexturePages::remove(const Texture2D* texture) {
     auto it = places_.find(texture);
     if (it == places_.end()) return;
     Page& page = *pages_[static_cast<std::size_t>(it->second.page)];
+    page.liveArea -= static_cast<long>(it->second.width + kPadded) * (it->second.height + kPadded);
     places_.erase(it);
     std::erase(page.pending, texture);
     if (--page.residents > 0) return;
@@ -153,6 +198,30 @@ void TexturePages::remove(const Texture2D* texture) {
     page.pending.clear();
     page.nodes.clear();
     page.nodes.shrink_to_fit();
+}
+
+std::vector<const Texture2D*> TexturePages::evictSparsePages() {
+    std::vector<const Texture2D*> evicted;
+    for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
+        Page& page = *pages_[slot];
+        const long area = static_cast<long>(page.width) * page.storedHeight;  // what its GPU copy takes
+        if (!page.alive || page.full || area < kLeastSparseArea || page.liveArea * kSparseShare >= area) continue;
+        for (auto it = places_.begin(); it != places_.end();) {
+            if (it->second.page != static_cast<int>(slot)) {
+                ++it;
+                continue;
+            }
+            evicted.push_back(it->first);
+            it = places_.erase(it);
+        }
+        page.alive = false;
+        page.residents = 0;
+        page.liveArea = 0;
+        page.pending.clear();
+        page.nodes.clear();
+        page.nodes.shrink_to_fit();
+    }
+    return evicted;
 }
 
 void TexturePages::markAllPending() {

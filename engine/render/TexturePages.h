@@ -43,6 +43,8 @@ class TexturePages {
 public:
     static constexpr int kBorder = 1;  // edge pixels repeated around every image
     static constexpr int kWhiteSide = 4;
+    static constexpr long kSparseShare = 4;               // a page is sparse below 1 / kSparseShare in use
+    static constexpr long kLeastSparseArea = 512 * 512;  // smaller pages are not worth moving
 
     /// Pages of `side` x `side` pixels; `largest` is the largest texture side the GPU takes.
     TexturePages(int side, int largest);
@@ -58,6 +60,10 @@ public:
     const PagePlace* find(const Texture2D* texture) const;
     /// Frees the place of `texture`; a page left empty goes (its slot stays, dead).
     void remove(const Texture2D* texture);
+    /// Frees the pages whose living images take less than a quarter of them (the images of a
+    /// scene left died, a few shared ones live on) and returns those images, placeless: the
+    /// backend places them anew, on a page sized for what lives.
+    std::vector<const Texture2D*> evictSparsePages();
     /// Marks every image of every live page as not uploaded (a lost context).
     void markAllPending();
 

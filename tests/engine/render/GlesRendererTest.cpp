@@ -293,6 +293,7 @@ TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     draw();
     EXPECT_TRUE(near(at(16, 32), {255, 255, 0}));
     EXPECT_EQ(renderer->pageCount(), 1u);
+    EXPECT_FALSE(green->pixelsReleased()) << "pixels made in memory have no file to come back from";
     green.reset();
     AutoreleasePool::current().drain();  // the last reference goes: the texture dies, its place is freed
     EXPECT_EQ(renderer->pageCount(), 1u);

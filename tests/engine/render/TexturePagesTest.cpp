@@ -9,8 +9,10 @@
 namespace engine {
 namespace {
 
+// An opaque image (stored whole).
 RefPtr<Texture2D> image(int w, int h) {
-    return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4)), "img"));
+    return RefPtr<Texture2D>(
+        Texture2D::createWithPixels(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255), "img"));
 }
 
 // Drains the autorelease pool when a case ends, so its textures go.
@@ -78,6 +80,58 @@ TEST_F(TexturePagesTest, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
     EXPECT_EQ(pages.takePending(slot, white).size(), 2u);
     EXPECT_TRUE(white);
     EXPECT_FALSE(pages.needsStorage(static_cast<std::size_t>(pageOfB)));  // dead: nothing to make
+}
+
+// An image with clear margins is placed as its stored pixels, with its frame (the whole
+// image) and their offset in it; one that shows nothing gets no place.
+TEST_F(TexturePagesTest, TrimmedImagesArePlacedAsTheirStoredPixels) {
+    TexturePages pages(256, 1024);
+    std::vector<std::uint8_t> px(40 * 30 * 4, 0);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 5; x < 25; ++x) px[(static_cast<std::size_t>(y) * 40 + static_cast<std::size_t>(x)) * 4 + 3] = 255;
+    RefPtr<Texture2D> trimmed(Texture2D::createWithPixels(40, 30, std::move(px), "trimmed"));
+    RefPtr<Texture2D> clear(Texture2D::createWithPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0), "clear"));
+    pages.place({trimmed.get(), clear.get()});
+    const PagePlace* p = pages.find(trimmed.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width, 22);
+    EXPECT_EQ(p->height, 12);
+    EXPECT_EQ(p->frameWidth, 40);
+    EXPECT_EQ(p->frameHeight, 30);
+    EXPECT_EQ(p->offsetX, 4);
+    EXPECT_EQ(p->offsetY, 9);
+    EXPECT_EQ(pages.find(clear.get()), nullptr);
+}
+
+// A new page is sized for the images it is made for, not the full side (its GPU copy costs
+// by its size); and a page whose scene's images died, leaving a few shared ones, gives them
+// back for a page of their own size.
+TEST_F(TexturePagesTest, PagesFitTheirImagesAndSparseOnesGiveTheirImagesBack) {
+    TexturePages pages(2048, 4096);
+    std::vector<RefPtr<Texture2D>> scene;
+    std::vector<const Texture2D*> batch;
+    for (int i = 0; i < 6; ++i) {
+        scene.push_back(image(300, 200));
+        batch.push_back(scene.back().get());
+    }
+    auto shared = image(60, 40);
+    batch.push_back(shared.get());
+    pages.place(batch);
+    ASSERT_EQ(pages.liveCount(), 1u);
+    const Size size = pages.pageSize(static_cast<std::size_t>(pages.find(shared.get())->page));
+    EXPECT_LE(size.width * size.height, 2.0f * (6 * 302 * 202 + 62 * 42));
+    EXPECT_GE(size.width * size.height, 6 * 302 * 202 + 62 * 42);
+    EXPECT_TRUE(pages.evictSparsePages().empty()) << "a page in full use stays";
+
+    const int page = pages.find(shared.get())->page;
+    for (auto& t : scene) pages.remove(t.get());
+    const std::vector<const Texture2D*> back = pages.evictSparsePages();
+    EXPECT_EQ(back, (std::vector<const Texture2D*>{shared.get()}));
+    EXPECT_FALSE(pages.live(static_cast<std::size_t>(page)));
+    EXPECT_EQ(pages.find(shared.get()), nullptr);
+    pages.place(back);
+    const Size small = pages.pageSize(static_cast<std::size_t>(pages.find(shared.get())->page));
+    EXPECT_LT(small.width * small.height, size.width * size.height / 8);
 }
 
 }  // namespace
