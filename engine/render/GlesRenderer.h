@@ -102,6 +102,11 @@ private:
     bool makeGlObjects();
     void draw(const DrawList& list);
     // Places the images loaded or drawn since the last frame and uploads what waits.
+    // Deletes the GL textures of the pages that went (their images died or moved).
+    void freeDeadPages();
+    // Before a batch of images is decoded (a scene entered): the dead pages and the offscreen
+    // targets go, so that the memory they took is free for the new scene's images.
+    void releaseBeforeDecoding();
     void placeAndUpload(const DrawList& list);
     // Walks the list into the frame's vertices, indices and steps.
     void gather(const DrawList& list);
