@@ -330,25 +330,25 @@ std::size_t GlesRenderer::pageBytes() const {
     return bytes;
 }
 
-void GlesRenderer::freeDeadPages() {
+bool GlesRenderer::freeDeadPages() {
     Gl& gl = *gl_;
-    if (!gl.program) return;  // no context to free them in
+    if (!gl.program) return false;  // no context to free them in
+    bool freed = false;
     for (std::size_t slot = 0; slot < gl.pageTextures.size(); ++slot) {
         GLuint& texture = gl.pageTextures[slot];
         if (!texture || pages_->live(slot)) continue;
         glDeleteTextures(1, &texture);
         texture = 0;
+        freed = true;
     }
+    if (freed) letGoOfWhatWasSampled();
+    return freed;
 }
 
-void GlesRenderer::releaseBeforeDecoding() {
-    if (!gl_->program) return;
-    freeDeadPages();
-    // The offscreen targets are made again by the next frame that draws into one.
-    gl_->freeTargets();
-    // The GL keeps what the last draw sampled (the pages of the scene left) until the next
-    // draw binds something else: an empty draw, clipped to nothing, with no texture bound,
-    // lets them go now.
+void GlesRenderer::letGoOfWhatWasSampled() {
+    // The GL keeps what the last draw sampled (the pages of a scene left) until a draw binds
+    // something else, which a headless run or a frame still to come may not do for a while:
+    // an empty draw, clipped to nothing, with no texture bound, lets them go now.
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisableVertexAttribArray(kPosition);
     glDisableVertexAttribArray(kTexCoord);
@@ -359,7 +359,14 @@ void GlesRenderer::releaseBeforeDecoding() {
     glUseProgram(gl_->program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_SCISSOR_TEST);
-    glFlush();
+}
+
+void GlesRenderer::releaseBeforeDecoding() {
+    if (!gl_->program) return;
+    // The offscreen targets are made again by the next frame that draws into one.
+    const bool targets = !gl_->targets.empty();
+    gl_->freeTargets();
+    if (!freeDeadPages() && targets) letGoOfWhatWasSampled();
 }
 
 void GlesRenderer::placeAndUpload(const DrawList& list) {

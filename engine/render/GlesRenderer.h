@@ -102,8 +102,10 @@ private:
     bool makeGlObjects();
     void draw(const DrawList& list);
     // Places the images loaded or drawn since the last frame and uploads what waits.
-    // Deletes the GL textures of the pages that went (their images died or moved).
-    void freeDeadPages();
+    // Deletes the GL textures of the pages that went (their images died or moved); whether any went.
+    bool freeDeadPages();
+    // Makes the GL drop its hold on what the last draw sampled.
+    void letGoOfWhatWasSampled();
     // Before a batch of images is decoded (a scene entered): the dead pages and the offscreen
     // targets go, so that the memory they took is free for the new scene's images.
     void releaseBeforeDecoding();
