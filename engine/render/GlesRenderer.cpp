@@ -212,19 +212,19 @@ void setTextureParameters() {
 // Hears the textures the cache loads and the ones that die, for one backend.
 class PageKeeper final : public TextureListener {
 public:
-    PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages, std::function<void()> freeDeadPages)
-        : loaded_(loaded), pages_(pages), freeDeadPages_(std::move(freeDeadPages)) {}
+    PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages, std::function<void()> beforeDecoding)
+        : loaded_(loaded), pages_(pages), beforeDecoding_(std::move(beforeDecoding)) {}
     void textureLoaded(const Texture2D* texture) override { loaded_.push_back(texture); }
     void textureDying(const Texture2D* texture) override {
         std::erase(loaded_, texture);
         pages_.remove(texture);
     }
-    void decodingSoon() override { freeDeadPages_(); }
+    void decodingSoon() override { beforeDecoding_(); }
 
 private:
     std::vector<const Texture2D*>& loaded_;
     TexturePages& pages_;
-    std::function<void()> freeDeadPages_;
+    std::function<void()> beforeDecoding_;
 };
 
 }  // namespace
@@ -362,7 +362,10 @@ void GlesRenderer::letGoOfWhatWasSampled() {
 }
 
 void GlesRenderer::releaseBeforeDecoding() {
-    if (!gl_->program) return;
+    // Only the director's own backend: the director decodes just before it renders, in the
+    // context that backend draws into. Any other backend (its context may not be current)
+    // frees its dead pages when it next draws.
+    if (!gl_->program || !Director::exists() || &Director::instance().renderer() != this) return;
     // The offscreen targets are made again by the next frame that draws into one.
     const bool targets = !gl_->targets.empty();
     gl_->freeTargets();
