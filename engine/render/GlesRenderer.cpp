@@ -359,6 +359,9 @@ void GlesRenderer::letGoOfWhatWasSampled() {
     glUseProgram(gl_->program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_SCISSOR_TEST);
+    // Drawing every frame, the frame's own end hands this to the GL; not drawing (a headless
+    // run between screenshots), nothing else would, and what it holds would pile up.
+    if (!drawEveryFrame_) glFlush();
 }
 
 void GlesRenderer::releaseBeforeDecoding() {
