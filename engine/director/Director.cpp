@@ -237,7 +237,12 @@ void Director::mainLoop(float dt) {
         scheduler_.update(dt);
     }
     const bool sceneChanged = next_ != nullptr;
-    if (sceneChanged) setNextScene();
+    if (sceneChanged) {
+        setNextScene();
+        // What only the scene just left showed goes before the new scene's images are decoded
+        // and uploaded, so that the two scenes' images are never held at once.
+        TextureCache::instance().removeUnusedTextures();
+    }
     drawScene();
     ++frames_;
     AutoreleasePool::current().drain();

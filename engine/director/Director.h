@@ -89,8 +89,9 @@ public:
     bool hasEnded() const { return ended_; }
     /// One step of the main loop with a time step of `dt` seconds: pending main-thread
     /// work, timers and actions, a scene change, a visit into the draw list, the
-    /// renderer, and the autorelease pool; after a scene change, the texture cache drops
-    /// the textures nothing else holds any more.
+    /// renderer, and the autorelease pool. On a scene change the texture cache drops the
+    /// textures nothing else holds any more before the new scene's images are decoded, and
+    /// once more after the frame (what the scene left still held until then).
     void mainLoop(float dt);
     /// The draw list of the latest frame.
     const DrawList& drawList() const { return drawList_; }

@@ -112,18 +112,33 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
-// An image's pixels with a border of its own edge pixels around them (the layout a page holds).
-void bordered(const std::uint8_t* px, int w, int h, std::vector<std::uint8_t>& out) {
+// Uploads an image's pixels to the bound texture at (x, y) with a border of its own edge
+// pixels around them (the layout a page holds): the pixels as they are, then the border in
+// four thin strips made in `edge`, so that no bordered copy of the whole image is made.
+void uploadBordered(int x, int y, const std::uint8_t* px, int w, int h, std::vector<std::uint8_t>& edge) {
     constexpr int b = TexturePages::kBorder;
-    const int ow = w + 2 * b, oh = h + 2 * b;
-    out.resize(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
-    for (int y = 0; y < oh; ++y) {
-        const int sy = std::clamp(y - b, 0, h - 1);
-        const std::uint8_t* row = px + static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4;
-        std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ow) * 4;
-        for (int x = 0; x < b; ++x) std::memcpy(dst + x * 4, row, 4);
-        std::memcpy(dst + b * 4, row, static_cast<std::size_t>(w) * 4);
-        for (int x = 0; x < b; ++x) std::memcpy(dst + (b + w + x) * 4, row + (w - 1) * 4, 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    // Above and below: the first and the last row, each with its corner pixels, b times.
+    const int ow = w + 2 * b;
+    edge.resize(static_cast<std::size_t>(std::max(ow * b, h * b)) * 4);
+    for (const int sy : {0, h - 1}) {
+        const std::uint8_t* row = px + static_cast<std::size_t>(sy) * rowBytes;
+        for (int r = 0; r < b; ++r) {
+            std::uint8_t* dst = edge.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(ow) * 4;
+            for (int i = 0; i < b; ++i) std::memcpy(dst + i * 4, row, 4);
+            std::memcpy(dst + b * 4, row, rowBytes);
+            for (int i = 0; i < b; ++i) std::memcpy(dst + (b + w + i) * 4, row + (w - 1) * 4, 4);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x - b, sy == 0 ? y - b : y + h, ow, b, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    }
+    // Left and right: the first and the last column, b times.
+    for (const int sx : {0, w - 1}) {
+        for (int r = 0; r < h; ++r)
+            for (int i = 0; i < b; ++i)
+                std::memcpy(edge.data() + (static_cast<std::size_t>(r) * b + static_cast<std::size_t>(i)) * 4,
+                            px + static_cast<std::size_t>(r) * rowBytes + static_cast<std::size_t>(sx) * 4, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, sx == 0 ? x - b : x + w, y, b, h, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
     }
 }
 
@@ -157,7 +172,7 @@ struct GlesRenderer::Gl {
     std::vector<std::uint16_t> indices;
     std::vector<Step> steps;
     std::vector<std::uint16_t> floorIndices;  // drawLastFrameInOneCall's
-    std::vector<std::uint8_t> upload;  // scratch of one image with its border
+    std::vector<std::uint8_t> upload;  // scratch of an image's border strips, or the white patch
 
     void freeTargets() {
         for (Target& t : targets) {
@@ -197,16 +212,19 @@ void setTextureParameters() {
 // Hears the textures the cache loads and the ones that die, for one backend.
 class PageKeeper final : public TextureListener {
 public:
-    explicit PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages) : loaded_(loaded), pages_(pages) {}
+    PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages, std::function<void()> beforeDecoding)
+        : loaded_(loaded), pages_(pages), beforeDecoding_(std::move(beforeDecoding)) {}
     void textureLoaded(const Texture2D* texture) override { loaded_.push_back(texture); }
     void textureDying(const Texture2D* texture) override {
         std::erase(loaded_, texture);
         pages_.remove(texture);
     }
+    void decodingSoon() override { beforeDecoding_(); }
 
 private:
     std::vector<const Texture2D*>& loaded_;
     TexturePages& pages_;
+    std::function<void()> beforeDecoding_;
 };
 
 }  // namespace
@@ -235,7 +253,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::createForCurrentContext(int width, i
     std::unique_ptr<GlesRenderer> r(new GlesRenderer(width, height, static_cast<unsigned>(framebuffer)));
     if (!r->makeGlObjects()) return nullptr;
     r->pages_ = std::make_unique<TexturePages>(kPageSide, r->gl_->largestTexture);
-    r->listener_ = std::make_unique<PageKeeper>(r->loaded_, *r->pages_);
+    r->listener_ = std::make_unique<PageKeeper>(r->loaded_, *r->pages_, [p = r.get()] { p->releaseBeforeDecoding(); });
     Texture2D::addListener(r->listener_.get());
     r->description_ = std::string("OpenGL ES 2.0 backend on ") + reinterpret_cast<const char*>(rendererName) + ", " +
                       reinterpret_cast<const char*>(version);
@@ -312,6 +330,51 @@ std::size_t GlesRenderer::pageBytes() const {
     return bytes;
 }
 
+bool GlesRenderer::freeDeadPages() {
+    Gl& gl = *gl_;
+    if (!gl.program) return false;  // no context to free them in
+    bool freed = false;
+    for (std::size_t slot = 0; slot < gl.pageTextures.size(); ++slot) {
+        GLuint& texture = gl.pageTextures[slot];
+        if (!texture || pages_->live(slot)) continue;
+        glDeleteTextures(1, &texture);
+        texture = 0;
+        freed = true;
+    }
+    if (freed) letGoOfWhatWasSampled();
+    return freed;
+}
+
+void GlesRenderer::letGoOfWhatWasSampled() {
+    // The GL keeps what the last draw sampled (the pages of a scene left) until a draw binds
+    // something else, which a headless run or a frame still to come may not do for a while:
+    // an empty draw, clipped to nothing, with no texture bound, lets them go now.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisableVertexAttribArray(kPosition);
+    glDisableVertexAttribArray(kTexCoord);
+    glDisableVertexAttribArray(kColor);
+    glDisableVertexAttribArray(kStraight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glUseProgram(gl_->program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    // Drawing every frame, the frame's own end hands this to the GL; not drawing (a headless
+    // run between screenshots), nothing else would, and what it holds would pile up.
+    if (!drawEveryFrame_) glFlush();
+}
+
+void GlesRenderer::releaseBeforeDecoding() {
+    // Only the director's own backend: the director decodes just before it renders, in the
+    // context that backend draws into. Any other backend (its context may not be current)
+    // frees its dead pages when it next draws.
+    if (!gl_->program || !Director::exists() || &Director::instance().renderer() != this) return;
+    // The offscreen targets are made again by the next frame that draws into one.
+    const bool targets = !gl_->targets.empty();
+    gl_->freeTargets();
+    if (!freeDeadPages() && targets) letGoOfWhatWasSampled();
+}
+
 void GlesRenderer::placeAndUpload(const DrawList& list) {
     // The textures the cache loaded since the last frame and the ones drawn without a place
     // yet go onto the pages in one packing.
@@ -323,6 +386,8 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
         if (q.texture && !pages_->find(q.texture) && q.texture->pixelsWide() > 0) batch.push_back(q.texture);
         fills = fills || !q.texture;
     }
+    // The pages that went are freed before any is made: the old and the new are not held at once.
+    freeDeadPages();
     if (!batch.empty()) pages_->place(batch);
     batch.clear();
     if (fills && pages_->firstLive() < 0) pages_->addWhitePage();  // colour fills need a white patch
@@ -331,11 +396,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
     if (gl.pageTextures.size() < pages_->slotCount()) gl.pageTextures.resize(pages_->slotCount(), 0);
     for (std::size_t slot = 0; slot < pages_->slotCount(); ++slot) {
         GLuint& texture = gl.pageTextures[slot];
-        if (!pages_->live(slot)) {
-            if (texture) glDeleteTextures(1, &texture);
-            texture = 0;
-            continue;
-        }
+        if (!pages_->live(slot)) continue;
         if (pages_->needsStorage(slot)) {
             const Size size = pages_->pageSize(slot);
             if (!texture) glGenTextures(1, &texture);
@@ -365,13 +426,10 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
             // lost context); on the page the decoded ones are not needed any more.
             const PixelRect stored = t->storedRect();
             if (stored.width != p->width || stored.height != p->height) continue;
-            const std::vector<std::uint8_t> rgba = t->storedPixels();
+            const std::vector<std::uint8_t> rgba = t->takeStoredPixels();
             if (rgba.empty()) continue;
-            bordered(rgba.data(), p->width, p->height, gl.upload);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, p->x - b, p->y - b, p->width + 2 * b, p->height + 2 * b, GL_RGBA,
-                            GL_UNSIGNED_BYTE, gl.upload.data());
+            uploadBordered(p->x, p->y, rgba.data(), p->width, p->height, gl.upload);
             t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
-            t->releasePixels();
         }
     }
 }

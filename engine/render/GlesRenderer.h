@@ -26,9 +26,11 @@
 //
 // Ownership: the backend owns its GL objects (program, buffers, pages, targets); they are
 // made in, and must be freed in, the context current when it was made. A texture's place on
-// a page is freed when the texture dies; resetState forgets every GL object (a lost context)
-// and uploads the pages again, from the textures' pixels or, when they hold none, from
-// their files. Rendering thread only.
+// a page is freed when the texture dies, and a page left empty goes before the next images
+// are decoded or placed (the director's backend frees it, and its offscreen targets, as the
+// director is about to decode a new scene's images). resetState forgets every GL object (a
+// lost context) and uploads the pages again, from the textures' pixels or, when they hold
+// none, from their files. Rendering thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -101,6 +103,13 @@ private:
     GlesRenderer(int width, int height, unsigned outputFramebuffer);
     bool makeGlObjects();
     void draw(const DrawList& list);
+    // Deletes the GL textures of the pages that went (their images died or moved); whether any went.
+    bool freeDeadPages();
+    // Makes the GL drop its hold on what the last draw sampled.
+    void letGoOfWhatWasSampled();
+    // Before a batch of images is decoded (a scene entered): the dead pages and the offscreen
+    // targets go, so that the memory they took is free for the new scene's images.
+    void releaseBeforeDecoding();
     // Places the images loaded or drawn since the last frame and uploads what waits.
     void placeAndUpload(const DrawList& list);
     // Walks the list into the frame's vertices, indices and steps.

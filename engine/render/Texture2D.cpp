@@ -229,6 +229,14 @@ std::vector<std::uint8_t> Texture2D::storedPixels() const {
     return cropped(std::move(again), width_, height_, stored_);
 }
 
+std::vector<std::uint8_t> Texture2D::takeStoredPixels() const {
+    decodeNow();
+    if (!loadedByCache_ || !decoded_ || released_) return storedPixels();
+    std::vector<std::uint8_t> taken = std::move(pixels_);
+    releasePixels();
+    return taken;
+}
+
 void Texture2D::releasePixels() const {
     if (!loadedByCache_ || !decoded_ || released_) return;
     std::vector<std::uint8_t>().swap(pixels_);
@@ -317,6 +325,7 @@ void TextureCache::decodePending() {
     std::vector<const Texture2D*> batch;
     batch.swap(liveTextures().pending);
     if (batch.empty()) return;
+    for (TextureListener* l : listeners()) l->decodingSoon();
     // Each worker takes the next image, decodes and prepares it into its own slot; the
     // results go to their textures (and failures to the log) on this thread.
     struct Result {

@@ -30,6 +30,10 @@ public:
     virtual void textureLoaded(const Texture2D* texture) { (void)texture; }
     /// `texture` is dying: whatever was made for it goes.
     virtual void textureDying(const Texture2D* texture) = 0;
+    /// The cache is about to decode the images loaded since the last frame (a scene is being
+    /// entered): what the textures that died left behind goes first, so that the old scene's
+    /// copies and the new scene's pixels are not held at once.
+    virtual void decodingSoon() {}
 };
 
 class Texture2D : public Ref {
@@ -61,6 +65,10 @@ public:
     /// The stored rectangle's premultiplied RGBA rows, from memory or, once released,
     /// decoded again from the file; empty (logged) when neither can give them.
     std::vector<std::uint8_t> storedPixels() const;
+    /// The stored pixels for a backend making its copy: as storedPixels(), except that the
+    /// decoded pixels of an image the cache loaded are handed over rather than copied, and
+    /// count as released (the file gives them again).
+    std::vector<std::uint8_t> takeStoredPixels() const;
     /// Frees the decoded pixels when they can be decoded again from the file (an image the
     /// cache loaded); textures made from pixels keep theirs. The size and stored rectangle stay.
     /// The image itself does not change (the pixels are a copy of the file's), so a backend

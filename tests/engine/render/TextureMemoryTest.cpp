@@ -89,6 +89,33 @@ TEST(SceneImages, LeavingASceneFreesTheImagesOnlyItShowedAndKeepsTheSharedOnes) 
     }
 }
 
+// A scene replaced straight away: the images only it showed go before the new scene's own
+// images are decoded, so that the two scenes' pixels are never held at once.
+TEST_F(ImagesFixture, ReplacedSceneImagesGoBeforeTheNewOnesAreDecoded) {
+    struct Watch final : TextureListener {
+        const Texture2D* incoming = nullptr;
+        std::size_t incomingBytesWhenOldDied = 1;
+        void textureDying(const Texture2D* texture) override {
+            if (texture->name() == "a.png" && incoming) incomingBytesWhenOldDied = incoming->memoryBytes();
+        }
+    } watch;
+    TextureCache::instance().setLoadPixels(true);
+    h.run(sceneShowing({"a.png", "chrome.png"}));
+    h.frames(2);
+    Texture2D::addListener(&watch);
+    Scene* next = sceneShowing({"b.png", "chrome.png"});
+    watch.incoming = TextureCache::instance().textureForKey("b.png");
+    ASSERT_NE(watch.incoming, nullptr);
+    EXPECT_EQ(watch.incoming->memoryBytes(), 0u) << "not decoded before the frame";
+    Director::instance().replaceScene(next);
+    h.frames(1);
+    Texture2D::removeListener(&watch);
+    TextureCache::instance().setLoadPixels(false);
+    EXPECT_FALSE(cached("a.png"));
+    EXPECT_EQ(watch.incomingBytesWhenOldDied, 0u) << "the old scene's image outlived the new one's decoding";
+    EXPECT_GT(TextureCache::instance().textureForKey("b.png")->memoryBytes(), 0u);
+}
+
 // A scene pushed over another: the one underneath waits and keeps its images; popping back
 // frees what only the pushed scene showed.
 TEST_F(ImagesFixture, AWaitingSceneKeepsItsImagesAndPoppingFreesThePushedOnes) {
