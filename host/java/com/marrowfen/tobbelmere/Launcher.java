@@ -18,11 +18,12 @@ import java.util.concurrent.TimeoutException;
  * Starts the game as the mobile host does, on a desktop JVM: loads the game library (its
  * JNI_OnLoad runs), lets a renderer thread create the drawing surface and call the game's
  * nativeInit, then steps frames on that thread while the console plays the host's part:
- * a typed number goes to ScaleMyView, "ad" and "shown" to the two advertisement natives,
- * "pause" and "resume" to the activity's lifecycle.
+ * a typed number goes to ScaleMyView, "banner top|bottom" stores the banner's side, "ad" and
+ * "shown" go to the two advertisement natives, "pause" and "resume" to the activity's lifecycle.
  *
  * <pre>
  * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so [--size 1080x1920]
+ *      [--banner top|bottom]
  * </pre>
  *
  * The library path may also come from the system property tobbelmere.library. Resources are
@@ -34,7 +35,10 @@ public final class Launcher {
 
     private static final String HELP = String.join("\n",
             "commands (one a line):",
-            "  <number>       the host calls ScaleMyView with the number typed (92, -90)",
+            "  <number>       the host calls ScaleMyView with the number typed: with the banner",
+            "                 at the top (as the game starts) -90 leaves the scene 92 % of its height;",
+            "                 at the bottom (banner bottom) 92 leaves it 91 %",
+            "  banner top|bottom  the banner's side, stored for the game (Ad_Gravity_Bottom)",
             "  scale <text>   ScaleMyView with any text",
             "  ad             isAdColonyAdAvailable (a video advertisement is ready)",
             "  shown          AdColonyVideoShown (the video advertisement has been shown)",
@@ -53,6 +57,7 @@ public final class Launcher {
         String library = System.getProperty(LIBRARY_PROPERTY);
         int width = 1080;
         int height = 1920;
+        Boolean bannerAtBottom;  // null: the side the game stores at its start-up (the top)
     }
 
     public static void main(String[] args) throws InterruptedException, IOException {
@@ -70,6 +75,8 @@ public final class Launcher {
         }
         // However the VM ends, the renderer's thread shuts the game down first.
         Runtime.getRuntime().addShutdownHook(new Thread(renderer::finishFromShutdown, "LauncherShutdown"));
+        // After the start-up, which stores the banner at the top.
+        if (options.bannerAtBottom != null) AppActivity.setBannerSide(options.bannerAtBottom);
         HostRecord.say("type help for the commands");
         console(new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8)), renderer);
         renderer.finish();
@@ -94,9 +101,15 @@ public final class Launcher {
                     System.err.println("launcher: --size takes WIDTHxHEIGHT in pixels, e.g. 1080x1920");
                     return null;
                 }
+            } else if (arg.equals("--banner") && hasValue) {
+                options.bannerAtBottom = bannerSide(args[++i]);
+                if (options.bannerAtBottom == null) {
+                    System.err.println("launcher: --banner takes top or bottom");
+                    return null;
+                }
             } else {
                 System.err.println("launcher: unknown argument " + arg);
-                System.err.println("usage: Launcher --library PATH [--size WIDTHxHEIGHT]"
+                System.err.println("usage: Launcher --library PATH [--size WIDTHxHEIGHT] [--banner top|bottom]"
                         + " (or -D" + LIBRARY_PROPERTY + "=PATH)");
                 return null;
             }
@@ -106,6 +119,13 @@ public final class Launcher {
             return null;
         }
         return options;
+    }
+
+    /** true for "bottom", false for "top", null for anything else. */
+    private static Boolean bannerSide(String side) {
+        if (side.equals("bottom")) return Boolean.TRUE;
+        if (side.equals("top")) return Boolean.FALSE;
+        return null;
     }
 
     private static boolean load(String library) {
@@ -140,6 +160,10 @@ public final class Launcher {
             scale(command);
         } else if (command.startsWith("scale ")) {
             scale(command.substring("scale ".length()));
+        } else if (command.startsWith("banner ")) {
+            Boolean bottom = bannerSide(command.substring("banner ".length()).strip());
+            if (bottom == null) HostRecord.say("banner takes top or bottom, e.g. banner bottom");
+            else AppActivity.setBannerSide(bottom);
         } else if (command.equals("ad")) {
             HostRecord.say("a video advertisement is ready: calling isAdColonyAdAvailable");
             JNIBridge.isAdColonyAdAvailable();
