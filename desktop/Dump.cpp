@@ -50,16 +50,6 @@ const engine::Layer* sceneLayer(const engine::Scene* scene) {
     return nullptr;
 }
 
-std::string imageOf(const engine::Node& node) {
-    if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(&node)) {
-        if (auto* image = dynamic_cast<const engine::MenuItemImage*>(item)) return image->normalImageFile();
-        if (auto* sprite = dynamic_cast<const engine::Sprite*>(item->normalImage())) return sprite->imageFile();
-        return {};
-    }
-    if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) return sprite->imageFile();
-    return {};
-}
-
 void writeNode(LayoutWriter& w, const engine::Node& node, int parentId, int& nextId) {
     const int id = nextId++;
     w.beginObject();
@@ -194,6 +184,26 @@ bool writeDump(const std::string& path, const std::vector<GlobalValue>& globals)
         return false;
     }
     return true;
+}
+
+std::string imageOf(const engine::Node& node) {
+    if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(&node)) {
+        if (auto* image = dynamic_cast<const engine::MenuItemImage*>(item)) return image->normalImageFile();
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(item->normalImage())) return sprite->imageFile();
+        return {};
+    }
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) return sprite->imageFile();
+    return {};
+}
+
+std::string runningSceneName() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return "(none)";
+    if (const engine::Layer* layer = sceneLayer(scene)) {
+        std::string cls = gameClassName(*layer);
+        return cls.empty() ? layer->kind() : cls;
+    }
+    return scene->kind();
 }
 
 }  // namespace desktop

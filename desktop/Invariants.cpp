@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/Dump.h"
@@ -12,6 +14,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/transitions/TransitionScene.h"
 
 namespace desktop {
 
@@ -36,6 +39,65 @@ std::string describe(const engine::Node& n, std::size_t index) {
     std::string what = "node " + std::to_string(index) + " (" + n.kind();
     if (std::string cls = gameClassName(n); !cls.empty()) what += " " + cls;
     return what + ")";
+}
+
+// A node by what it shows, for findings that have no tree index: "Sprite 'comb.png'".
+std::string shown(const engine::Node& n) {
+    std::string what = n.kind();
+    if (std::string image = imageOf(n); !image.empty()) what += " '" + image + "'";
+    return what;
+}
+
+std::string point(engine::Vec2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
+float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool parked(engine::Vec2 p) { return !(std::fabs(p.x) < Invariants::kParked && std::fabs(p.y) < Invariants::kParked); }
+
+// Whether any of the node's content (its anchor point, for a node without a size) shows in the window.
+bool onScreen(const engine::Node& n) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const engine::Size s = n.contentSize();
+    const engine::AffineTransform& m = n.nodeToWorldTransform();
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    const engine::Vec2 a = n.anchorPointInPoints();
+    for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{s.width, 0}, engine::Vec2{0, s.height},
+                                engine::Vec2{s.width, s.height}, a}) {
+        const engine::Vec2 w = m.apply(corner);
+        left = std::min(left, w.x);
+        right = std::max(right, w.x);
+        bottom = std::min(bottom, w.y);
+        top = std::max(top, w.y);
+    }
+    return right >= 0 && left <= win.width && top >= 0 && bottom <= win.height;
+}
+
+// Whether `children` holds the pages of a panel: two or more layers of one width, each at a
+// whole number of page widths along the strip.
+std::vector<const engine::Node*> pagesAmong(const std::vector<engine::Node*>& children) {
+    std::vector<const engine::Node*> pages;
+    float width = 0;
+    for (const engine::Node* c : children) {
+        if (!dynamic_cast<const engine::Layer*>(c)) continue;
+        const float w = c->contentSize().width;
+        if (!(w > 0) || (width > 0 && w != width)) return {};
+        width = w;
+        const float slot = c->position().x / w;
+        if (slot != std::round(slot) || c->position().y != 0) return {};
+        pages.push_back(c);
+    }
+    if (pages.size() < 2) return {};
+    return pages;
+}
+
+// The running scene, unless a transition is under way (its scenes are on their way in or out).
+const engine::Scene* settledScene() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    return dynamic_cast<const engine::TransitionScene*>(scene) ? nullptr : scene;
 }
 
 // The kinds of target holding the most actions, and whether they are in the running scene:
@@ -67,9 +129,170 @@ std::string heaviestActionTargets() {
 
 }  // namespace
 
+std::vector<const engine::Node*> panelPages(const engine::Node& root) {
+    std::vector<const engine::Node*> pages, pending{&root};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (auto found = pagesAmong(n->children()); !found.empty()) pages.insert(pages.end(), found.begin(), found.end());
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    return pages;
+}
+
+Invariants::Invariants() : scenesMade_(engine::Scene::madeCount()) {}
+
 std::string Invariants::check() {
-    if (std::string failed = checkTree(); !failed.empty()) return failed;
-    return checkSounds();
+    if (!pending_.empty()) return pending_;
+    for (auto part : {&Invariants::checkTree, &Invariants::checkSounds, &Invariants::checkLoops, &Invariants::checkToolsHome})
+        if (std::string failed = (this->*part)(); !failed.empty()) return failed;
+    return {};
+}
+
+void Invariants::fail(std::string what) {
+    if (pending_.empty()) pending_ = std::move(what);
+}
+
+void Invariants::frameEnded() {
+    ++frame_;
+    noteScene();
+    noteLoops();
+    noteJumps();
+    movedALittle_ = otherInput_ = false;
+}
+
+void Invariants::noteTouch(int id, engine::TouchPhase phase, engine::Vec2 design) {
+    // As the director takes touches: a began of a finger already down, or any other phase of
+    // one that is not, changes nothing.
+    lastTouchFrame_ = frame_;
+    const auto finger = fingers_.find(id);
+    const bool down = finger != fingers_.end();
+    switch (phase) {
+    case engine::TouchPhase::Began:
+        if (down) return;
+        fingers_[id] = design;
+        otherInput_ = true;
+        return;
+    case engine::TouchPhase::Moved:
+        if (!down) return;
+        (distance(finger->second, design) <= kSmallMove ? movedALittle_ : otherInput_) = true;
+        finger->second = design;
+        return;
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled:
+        if (!down) return;
+        fingers_.erase(finger);
+        otherInput_ = true;
+        return;
+    }
+}
+
+void Invariants::noteOtherInput() { otherInput_ = true; }
+
+void Invariants::noteScene() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (scene != scene_) {
+        // A new scene: its tools find their homes, its nodes their places.
+        scene_ = scene;
+        ++sceneSerial_;
+        sceneName_ = runningSceneName();
+        homes_.clear();
+        places_.clear();
+    }
+    const std::uint64_t made = engine::Scene::madeCount();
+    if (made - scenesMade_ > 1)
+        fail(std::to_string(made - scenesMade_) + " scenes were built in one frame (frame " + std::to_string(frame_) +
+             ", " + sceneName_ + " running): one tap or key builds at most one");
+    scenesMade_ = made;
+    // Tools on panel pages are home where they are first seen, at the end of their scene's
+    // first frame (before any action has moved them) or of the frame that added them.
+    if (!scene) return;
+    for (const engine::Node* page : panelPages(*scene))
+        for (const engine::Node* tool : page->children()) {
+            const std::string image = imageOf(*tool);
+            auto home = homes_.find(tool);
+            if (home == homes_.end() || home->second.page != page || home->second.image != image)
+                homes_[tool] = {page, tool->position(), image};
+        }
+}
+
+void Invariants::noteLoops() {
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
+    if (!audio) return;
+    // A loop belongs to the scene running at the end of the frame it began in.
+    for (const engine::AudioRecord& r : freshCalls(*audio, loopAudioSeen_))
+        if (r.op == "playEffect" && r.loop && r.id != 0) loops_[r.id] = {sceneSerial_, sceneName_, r.file};
+}
+
+void Invariants::noteJumps() {
+    // Places matter only while a finger is down: they are compared after a frame whose only
+    // input was small moves of touches.
+    if (fingers_.empty()) {
+        places_.clear();
+        return;
+    }
+    const engine::Scene* scene = settledScene();
+    if (!scene) return;
+    const bool compare = movedALittle_ && !otherInput_;
+    std::unordered_map<const engine::Node*, Place> now;
+    now.reserve(places_.size());
+    std::vector<const engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        const Place place{n->convertToWorldSpaceAR({0, 0}), n->parent(), shown(*n), onScreen(*n)};
+        if (compare) {
+            auto before = places_.find(n);
+            if (before != places_.end() && before->second.parent == place.parent && before->second.what == place.what &&
+                (before->second.shown || place.shown) && !parked(before->second.world) && !parked(place.world) &&
+                distance(before->second.world, place.world) > kFarJump)
+                fail(place.what + " jumped from " + point(before->second.world) + " to " + point(place.world) +
+                     " in one frame in " + sceneName_ + ", after touches that moved at most " +
+                     std::to_string(static_cast<int>(kSmallMove)) + " units");
+        }
+        now.emplace(n, place);
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    places_ = std::move(now);
+}
+
+std::span<const engine::AudioRecord> Invariants::freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const {
+    const auto& records = audio.records();
+    const std::uint64_t fresh = audio.recordsMade() - seen;
+    seen = audio.recordsMade();
+    // Calls dropped from a full record before this read are not seen; a read after every
+    // frame or event takes far fewer than the record keeps.
+    const std::size_t first = fresh >= records.size() ? 0 : records.size() - static_cast<std::size_t>(fresh);
+    return std::span(records).subspan(first);
+}
+
+std::string Invariants::checkLoops() {
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
+    if (!audio) return {};
+    std::erase_if(loops_, [&](const auto& loop) { return !audio->isEffectLooping(loop.first); });
+    if (!settledScene()) return {};
+    for (const auto& [id, loop] : loops_)
+        if (loop.scene != sceneSerial_)
+            return "the looping effect '" + loop.file + "' (id " + std::to_string(id) + ") started in " + loop.sceneName +
+                   " still plays in " + sceneName_ + ": leaving a scene stops the loops it started";
+    return {};
+}
+
+std::string Invariants::checkToolsHome() {
+    if (!fingers_.empty() || frame_ - lastTouchFrame_ < kSettleFrames) return {};
+    const engine::Scene* scene = settledScene();
+    if (!scene || scene != scene_) return {};
+    for (const engine::Node* page : panelPages(*scene))
+        for (const engine::Node* tool : page->children()) {
+            auto home = homes_.find(tool);
+            if (home == homes_.end() || home->second.page != page || !tool->isVisible()) continue;
+            if (distance(tool->position(), home->second.spot) > kHomeSlack)
+                return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) + " on its page in " +
+                       sceneName_ + ", not at its home spot " + point(home->second.spot) + ", " +
+                       std::to_string(kSettleFrames / 60) + " s after the last finger lifted";
+        }
+    return {};
 }
 
 std::string Invariants::checkTree() {
@@ -103,13 +326,7 @@ std::string Invariants::checkTree() {
 std::string Invariants::checkSounds() {
     auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
     if (!audio) return {};
-    const auto& records = audio->records();
-    const std::uint64_t fresh = audio->recordsMade() - audioSeen_;
-    audioSeen_ = audio->recordsMade();
-    // Calls dropped from a full record before this check are not seen; a check after
-    // every event reads far fewer than the record keeps.
-    const std::size_t first = fresh >= records.size() ? 0 : records.size() - static_cast<std::size_t>(fresh);
-    return noteAudioCalls(std::span(records).subspan(first), [audio](unsigned id) { return audio->isEffectLive(id); });
+    return noteAudioCalls(freshCalls(*audio, audioSeen_), [audio](unsigned id) { return audio->isEffectLive(id); });
 }
 
 std::string Invariants::noteAudioCalls(std::span<const engine::AudioRecord> calls, const std::function<bool(unsigned)>& stillLive) {

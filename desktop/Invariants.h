@@ -1,23 +1,41 @@
 #pragma once
 // Health checks of a running game, made after every monkey event and by a script's `check`
-// command: the running scene's tree holds no position, anchor, size, scale, rotation or
-// world transform that is NaN or infinite; the tree stays within a node and a
-// particle-system bound; and the recording audio backend never hands out an effect id that
-// is still live. The checker reads the engine's state and changes nothing (it keeps its
-// own record of the effect ids it has seen live). The action manager, too, must stay
-// within a bound.
+// command. At any moment: the running scene's tree holds no position, anchor, size, scale,
+// rotation or world transform that is NaN or infinite; the tree stays within a node and a
+// particle-system bound and the action manager within an action bound; the recording audio
+// backend never hands out an effect id that is still live. Over the frames, as a child
+// plays: at most one scene is built per frame; no looping effect outlives the scene it was
+// started in; a small touch move throws no node far off; and once every finger has lifted
+// and two seconds have passed, every tool of a panel page rests at its home spot.
+//
+// The checker reads the engine's state and changes nothing: it keeps its own record of
+// effect ids, scenes, fingers and home spots. A CheckedHost feeds it every frame and input
+// of a run; a frame's finding is reported by the next check.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <string>
+#include <vector>
+
+#include "desktop/Script.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 struct AudioRecord;
-}
+class Node;
+class RecordingAudio;
+}  // namespace engine
 
 namespace desktop {
+
+/// The pages of the tool panels in `root`'s tree, by how panels are built: two or more layers
+/// of one width, side by side one page width apart, as the children of one strip. The tools
+/// are the pages' own children.
+std::vector<const engine::Node*> panelPages(const engine::Node& root);
 
 class Invariants {
 public:
@@ -31,10 +49,30 @@ public:
     /// Most actions the director's action manager may hold (those of nodes that have left
     /// the scene included, which is how a leak shows); the busiest scene peaks at about 300.
     static constexpr std::size_t kMaxActions = 3000;
+    /// Frames after the last finger lifted by which every panel tool is home again (2 s).
+    static constexpr long kSettleFrames = 120;
+    /// How far from its home spot a resting tool may be (design units).
+    static constexpr float kHomeSlack = 2;
+    /// A touch move of at most this much (design units)...
+    static constexpr float kSmallMove = 8;
+    /// ...moves no node by more than this within its frame (design units).
+    static constexpr float kFarJump = 200;
+    /// Points this far out are parking spots (hidden tools, idle emitters), not places.
+    static constexpr float kParked = 10000;
+
+    Invariants();
 
     /// Runs every check now: empty when they all hold, else the first failure in words
     /// ("node 12 (Sprite 'comb.png') has a scaleX of nan").
     std::string check();
+    /// One frame has run: the scenes built since the last frame, the looping effects
+    /// started, the nodes a small move threw; a failure waits for the next check.
+    void frameEnded();
+    /// A touch phase the game was given, in design units.
+    void noteTouch(int id, engine::TouchPhase phase, engine::Vec2 design);
+    /// Input other than touches (the back key, background, foreground, a host call).
+    void noteOtherInput();
+
     /// Nodes in the running scene's tree at the last check, and the most seen at any check.
     std::size_t nodeCount() const { return nodes_; }
     std::size_t peakNodeCount() const { return peakNodes_; }
@@ -50,14 +88,95 @@ public:
     std::string noteAudioCalls(std::span<const engine::AudioRecord> calls, const std::function<bool(unsigned)>& stillLive);
 
 private:
+    // A looping effect and the scene it began in.
+    struct Loop {
+        std::uint64_t scene;
+        std::string sceneName, file;
+    };
+    // A panel tool's home: its page and its place there when first seen.
+    struct Home {
+        const engine::Node* page;
+        engine::Vec2 spot;
+        std::string image;
+    };
+    // A node's place in the scene at the end of a frame, and what it is.
+    struct Place {
+        engine::Vec2 world;
+        const engine::Node* parent;
+        std::string what;
+        bool shown;  // some of it in the window
+    };
+
     std::string checkTree();
     std::string checkSounds();
+    std::string checkLoops();
+    std::string checkToolsHome();
+    void noteScene();
+    void noteLoops();
+    void noteJumps();
+    std::span<const engine::AudioRecord> freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const;
+    void fail(std::string what);
 
     std::size_t nodes_ = 0, peakNodes_ = 0;
     std::size_t particleSystems_ = 0, peakParticleSystems_ = 0;
     std::size_t peakActions_ = 0;
-    std::uint64_t audioSeen_ = 0;      // audio calls already read
+    std::uint64_t audioSeen_ = 0;      // audio calls already read by the check
     std::set<unsigned> liveEffects_;   // effect ids live at the last check
+
+    std::string pending_;                 // the first failure found in a frame, for the next check
+    long frame_ = 0;                      // frames ended so far
+    const void* scene_ = nullptr;         // the running scene at the last frame's end
+    std::uint64_t sceneSerial_ = 0;       // one more for every scene that came to run
+    std::string sceneName_;
+    std::uint64_t scenesMade_ = 0;        // scenes made up to the last frame's end
+    std::uint64_t loopAudioSeen_ = 0;     // audio calls already read for loops
+    std::map<unsigned, Loop> loops_;      // looping effects started, by id
+    std::map<int, engine::Vec2> fingers_; // touches down, where they last were
+    long lastTouchFrame_ = 0;             // the frame count when a touch last came
+    bool movedALittle_ = false;           // since the last frame: a touch moved a little...
+    bool otherInput_ = false;             // ...or other input came
+    std::unordered_map<const engine::Node*, Place> places_;  // every shown node's place, while fingers are down
+    std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
+};
+
+/// A script host that forwards everything to `inner` and feeds its Invariants with every
+/// frame and input, answering `check` with them. Borrows `inner`.
+class CheckedHost : public ScriptHost {
+public:
+    explicit CheckedHost(ScriptHost& inner) : inner_(inner) {}
+
+    void frame() override {
+        inner_.frame();
+        invariants_.frameEnded();
+    }
+    void touch(engine::TouchPhase phase, engine::Vec2 design) override {
+        invariants_.noteTouch(0, phase, design);
+        inner_.touch(phase, design);
+    }
+    void fingerTouch(int id, engine::TouchPhase phase, engine::Vec2 design) override {
+        invariants_.noteTouch(id, phase, design);
+        inner_.fingerTouch(id, phase, design);
+    }
+    void backKey() override { other(); inner_.backKey(); }
+    void enterBackground() override { other(); inner_.enterBackground(); }
+    void enterForeground() override { other(); inner_.enterForeground(); }
+    void native(NativeCall call, const std::string& text) override { other(); inner_.native(call, text); }
+    bool screenshot(const std::string& path) override { return inner_.screenshot(path); }
+    bool dump(const std::string& path) override { return inner_.dump(path); }
+    bool stopRequested() const override { return inner_.stopRequested(); }
+    std::string check() override { return invariants_.check(); }
+
+    const Invariants& invariants() const { return invariants_; }
+
+protected:
+    ScriptHost& inner() { return inner_; }
+    Invariants& checks() { return invariants_; }
+
+private:
+    void other() { invariants_.noteOtherInput(); }
+
+    ScriptHost& inner_;
+    Invariants invariants_;
 };
 
 }  // namespace desktop

@@ -14,7 +14,19 @@ void sizeToWindow(Node& n) {
 }
 }  // namespace
 
-Scene* Scene::create() { return createNode<Scene>(); }
+namespace {
+std::uint64_t& scenesMade() {
+    static std::uint64_t made = 0;
+    return made;
+}
+}  // namespace
+
+Scene* Scene::create() {
+    ++scenesMade();
+    return createNode<Scene>();
+}
+
+std::uint64_t Scene::madeCount() { return scenesMade(); }
 
 bool Scene::init() {
     sizeToWindow(*this);

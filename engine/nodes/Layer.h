@@ -3,6 +3,8 @@
 // place their bottom-left corner at their position (they still scale and rotate about
 // their anchor point). A layer can take touches (all touches of an event at once, or one
 // at a time with a priority) and the back key; it registers while it is running.
+#include <cstdint>
+
 #include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
 
@@ -11,6 +13,8 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
+    /// Scenes made by create() in this process (a health check's count of scenes built).
+    static std::uint64_t madeCount();
     bool init() override;
     const char* kind() const override { return "Scene"; }
     /// Asked by the director when this scene replaces the running scene `old`: true when
