@@ -41,10 +41,13 @@ std::string describe(const engine::Node& n, std::size_t index) {
     return what + ")";
 }
 
-// A node by what it shows, for findings that have no tree index: "Sprite 'comb.png'".
+// A node by what it shows, for findings that have no tree index: "Sprite VYRImage 'comb.png'".
 std::string shown(const engine::Node& n) {
     std::string what = n.kind();
-    if (std::string image = imageOf(n); !image.empty()) what += " '" + image + "'";
+    if (std::string cls = gameClassName(n); !cls.empty()) what += " " + cls;
+    std::string file = imageOf(n);
+    if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(&n)) file = particles->plistFile();
+    if (!file.empty()) what += " '" + file + "'";
     return what;
 }
 
@@ -74,6 +77,21 @@ bool onScreen(const engine::Node& n) {
         top = std::max(top, w.y);
     }
     return right >= 0 && left <= win.width && top >= 0 && bottom <= win.height;
+}
+
+// Whether a page shows in the window (more than its edge).
+bool pageOnShow(const engine::Node& page) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const engine::Vec2 left = page.convertToWorldSpace({0, 0});
+    const engine::Vec2 right = page.convertToWorldSpace({page.contentSize().width, 0});
+    return std::max(left.x, right.x) > 0.5f && std::min(left.x, right.x) < win.width - 0.5f;
+}
+
+// Whether the scene is drawn about as large as it is: the host's banners shrink it by a tenth;
+// a scene scaled to a sliver or several times over magnifies every move.
+bool ordinaryScale(const engine::Node& scene) {
+    const auto ordinary = [](float s) { return s >= 0.5f && s <= 1.5f; };
+    return ordinary(scene.scaleX()) && ordinary(scene.scaleY());
 }
 
 // Whether `children` holds the pages of a panel: two or more layers of one width, each at a
@@ -197,6 +215,7 @@ void Invariants::noteScene() {
         ++sceneSerial_;
         sceneName_ = runningSceneName();
         homes_.clear();
+        stripHomes_.clear();
         places_.clear();
     }
     const std::uint64_t made = engine::Scene::madeCount();
@@ -207,13 +226,15 @@ void Invariants::noteScene() {
     // Tools on panel pages are home where they are first seen, at the end of their scene's
     // first frame (before any action has moved them) or of the frame that added them.
     if (!scene) return;
-    for (const engine::Node* page : panelPages(*scene))
+    for (const engine::Node* page : panelPages(*scene)) {
+        stripHomes_.try_emplace(page->parent(), page->parent()->position());
         for (const engine::Node* tool : page->children()) {
             const std::string image = imageOf(*tool);
             auto home = homes_.find(tool);
             if (home == homes_.end() || home->second.page != page || home->second.image != image)
                 homes_[tool] = {page, tool->position(), image};
         }
+    }
 }
 
 void Invariants::noteLoops() {
@@ -233,7 +254,7 @@ void Invariants::noteJumps() {
     }
     const engine::Scene* scene = settledScene();
     if (!scene) return;
-    const bool compare = movedALittle_ && !otherInput_;
+    const bool compare = movedALittle_ && !otherInput_ && ordinaryScale(*scene);
     std::unordered_map<const engine::Node*, Place> now;
     now.reserve(places_.size());
     std::vector<const engine::Node*> pending{scene};
@@ -248,7 +269,7 @@ void Invariants::noteJumps() {
                 (before->second.shown || place.shown) && !parked(before->second.world) && !parked(place.world) &&
                 distance(before->second.world, place.world) > kFarJump)
                 fail(place.what + " jumped from " + point(before->second.world) + " to " + point(place.world) +
-                     " in one frame in " + sceneName_ + ", after touches that moved at most " +
+                     " in one frame (frame " + std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
                      std::to_string(static_cast<int>(kSmallMove)) + " units");
         }
         now.emplace(n, place);
@@ -283,15 +304,26 @@ std::string Invariants::checkToolsHome() {
     if (!fingers_.empty() || frame_ - lastTouchFrame_ < kSettleFrames) return {};
     const engine::Scene* scene = settledScene();
     if (!scene || scene != scene_) return {};
-    for (const engine::Node* page : panelPages(*scene))
+    const std::string rested = ", " + std::to_string(kSettleFrames / 60) + " s after the last finger lifted";
+    for (const engine::Node* page : panelPages(*scene)) {
+        // The strip rests with a page over the window, as it rested when first seen.
+        const engine::Node* strip = page->parent();
+        if (auto home = stripHomes_.find(strip); home != stripHomes_.end()) {
+            const float width = page->contentSize().width;
+            const float off = std::fmod(std::fabs(strip->position().x - home->second.x), width);
+            if (std::min(off, width - off) > kHomeSlack || std::fabs(strip->position().y - home->second.y) > kHomeSlack)
+                return "the tool panel in " + sceneName_ + " rests at " + point(strip->position()) +
+                       ", between its pages (first seen at " + point(home->second) + ")" + rested;
+        }
+        if (!pageOnShow(*page)) continue;  // its tools are out of sight
         for (const engine::Node* tool : page->children()) {
             auto home = homes_.find(tool);
             if (home == homes_.end() || home->second.page != page || !tool->isVisible()) continue;
             if (distance(tool->position(), home->second.spot) > kHomeSlack)
-                return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) + " on its page in " +
-                       sceneName_ + ", not at its home spot " + point(home->second.spot) + ", " +
-                       std::to_string(kSettleFrames / 60) + " s after the last finger lifted";
+                return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) +
+                       " on its page on show in " + sceneName_ + ", not at its home spot " + point(home->second.spot) + rested;
         }
+    }
     return {};
 }
 

@@ -6,7 +6,8 @@
 // backend never hands out an effect id that is still live. Over the frames, as a child
 // plays: at most one scene is built per frame; no looping effect outlives the scene it was
 // started in; a small touch move throws no node far off; and once every finger has lifted
-// and two seconds have passed, every tool of a panel page rests at its home spot.
+// and two seconds have passed, every tool panel rests with a page over the window and every
+// tool of the page on show rests at its home spot.
 //
 // The checker reads the engine's state and changes nothing: it keeps its own record of
 // effect ids, scenes, fingers and home spots. A CheckedHost feeds it every frame and input
@@ -137,6 +138,7 @@ private:
     bool otherInput_ = false;             // ...or other input came
     std::unordered_map<const engine::Node*, Place> places_;  // every shown node's place, while fingers are down
     std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
+    std::map<const engine::Node*, engine::Vec2> stripHomes_;  // its panels' strips, where first seen
 };
 
 /// A script host that forwards everything to `inner` and feeds its Invariants with every
