@@ -242,7 +242,7 @@ void Invariants::noteLoops() {
     if (!audio) return;
     // A loop belongs to the scene running at the end of the frame it began in.
     for (const engine::AudioRecord& r : freshCalls(*audio, loopAudioSeen_))
-        if (r.op == "playEffect" && r.loop && r.id != 0) loops_[r.id] = {sceneSerial_, sceneName_, r.file};
+        if (r.op == "playEffect" && r.loop && r.id != 0) loops_[r.id] = {sceneSerial_, sceneName_, r.file, !fingers_.empty()};
 }
 
 void Invariants::noteJumps() {
@@ -293,10 +293,15 @@ std::string Invariants::checkLoops() {
     if (!audio) return {};
     std::erase_if(loops_, [&](const auto& loop) { return !audio->isEffectLooping(loop.first); });
     if (!settledScene()) return {};
-    for (const auto& [id, loop] : loops_)
+    const bool rested = fingers_.empty() && frame_ - lastTouchFrame_ >= kSettleFrames;
+    for (const auto& [id, loop] : loops_) {
+        const std::string what = "the looping effect '" + loop.file + "' (id " + std::to_string(id) + ") started ";
         if (loop.scene != sceneSerial_)
-            return "the looping effect '" + loop.file + "' (id " + std::to_string(id) + ") started in " + loop.sceneName +
-                   " still plays in " + sceneName_ + ": leaving a scene stops the loops it started";
+            return what + "in " + loop.sceneName + " still plays in " + sceneName_ + ": leaving a scene stops the loops it started";
+        if (loop.byTouch && rested)
+            return what + "while a finger was down in " + loop.sceneName + " still plays " +
+                   std::to_string(kSettleFrames / 60) + " s after the last finger lifted";
+    }
     return {};
 }
 

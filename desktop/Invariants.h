@@ -6,8 +6,9 @@
 // backend never hands out an effect id that is still live. Over the frames, as a child
 // plays: at most one scene is built per frame; no looping effect outlives the scene it was
 // started in; a small touch move throws no node far off; and once every finger has lifted
-// and two seconds have passed, every tool panel rests with a page over the window and every
-// tool of the page on show rests at its home spot.
+// and two seconds have passed, no loop started while a finger was down plays on, every tool
+// panel rests with a page over the window and every tool of the page on show rests at its
+// home spot.
 //
 // The checker reads the engine's state and changes nothing: it keeps its own record of
 // effect ids, scenes, fingers and home spots. A CheckedHost feeds it every frame and input
@@ -89,10 +90,12 @@ public:
     std::string noteAudioCalls(std::span<const engine::AudioRecord> calls, const std::function<bool(unsigned)>& stillLive);
 
 private:
-    // A looping effect and the scene it began in.
+    // A looping effect, the scene it began in, and whether a finger was down then (a tool's
+    // sound, which ends with the touch).
     struct Loop {
         std::uint64_t scene;
         std::string sceneName, file;
+        bool byTouch;
     };
     // A panel tool's home: its page and its place there when first seen.
     struct Home {

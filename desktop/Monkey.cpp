@@ -311,7 +311,7 @@ std::vector<std::string> Monkey::stroke(const Targets& targets, bool still) {
     std::vector<std::string> lines;
     const engine::Vec2 from = tool(targets);
     engine::Vec2 p = onTheHair();
-    if (chance(35)) {
+    if (chance(50)) {
         lines = {fingerLine(0, "down", at(from)), "frames 1", fingerLine(0, "up", at(from)),
                  "frames " + std::to_string(between(1, 10)), fingerLine(0, "down", at(p)), "frames 1"};
     } else {
@@ -326,14 +326,14 @@ std::vector<std::string> Monkey::stroke(const Targets& targets, bool still) {
     float heading = static_cast<float>(between(0, 359)) * 0.0174533f;
     for (int f = 0; f < frames; ++f) {
         if (f == cutAt) {
-            if (cut < 8) {
+            if (cut < 10) {
                 lines.push_back("key back");
-            } else if (cut < 15) {
+            } else if (cut < 20) {
                 lines.insert(lines.end(), {"background", "frames " + std::to_string(between(0, 20)), "foreground"});
-            } else if (cut < 22) {
+            } else if (cut < 32) {
                 lines.insert(lines.end(), {fingerLine(0, "cancel", at(p)), "frames 1"});
                 return lines;
-            } else if (cut < 28) {
+            } else if (cut < 40) {
                 lines.insert(lines.end(), {fingerLine(1, "down", button), "frames 1", fingerLine(1, "up", button)});
             }
         }
@@ -459,7 +459,9 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     case Kind::Fingers: return fingers(targets);
     case Kind::OddTouch: return oddTouch();
     case Kind::Burst: return burst(targets);
-    case Kind::Wait: return {"frames " + std::to_string(between(1, 120))};
+    // A short pause, or a child's look at what happened: long enough for the checks of a
+    // scene at rest (two seconds after the last finger lifted).
+    case Kind::Wait: return {"frames " + std::to_string(chance(50) ? between(1, 60) : between(125, 200))};
     case Kind::Back: return {"back"};
     case Kind::Away: {
         // Now and then the host's calls come out of order: away twice, back without leaving.
