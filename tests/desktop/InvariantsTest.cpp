@@ -221,6 +221,38 @@ TEST(Invariants, NoLoopOutlivesTheSceneThatStartedIt) {
     }
 }
 
+TEST(Invariants, ALoopStartedUnderAFingerEndsWithTheTouches) {
+    struct Case {
+        const char* what;
+        bool underAFinger;
+        bool stoppedAtTheEnd;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a tool's loop left playing after a cancelled touch", true, false, true},
+        {"a tool's loop stopped as the touch ended", true, true, false},
+        {"a loop the scene plays by itself", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Followed run;
+        std::ofstream(run.tree.harness.resourceRoot() + "/comb.m4a") << "no stated length: plays until stopped";
+        auto* audio = new engine::RecordingAudio();
+        engine::AudioEngine::setInstance(std::unique_ptr<engine::AudioEngine>(audio));
+        if (c.underAFinger) run.touch(0, engine::TouchPhase::Began, {384, 700});
+        const unsigned id = audio->playEffect("comb.m4a", true);
+        run.frames(30);
+        if (c.underAFinger) run.touch(0, engine::TouchPhase::Cancelled, {384, 700});
+        if (c.stoppedAtTheEnd) audio->stopEffect(id);
+        run.frames(Invariants::kSettleFrames - 1);
+        EXPECT_EQ(run.checks.check(), "") << "the touch ended less than two seconds ago";
+        run.frames();
+        const std::string failed = run.checks.check();
+        EXPECT_EQ(!failed.empty(), c.fails) << failed;
+        engine::AudioEngine::setInstance(nullptr);
+    }
+}
+
 // A tool panel as the activities build one: a strip of pages side by side, tools on them.
 struct Panel {
     engine::Layer* strip = engine::Layer::create();
