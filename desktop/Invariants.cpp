@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "desktop/Dump.h"
@@ -61,8 +61,9 @@ float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.
 
 bool parked(engine::Vec2 p) { return !(std::fabs(p.x) < Invariants::kParked && std::fabs(p.y) < Invariants::kParked); }
 
-// Whether any of the node's content (its anchor point, for a node without a size) shows in the window.
-bool onScreen(const engine::Node& n) {
+// Whether any of the node's content (its anchor point, for a node without a size), moved by
+// `shift` in the scene, shows in the window.
+bool onScreen(const engine::Node& n, engine::Vec2 shift) {
     const engine::Size win = engine::Director::instance().winSize();
     const engine::Size s = n.contentSize();
     const engine::AffineTransform& m = n.nodeToWorldTransform();
@@ -70,7 +71,7 @@ bool onScreen(const engine::Node& n) {
     const engine::Vec2 a = n.anchorPointInPoints();
     for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{s.width, 0}, engine::Vec2{0, s.height},
                                 engine::Vec2{s.width, s.height}, a}) {
-        const engine::Vec2 w = m.apply(corner);
+        const engine::Vec2 w = m.apply(corner) + shift;
         left = std::min(left, w.x);
         right = std::max(right, w.x);
         bottom = std::min(bottom, w.y);
@@ -99,13 +100,14 @@ bool ordinaryScale(const engine::Node& scene) {
 std::vector<const engine::Node*> pagesAmong(const std::vector<engine::Node*>& children) {
     std::vector<const engine::Node*> pages;
     float width = 0;
+    if (children.size() < 2) return {};
     for (const engine::Node* c : children) {
-        if (!dynamic_cast<const engine::Layer*>(c)) continue;
         const float w = c->contentSize().width;
-        if (!(w > 0) || (width > 0 && w != width)) return {};
+        if (!(w > 0) || c->position().y != 0 || !dynamic_cast<const engine::Layer*>(c)) continue;
+        if (width > 0 && w != width) return {};
         width = w;
         const float slot = c->position().x / w;
-        if (slot != std::round(slot) || c->position().y != 0) return {};
+        if (slot != std::round(slot)) return {};
         pages.push_back(c);
     }
     if (pages.size() < 2) return {};
@@ -247,7 +249,9 @@ void Invariants::noteLoops() {
 
 void Invariants::noteJumps() {
     // Places matter only while a finger is down: they are compared after a frame whose only
-    // input was small moves of touches.
+    // input was small moves of touches. Kept in the walk's order (a tree that did not change
+    // walks the same way), and made of numbers and pointers only: what a node is gets named
+    // only in a finding.
     if (fingers_.empty()) {
         places_.clear();
         return;
@@ -255,25 +259,42 @@ void Invariants::noteJumps() {
     const engine::Scene* scene = settledScene();
     if (!scene) return;
     const bool compare = movedALittle_ && !otherInput_ && ordinaryScale(*scene);
-    std::unordered_map<const engine::Node*, Place> now;
+    std::vector<Place> now;
     now.reserve(places_.size());
     std::vector<const engine::Node*> pending{scene};
     while (!pending.empty()) {
         const engine::Node* n = pending.back();
         pending.pop_back();
         if (!n->isVisible()) continue;
-        const Place place{n->convertToWorldSpaceAR({0, 0}), n->parent(), shown(*n), onScreen(*n)};
-        if (compare) {
-            auto before = places_.find(n);
-            if (before != places_.end() && before->second.parent == place.parent && before->second.what == place.what &&
-                (before->second.shown || place.shown) && !parked(before->second.world) && !parked(place.world) &&
-                distance(before->second.world, place.world) > kFarJump)
-                fail(place.what + " jumped from " + point(before->second.world) + " to " + point(place.world) +
-                     " in one frame (frame " + std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
-                     std::to_string(static_cast<int>(kSmallMove)) + " units");
-        }
-        now.emplace(n, place);
+        now.push_back({n, n->parent(), &typeid(*n), n->convertToWorldSpaceAR({0, 0})});
         for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    std::vector<Place> sorted;  // the last frame's places by node, made when the walks differ
+    const auto byNode = [](const Place& x, const Place& y) { return x.node < y.node; };
+    const auto placeBefore = [&](std::size_t i) -> const Place* {
+        if (i < places_.size() && places_[i].node == now[i].node) return &places_[i];
+        if (sorted.empty()) {
+            sorted = places_;
+            std::sort(sorted.begin(), sorted.end(), byNode);
+        }
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), now[i], byNode);
+        return it != sorted.end() && it->node == now[i].node ? &*it : nullptr;
+    };
+    constexpr float kFarJumpSquared = kFarJump * kFarJump;
+    for (std::size_t i = 0; compare && i < now.size(); ++i) {
+        const Place& place = now[i];
+        const Place* before = placeBefore(i);
+        if (!before) continue;
+        const engine::Vec2 shift = place.world - before->world;
+        if (shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || before->parent != place.parent ||
+            before->type != place.type || parked(before->world) || parked(place.world))
+            continue;
+        // Seen where it was, or where it is (the node's transform now, moved back for then).
+        if (!onScreen(*place.node, {0, 0}) && !onScreen(*place.node, -shift)) continue;
+        fail(shown(*place.node) + " jumped from " + point(before->world) + " to " + point(place.world) + " in one frame (frame " +
+             std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
+             std::to_string(static_cast<int>(kSmallMove)) + " units");
+        break;
     }
     places_ = std::move(now);
 }

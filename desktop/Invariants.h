@@ -19,7 +19,7 @@
 #include <map>
 #include <set>
 #include <span>
-#include <unordered_map>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -105,10 +105,10 @@ private:
     };
     // A node's place in the scene at the end of a frame, and what it is.
     struct Place {
-        engine::Vec2 world;
+        const engine::Node* node;
         const engine::Node* parent;
-        std::string what;
-        bool shown;  // some of it in the window
+        const std::type_info* type;
+        engine::Vec2 world;
     };
 
     std::string checkTree();
@@ -139,7 +139,7 @@ private:
     long lastTouchFrame_ = 0;             // the frame count when a touch last came
     bool movedALittle_ = false;           // since the last frame: a touch moved a little...
     bool otherInput_ = false;             // ...or other input came
-    std::unordered_map<const engine::Node*, Place> places_;  // every shown node's place, while fingers are down
+    std::vector<Place> places_;           // every shown node's place by node, while fingers are down
     std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
     std::map<const engine::Node*, engine::Vec2> stripHomes_;  // its panels' strips, where first seen
 };
