@@ -289,8 +289,9 @@ void Invariants::noteJumps() {
         if (shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || before->parent != place.parent ||
             before->type != place.type || parked(before->world) || parked(place.world))
             continue;
-        // Seen where it was, or where it is (the node's transform now, moved back for then).
-        if (!onScreen(*place.node, {0, 0}) && !onScreen(*place.node, -shift)) continue;
+        // Thrown from where it was seen (the node's transform now, moved back for then); a node
+        // that comes from out of sight to the finger is a tool taken up.
+        if (!onScreen(*place.node, -shift)) continue;
         fail(shown(*place.node) + " jumped from " + point(before->world) + " to " + point(place.world) + " in one frame (frame " +
              std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
              std::to_string(static_cast<int>(kSmallMove)) + " units");

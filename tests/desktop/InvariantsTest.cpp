@@ -354,16 +354,16 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
         bool fails;
     };
     const Case cases[] = {
-        {"a strip thrown by the distance between two fingers", {305, 300}, {485, 300}, true},
-        {"a node that follows the finger", {305, 300}, {805, 300}, false},
-        {"a large move may carry a node far", {600, 300}, {485, 300}, false},
+        {"a strip thrown by the distance between two fingers", {305, 300}, {385, 300}, true},
+        {"a node that follows the finger", {305, 300}, {705, 300}, false},
+        {"a large move may carry a node far", {600, 300}, {385, 300}, false},
         {"a node sent to its parking spot", {305, 300}, {45454, 44545}, false},
-        {"a node that moves off the screen, unseen", {305, 300}, {-5000, -5000}, false},
+        {"a node thrown off the screen", {305, 300}, {-5000, -5000}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Followed run;
-        run.tree.leaf->setPosition(800, 300);
+        run.tree.leaf->setPosition(700, 300);
         run.tree.leaf->setContentSize({400, 100});  // on screen at its left end
         run.touch(0, engine::TouchPhase::Began, {300, 300});
         run.frames();
@@ -373,9 +373,18 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
         const std::string failed = run.checks.check();
         EXPECT_EQ(!failed.empty(), c.fails) << failed;
         if (c.fails) {
-            EXPECT_NE(failed.find("jumped from (800, 300) to (485, 300)"), std::string::npos) << failed;
+            EXPECT_NE(failed.find("jumped from (700, 300) to"), std::string::npos) << failed;
         }
     }
+    // A tool's dragged copy, kept out of sight, comes to the finger that takes the tool.
+    Followed run;
+    run.tree.leaf->setPosition(3730, 7731);
+    run.touch(0, engine::TouchPhase::Began, {180, 290});
+    run.frames();
+    run.touch(0, engine::TouchPhase::Moved, {182, 295});
+    run.tree.leaf->setPosition(182, 295);
+    run.frames();
+    EXPECT_EQ(run.checks.check(), "");
 }
 
 }  // namespace
