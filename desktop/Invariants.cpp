@@ -335,7 +335,7 @@ std::string Invariants::checkToolsHome() {
     for (const engine::Node* page : panelPages(*scene)) {
         // The strip rests with a page over the window, as it rested when first seen.
         const engine::Node* strip = page->parent();
-        if (auto home = stripHomes_.find(strip); home != stripHomes_.end()) {
+        if (auto home = stripHomes_.find(strip); home != stripHomes_.end() && strip->numberOfRunningActions() == 0) {
             const float width = page->contentSize().width;
             const float off = std::fmod(std::fabs(strip->position().x - home->second.x), width);
             if (std::min(off, width - off) > kHomeSlack || std::fabs(strip->position().y - home->second.y) > kHomeSlack)
@@ -345,7 +345,9 @@ std::string Invariants::checkToolsHome() {
         if (!pageOnShow(*page)) continue;  // its tools are out of sight
         for (const engine::Node* tool : page->children()) {
             auto home = homes_.find(tool);
-            if (home == homes_.end() || home->second.page != page || !tool->isVisible()) continue;
+            // A tool under an action is on its way (home, or a hop that says "take me").
+            if (home == homes_.end() || home->second.page != page || !tool->isVisible() || tool->numberOfRunningActions() > 0)
+                continue;
             if (distance(tool->position(), home->second.spot) > kHomeSlack)
                 return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) +
                        " on its page on show in " + sceneName_ + ", not at its home spot " + point(home->second.spot) + rested;

@@ -7,8 +7,8 @@
 // plays: at most one scene is built per frame; no looping effect outlives the scene it was
 // started in; a small touch move throws no node far off; and once every finger has lifted
 // and two seconds have passed, no loop started while a finger was down plays on, every tool
-// panel rests with a page over the window and every tool of the page on show rests at its
-// home spot.
+// panel at rest shows a page over the window and every tool at rest on the page on show is
+// at its home spot (a panel or tool under an action is on its way).
 //
 // The checker reads the engine's state and changes nothing: it keeps its own record of
 // effect ids, scenes, fingers and home spots. A CheckedHost feeds it every frame and input

@@ -193,6 +193,11 @@ private:
         return {static_cast<float>(between(static_cast<int>(kHairLeft), static_cast<int>(kHairRight))),
                 static_cast<float>(between(static_cast<int>(kHairBottom), static_cast<int>(kHairTop)))};
     }
+    // With `percent` chance, a child's look at what the gesture did: a rest long enough for the
+    // checks of a scene at rest (two seconds after the last finger lifted).
+    void rest(std::vector<std::string>& lines, int percent) {
+        if (chance(percent)) lines.push_back("frames " + std::to_string(between(125, 160)));
+    }
     // Lines that carry finger `id` from `from` to `to` in `steps` moves, a frame after each.
     std::vector<std::string> carry(int id, engine::Vec2 from, engine::Vec2 to, int steps);
     std::vector<std::string> walk();
@@ -332,6 +337,7 @@ std::vector<std::string> Monkey::stroke(const Targets& targets, bool still) {
                 lines.insert(lines.end(), {"background", "frames " + std::to_string(between(0, 20)), "foreground"});
             } else if (cut < 32) {
                 lines.insert(lines.end(), {fingerLine(0, "cancel", at(p)), "frames 1"});
+                rest(lines, 50);
                 return lines;
             } else if (cut < 40) {
                 lines.insert(lines.end(), {fingerLine(1, "down", button), "frames 1", fingerLine(1, "up", button)});
@@ -355,6 +361,7 @@ std::vector<std::string> Monkey::stroke(const Targets& targets, bool still) {
         lines.push_back("frames 1");
     }
     lines.insert(lines.end(), {fingerLine(0, "up", at(p)), "frames 1"});
+    rest(lines, cut < 40 ? 50 : 25);
     return lines;
 }
 
@@ -398,6 +405,7 @@ std::vector<std::string> Monkey::palm(const Targets& targets) {
         if (chance(40)) lines.push_back("frames 1");
     }
     lines.push_back("frames 1");
+    rest(lines, 25);
     return lines;
 }
 
@@ -414,6 +422,7 @@ std::vector<std::string> Monkey::twoButtons(const Targets& targets) {
     } else {
         lines.insert(lines.end(), {fingerLine(2, "up", b), "frames " + std::to_string(between(1, 6)), fingerLine(1, "up", a), "frames 1"});
     }
+    rest(lines, 25);
     return lines;
 }
 
@@ -431,6 +440,7 @@ std::vector<std::string> Monkey::tapBurst(const Targets& targets) {
         lines.push_back(fingerLine(0, "up", p));
         lines.push_back("frames " + std::to_string(between(1, 6)));
     }
+    rest(lines, 25);
     return lines;
 }
 

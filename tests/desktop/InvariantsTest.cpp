@@ -333,6 +333,10 @@ TEST(Invariants, OnlyToolsInSightAndPanelsBetweenPagesCount) {
         run.frames(Invariants::kSettleFrames);
         EXPECT_EQ(run.checks.check(), "");
         sponge->setVisible(true);
+        sponge->setPosition(571, 206);
+        sponge->runAction(engine::DelayTime::create(1));  // mid-hop: a "take me" hint after the fingers lifted
+        EXPECT_EQ(run.checks.check(), "");
+        sponge->stopAllActions();
         sponge->setPosition(572, 176);  // home, give or take the slack
         EXPECT_EQ(run.checks.check(), "");
         panel.strip->setPosition(-768, 0);  // the second page on show: now the towel is in sight
@@ -343,6 +347,9 @@ TEST(Invariants, OnlyToolsInSightAndPanelsBetweenPagesCount) {
     half.frames();
     dragged.strip->setPosition(-310, 0);  // a drag cancelled by the system, never settled
     half.frames(Invariants::kSettleFrames);
+    dragged.strip->runAction(engine::DelayTime::create(1));
+    EXPECT_EQ(half.checks.check(), "") << "a panel under an action is settling";
+    dragged.strip->stopAllActions();
     EXPECT_NE(half.checks.check().find("rests at (-310, 0), between its pages"), std::string::npos);
 }
 
