@@ -59,6 +59,8 @@ public:
     static constexpr float kSmallMove = 8;
     /// ...moves no node by more than this within its frame (design units).
     static constexpr float kFarJump = 200;
+    /// A node this close to a finger (design units) is where that finger holds it.
+    static constexpr float kFingerReach = 16;
     /// Points this far out are parking spots (hidden tools, idle emitters), not places.
     static constexpr float kParked = 10000;
 
@@ -120,6 +122,7 @@ private:
     void noteJumps();
     std::span<const engine::AudioRecord> freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const;
     void fail(std::string what);
+    std::map<int, engine::Vec2>::const_iterator nearestFinger(engine::Vec2 p) const;
 
     std::size_t nodes_ = 0, peakNodes_ = 0;
     std::size_t particleSystems_ = 0, peakParticleSystems_ = 0;

@@ -383,6 +383,27 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
             EXPECT_NE(failed.find("jumped from (700, 300) to"), std::string::npos) << failed;
         }
     }
+    // A tool snaps to the finger that holds it (a shower held far from its handle), but a
+    // tool that leaves its finger for another finger that moved a little is thrown.
+    struct Snap {
+        const char* what;
+        engine::Vec2 lands;
+        bool fails;
+    };
+    const Snap snaps[] = {{"to its own finger", {302, 702}, false}, {"to the other finger", {600, 300}, true}};
+    for (const Snap& snap : snaps) {
+        SCOPED_TRACE(snap.what);
+        Followed held;
+        held.tree.leaf->setPosition(300, 480);
+        held.touch(1, engine::TouchPhase::Began, {300, 700});
+        held.touch(2, engine::TouchPhase::Began, {600, 300});
+        held.frames();
+        held.touch(1, engine::TouchPhase::Moved, {302, 702});
+        held.touch(2, engine::TouchPhase::Moved, {600, 300});
+        held.tree.leaf->setPosition(snap.lands);
+        held.frames();
+        EXPECT_EQ(!held.checks.check().empty(), snap.fails);
+    }
     // A tool's dragged copy, kept out of sight, comes to the finger that takes the tool.
     Followed run;
     run.tree.leaf->setPosition(3730, 7731);
