@@ -292,12 +292,10 @@ void Invariants::noteJumps() {
         // Thrown from where it was seen (the node's transform now, moved back for then); a node
         // that comes from out of sight to the finger is a tool taken up.
         if (!onScreen(*place.node, -shift)) continue;
-        // A tool that snaps to the finger nearest to it is that finger's; one that leaves its
-        // finger for another is thrown.
-        const auto near = nearestFinger(place.world);
-        if (near != fingers_.end() && distance(near->second, place.world) <= kFingerReach &&
-            nearestFinger(before->world) == near)
-            continue;
+        // A tool that snaps to a finger (a tool taken far from its handle) is that finger's,
+        // unless another finger held it: a tool that leaves its finger for another is thrown.
+        const auto heldNow = fingerAt(place.world), heldBefore = fingerAt(before->world);
+        if (heldNow != fingers_.end() && (heldBefore == fingers_.end() || heldBefore == heldNow)) continue;
         fail(shown(*place.node) + " jumped from " + point(before->world) + " to " + point(place.world) + " in one frame (frame " +
              std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
              std::to_string(static_cast<int>(kSmallMove)) + " units");
@@ -306,11 +304,12 @@ void Invariants::noteJumps() {
     places_ = std::move(now);
 }
 
-std::map<int, engine::Vec2>::const_iterator Invariants::nearestFinger(engine::Vec2 p) const {
+std::map<int, engine::Vec2>::const_iterator Invariants::fingerAt(engine::Vec2 p) const {
     auto nearest = fingers_.end();
     for (auto f = fingers_.begin(); f != fingers_.end(); ++f)
         if (nearest == fingers_.end() || distance(f->second, p) < distance(nearest->second, p)) nearest = f;
-    return nearest;
+    // Where a finger was a frame ago, too: it moved a little.
+    return nearest != fingers_.end() && distance(nearest->second, p) <= kFingerReach + kSmallMove ? nearest : fingers_.end();
 }
 
 std::span<const engine::AudioRecord> Invariants::freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const {

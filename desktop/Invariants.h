@@ -122,7 +122,8 @@ private:
     void noteJumps();
     std::span<const engine::AudioRecord> freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const;
     void fail(std::string what);
-    std::map<int, engine::Vec2>::const_iterator nearestFinger(engine::Vec2 p) const;
+    // The finger nearest to `p` if it holds what is there (within reach), else fingers_.end().
+    std::map<int, engine::Vec2>::const_iterator fingerAt(engine::Vec2 p) const;
 
     std::size_t nodes_ = 0, peakNodes_ = 0;
     std::size_t particleSystems_ = 0, peakParticleSystems_ = 0;

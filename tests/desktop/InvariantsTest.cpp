@@ -383,18 +383,19 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
             EXPECT_NE(failed.find("jumped from (700, 300) to"), std::string::npos) << failed;
         }
     }
-    // A tool snaps to the finger that holds it (a shower held far from its handle), but a
+    // A tool snaps to the finger that takes it (a shower taken far from its handle), but a
     // tool that leaves its finger for another finger that moved a little is thrown.
     struct Snap {
         const char* what;
-        engine::Vec2 lands;
+        engine::Vec2 from, lands;
         bool fails;
     };
-    const Snap snaps[] = {{"to its own finger", {302, 702}, false}, {"to the other finger", {600, 300}, true}};
+    const Snap snaps[] = {{"a tool taken far from its handle", {300, 480}, {302, 702}, false},
+                          {"a tool that leaves its finger for another", {300, 700}, {600, 300}, true}};
     for (const Snap& snap : snaps) {
         SCOPED_TRACE(snap.what);
         Followed held;
-        held.tree.leaf->setPosition(300, 480);
+        held.tree.leaf->setPosition(snap.from);
         held.touch(1, engine::TouchPhase::Began, {300, 700});
         held.touch(2, engine::TouchPhase::Began, {600, 300});
         held.frames();
