@@ -177,7 +177,8 @@ void Invariants::frameEnded() {
     ++frame_;
     noteScene();
     noteLoops();
-    noteJumps();
+    notePlaces();
+    noteTools();
     movedALittle_ = otherInput_ = false;
 }
 
@@ -225,16 +226,28 @@ void Invariants::noteScene() {
         fail(std::to_string(made - scenesMade_) + " scenes were built in one frame (frame " + std::to_string(frame_) +
              ", " + sceneName_ + " running): one tap or key builds at most one");
     scenesMade_ = made;
+}
+
+void Invariants::noteTools() {
     // Tools on panel pages are home where they are first seen, at the end of their scene's
-    // first frame (before any action has moved them) or of the frame that added them.
+    // first frame (before any action has moved them) or of the frame that added them. A tool
+    // sent to a parking spot is out for use when nodes came into sight in that same frame
+    // (its dragged copy, say): it stays out as long as one of them is in sight.
+    const engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene) return;
     for (const engine::Node* page : panelPages(*scene)) {
         stripHomes_.try_emplace(page->parent(), page->parent()->position());
         for (const engine::Node* tool : page->children()) {
             const std::string image = imageOf(*tool);
             auto home = homes_.find(tool);
-            if (home == homes_.end() || home->second.page != page || home->second.image != image)
-                homes_[tool] = {page, tool->position(), image};
+            if (home == homes_.end() || home->second.page != page || home->second.image != image) {
+                homes_[tool] = {page, tool->position(), image, parked(tool->position()), {}};
+                continue;
+            }
+            const bool away = parked(tool->position());
+            if (away && !home->second.parked) home->second.standIns = arrivals_;
+            if (!away) home->second.standIns.clear();
+            home->second.parked = away;
         }
     }
 }
@@ -247,18 +260,18 @@ void Invariants::noteLoops() {
         if (r.op == "playEffect" && r.loop && r.id != 0) loops_[r.id] = {sceneSerial_, sceneName_, r.file, !fingers_.empty()};
 }
 
-void Invariants::noteJumps() {
-    // Places matter only while a finger is down: they are compared after a frame whose only
-    // input was small moves of touches. Kept in the walk's order (a tree that did not change
-    // walks the same way), and made of numbers and pointers only: what a node is gets named
-    // only in a finding.
-    if (fingers_.empty()) {
+void Invariants::notePlaces() {
+    // Every shown node's place at the end of each frame, in the walk's order (a tree that did
+    // not change walks the same way), made of numbers and pointers only: what a node is gets
+    // named only in a finding. Compared after a frame whose only input was small moves of
+    // touches; and the nodes that came from a parking spot into sight are this frame's arrivals.
+    arrivals_.clear();
+    const engine::Scene* scene = settledScene();
+    if (!scene) {
         places_.clear();
         return;
     }
-    const engine::Scene* scene = settledScene();
-    if (!scene) return;
-    const bool compare = movedALittle_ && !otherInput_ && ordinaryScale(*scene);
+    const bool compare = !fingers_.empty() && movedALittle_ && !otherInput_ && ordinaryScale(*scene);
     std::vector<Place> now;
     now.reserve(places_.size());
     std::vector<const engine::Node*> pending{scene};
@@ -281,13 +294,15 @@ void Invariants::noteJumps() {
         return it != sorted.end() && it->node == now[i].node ? &*it : nullptr;
     };
     constexpr float kFarJumpSquared = kFarJump * kFarJump;
-    for (std::size_t i = 0; compare && i < now.size(); ++i) {
+    bool thrown = false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
         const Place& place = now[i];
         const Place* before = placeBefore(i);
-        if (!before) continue;
+        if (!before || before->parent != place.parent || before->type != place.type) continue;
+        if (parked(before->world) && !parked(place.world)) arrivals_.push_back(place.node);
         const engine::Vec2 shift = place.world - before->world;
-        if (shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || before->parent != place.parent ||
-            before->type != place.type || parked(before->world) || parked(place.world))
+        if (!compare || thrown || shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || parked(before->world) ||
+            parked(place.world))
             continue;
         // Thrown from where it was seen (the node's transform now, moved back for then); a node
         // that comes from out of sight to the finger is a tool taken up.
@@ -299,9 +314,26 @@ void Invariants::noteJumps() {
         fail(shown(*place.node) + " jumped from " + point(before->world) + " to " + point(place.world) + " in one frame (frame " +
              std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
              std::to_string(static_cast<int>(kSmallMove)) + " units");
-        break;
+        thrown = true;
     }
     places_ = std::move(now);
+}
+
+bool Invariants::standInInSight(const std::vector<const engine::Node*>& standIns) const {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (standIns.empty() || !scene) return false;
+    // Looked for in the tree as it is (never through the pointers, whose nodes may be gone).
+    std::vector<const engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        if (std::find(standIns.begin(), standIns.end(), n) != standIns.end() &&
+            !parked(n->convertToWorldSpaceAR({0, 0})) && onScreen(*n, {0, 0}))
+            return true;
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    return false;
 }
 
 std::map<int, engine::Vec2>::const_iterator Invariants::fingerAt(engine::Vec2 p) const {
@@ -360,6 +392,7 @@ std::string Invariants::checkToolsHome() {
             // A tool under an action is on its way (home, or a hop that says "take me").
             if (home == homes_.end() || home->second.page != page || !tool->isVisible() || tool->numberOfRunningActions() > 0)
                 continue;
+            if (home->second.parked && standInInSight(home->second.standIns)) continue;
             if (distance(tool->position(), home->second.spot) > kHomeSlack)
                 return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) +
                        " on its page on show in " + sceneName_ + ", not at its home spot " + point(home->second.spot) + rested;

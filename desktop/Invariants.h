@@ -99,11 +99,14 @@ private:
         std::string sceneName, file;
         bool byTouch;
     };
-    // A panel tool's home: its page and its place there when first seen.
+    // A panel tool's home: its page and its place there when first seen; whether it is at a
+    // parking spot now, and the nodes that came into sight when it went there.
     struct Home {
         const engine::Node* page;
         engine::Vec2 spot;
         std::string image;
+        bool parked;
+        std::vector<const engine::Node*> standIns;
     };
     // A node's place in the scene at the end of a frame, and what it is.
     struct Place {
@@ -119,7 +122,10 @@ private:
     std::string checkToolsHome();
     void noteScene();
     void noteLoops();
-    void noteJumps();
+    void notePlaces();
+    void noteTools();
+    // Whether one of `standIns` is in the running scene's tree, shown in the window.
+    bool standInInSight(const std::vector<const engine::Node*>& standIns) const;
     std::span<const engine::AudioRecord> freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const;
     void fail(std::string what);
     // The finger nearest to `p` if it holds what is there (within reach), else fingers_.end().
@@ -143,7 +149,8 @@ private:
     long lastTouchFrame_ = 0;             // the frame count when a touch last came
     bool movedALittle_ = false;           // since the last frame: a touch moved a little...
     bool otherInput_ = false;             // ...or other input came
-    std::vector<Place> places_;           // every shown node's place by node, while fingers are down
+    std::vector<Place> places_;           // every shown node's place, in the walk's order, at the last frame's end
+    std::vector<const engine::Node*> arrivals_;  // nodes that came from a parking spot in the last frame
     std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
     std::map<const engine::Node*, engine::Vec2> stripHomes_;  // its panels' strips, where first seen
 };

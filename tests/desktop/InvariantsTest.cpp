@@ -316,6 +316,45 @@ TEST(Invariants, PanelToolsAreHomeOnceTheFingersHaveRestedTwoSeconds) {
     EXPECT_NE(failed.find("home spot (195, 245)"), std::string::npos) << failed;
 }
 
+TEST(Invariants, APanelToolIsOutForUseWhileTheCopyThatTookItsPlaceIsInSight) {
+    Followed run;
+    Panel panel(*run.tree.leaf);
+    engine::Node* bottle = engine::Sprite::create();
+    engine::Node* copy = engine::Sprite::create();
+    bottle->setPosition(195, 245);
+    copy->setPosition(50000, 50000);
+    panel.pages[0]->addChild(bottle);
+    run.tree.leaf->addChild(copy);
+    run.frames();
+    // Taken: the panel's bottle parked and its copy at the finger in the same frame, then
+    // docked on the head, where it waits for a touch to pour.
+    run.touch(0, engine::TouchPhase::Began, {195, 245});
+    run.frames();
+    run.touch(0, engine::TouchPhase::Moved, {200, 260});
+    bottle->setPosition(45454, 44545);
+    copy->setPosition(200, 260);
+    run.frames();
+    copy->setPosition(213, 735);
+    run.touch(0, engine::TouchPhase::Ended, {213, 735});
+    run.frames(Invariants::kSettleFrames);
+    EXPECT_EQ(run.checks.check(), "");
+    copy->setPosition(50000, 50000);  // the copy gone, the bottle still away: gone from its page
+    run.frames();
+    EXPECT_NE(run.checks.check().find("rests at (45454, 44545)"), std::string::npos);
+}
+
+TEST(Invariants, AToolSentAwayWithNothingInItsPlaceIsGoneFromItsPage) {
+    Followed run;
+    Panel panel(*run.tree.leaf);
+    engine::Node* bottle = engine::Sprite::create();
+    bottle->setPosition(195, 245);
+    panel.pages[0]->addChild(bottle);
+    run.frames();
+    bottle->setPosition(45454, 44545);  // a hop that ran on the parking spot carried it off
+    run.frames(Invariants::kSettleFrames);
+    EXPECT_NE(run.checks.check().find("rests at (45454, 44545) on its page on show"), std::string::npos);
+}
+
 TEST(Invariants, OnlyToolsInSightAndPanelsBetweenPagesCount) {
     {
         Followed run;
