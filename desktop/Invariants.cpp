@@ -61,6 +61,13 @@ float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.
 
 bool parked(engine::Vec2 p) { return !(std::fabs(p.x) < Invariants::kParked && std::fabs(p.y) < Invariants::kParked); }
 
+// Whether a point lies far out of the window, where scenes keep what they do not show (a
+// tool's dragged copy, a taken tool): more than a window's size beyond its edges.
+bool outOfSight(engine::Vec2 p) {
+    const engine::Size win = engine::Director::instance().winSize();
+    return !(p.x >= -win.width && p.x <= 2 * win.width && p.y >= -win.height && p.y <= 2 * win.height);
+}
+
 // Whether any of the node's content (its anchor point, for a node without a size), moved by
 // `shift` in the scene, shows in the window.
 bool onScreen(const engine::Node& n, engine::Vec2 shift) {
@@ -231,8 +238,8 @@ void Invariants::noteScene() {
 void Invariants::noteTools() {
     // Tools on panel pages are home where they are first seen, at the end of their scene's
     // first frame (before any action has moved them) or of the frame that added them. A tool
-    // sent to a parking spot is out for use when nodes came into sight in that same frame
-    // (its dragged copy, say): it stays out as long as one of them is in sight.
+    // sent far out of sight is out for use when nodes came into sight from far out in that
+    // same frame (its dragged copy, say): it stays out as long as one of them is in sight.
     const engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene) return;
     for (const engine::Node* page : panelPages(*scene)) {
@@ -241,10 +248,10 @@ void Invariants::noteTools() {
             const std::string image = imageOf(*tool);
             auto home = homes_.find(tool);
             if (home == homes_.end() || home->second.page != page || home->second.image != image) {
-                homes_[tool] = {page, tool->position(), image, parked(tool->position()), {}};
+                homes_[tool] = {page, tool->position(), image, outOfSight(tool->position()), {}};
                 continue;
             }
-            const bool away = parked(tool->position());
+            const bool away = outOfSight(tool->position());
             if (away && !home->second.parked) home->second.standIns = arrivals_;
             if (!away) home->second.standIns.clear();
             home->second.parked = away;
@@ -264,7 +271,7 @@ void Invariants::notePlaces() {
     // Every shown node's place at the end of each frame, in the walk's order (a tree that did
     // not change walks the same way), made of numbers and pointers only: what a node is gets
     // named only in a finding. Compared after a frame whose only input was small moves of
-    // touches; and the nodes that came from a parking spot into sight are this frame's arrivals.
+    // touches; and the nodes that came from far out of sight are this frame's arrivals.
     arrivals_.clear();
     const engine::Scene* scene = settledScene();
     if (!scene) {
@@ -299,7 +306,7 @@ void Invariants::notePlaces() {
         const Place& place = now[i];
         const Place* before = placeBefore(i);
         if (!before || before->parent != place.parent || before->type != place.type) continue;
-        if (parked(before->world) && !parked(place.world)) arrivals_.push_back(place.node);
+        if (outOfSight(before->world) && !outOfSight(place.world)) arrivals_.push_back(place.node);
         const engine::Vec2 shift = place.world - before->world;
         if (!compare || thrown || shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || parked(before->world) ||
             parked(place.world))
@@ -328,8 +335,7 @@ bool Invariants::standInInSight(const std::vector<const engine::Node*>& standIns
         const engine::Node* n = pending.back();
         pending.pop_back();
         if (!n->isVisible()) continue;
-        if (std::find(standIns.begin(), standIns.end(), n) != standIns.end() &&
-            !parked(n->convertToWorldSpaceAR({0, 0})) && onScreen(*n, {0, 0}))
+        if (std::find(standIns.begin(), standIns.end(), n) != standIns.end() && onScreen(*n, {0, 0}))
             return true;
         for (const engine::Node* child : n->children()) pending.push_back(child);
     }

@@ -99,8 +99,8 @@ private:
         std::string sceneName, file;
         bool byTouch;
     };
-    // A panel tool's home: its page and its place there when first seen; whether it is at a
-    // parking spot now, and the nodes that came into sight when it went there.
+    // A panel tool's home: its page and its place there when first seen; whether it is far out
+    // of sight now, and the nodes that came into sight when it went there.
     struct Home {
         const engine::Node* page;
         engine::Vec2 spot;
@@ -150,7 +150,7 @@ private:
     bool movedALittle_ = false;           // since the last frame: a touch moved a little...
     bool otherInput_ = false;             // ...or other input came
     std::vector<Place> places_;           // every shown node's place, in the walk's order, at the last frame's end
-    std::vector<const engine::Node*> arrivals_;  // nodes that came from a parking spot in the last frame
+    std::vector<const engine::Node*> arrivals_;  // nodes that came from far out of sight in the last frame
     std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
     std::map<const engine::Node*, engine::Vec2> stripHomes_;  // its panels' strips, where first seen
 };

@@ -322,7 +322,7 @@ TEST(Invariants, APanelToolIsOutForUseWhileTheCopyThatTookItsPlaceIsInSight) {
     engine::Node* bottle = engine::Sprite::create();
     engine::Node* copy = engine::Sprite::create();
     bottle->setPosition(195, 245);
-    copy->setPosition(50000, 50000);
+    copy->setPosition(3730, 7731);  // kept far out of the window (not at a parking spot)
     panel.pages[0]->addChild(bottle);
     run.tree.leaf->addChild(copy);
     run.frames();
