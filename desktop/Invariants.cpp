@@ -392,7 +392,9 @@ std::string Invariants::checkToolsHome() {
                 return "the tool panel in " + sceneName_ + " rests at " + point(strip->position()) +
                        ", between its pages (first seen at " + point(home->second) + ")" + rested;
         }
-        if (!pageOnShow(*page)) continue;  // its tools are out of sight
+        // Its tools out of sight, or the whole scene drawn so large or small by the host that
+        // what is in sight of the window says little.
+        if (!pageOnShow(*page) || !ordinaryScale(*scene)) continue;
         for (const engine::Node* tool : page->children()) {
             auto home = homes_.find(tool);
             // A tool under an action is on its way (home, or a hop that says "take me").
