@@ -6,6 +6,9 @@
 //
 // Panel states, kept in the settings item's tag: 1 closed or opening, 2 open. The home
 // and sound menus take touches only while open.
+//
+// A button whose image is missing is left out (its loader logs the file): the scene runs
+// without it, and every operation here skips what is missing.
 #include "Globals.h"
 #include "PressAnimation.h"
 #include "VYRActionEffects.h"
@@ -32,69 +35,64 @@ public:
 
     /// Adds the three buttons to the scene's layer, stacked at (120, 830), closed.
     void createChrome() {
-        Scene* layer = self();
         homeItem = VYRButtonImage::imageAdd("setting_menu.png", nullptr, this, &ActivityChrome::openMenu);
-        homeMenu = VYRButton::btnAdd(homeItem, layer, kClosedX * fx(), kClosedY * fy());
-        homeItem->applyScale(fb());
-        homeMenu->setZOrder(100);
-        homeMenu->applyTouchEnabled(false);
+        homeMenu = addButton(homeItem, 100);
+        if (homeMenu) homeMenu->applyTouchEnabled(false);
 
         soundItem = VYRButtonImage::imageAdd("setting_sound_on.png", nullptr, this, &ActivityChrome::openSound);
-        soundMenu = VYRButton::btnAdd(soundItem, layer, kClosedX * fx(), kClosedY * fy());
-        if (music == 0) soundItem->changeNormalImage("setting_sound_off.png");
-        soundItem->applyScale(fb());
-        soundMenu->setZOrder(102);
-        soundMenu->applyTouchEnabled(false);
+        if (soundItem && music == 0) soundItem->changeNormalImage("setting_sound_off.png");
+        soundMenu = addButton(soundItem, 102);
+        if (soundMenu) soundMenu->applyTouchEnabled(false);
 
         settingItem = VYRButtonImage::imageAdd("setting.png", nullptr, this, &ActivityChrome::openSetting);
-        settingMenu = VYRButton::btnAdd(settingItem, layer, kClosedX * fx(), kClosedY * fy());
-        settingItem->applyScale(fb());
-        settingMenu->setZOrder(104);
-        settingItem->applyTag(kClosed);
+        settingMenu = addButton(settingItem, 104);
+        if (settingItem) settingItem->applyTag(kClosed);
     }
 
     /// Settings tapped: opens the panel (usable a second later) or closes it.
     void openSetting(engine::Ref* = nullptr) {
+        if (!settingItem) return;
         settingMenu->stopAllActions();
         VYRActionEffects::VYREntryAction(settingItem, 0.1f, 0.1f, 10);
         settingItem->applyScale(0);
         if (music == 1) VYRSound::playEffect(kClick);
-        homeMenu->stopAllActions();
-        soundMenu->stopAllActions();
-        homeMenu->applyTouchEnabled(false);
-        soundMenu->applyTouchEnabled(false);
         const engine::Vec2 at = settingMenu->fetchPosition();
-        if (settingItem->fetchTag() == kClosed) {
+        const bool opening = settingItem->fetchTag() == kClosed;
+        if (opening) {
             // A second tap while opening only updates the pending timer: still 1.0 s after the first.
             self()->scheduleOnce(engine::timerKeyOf(&ActivityChrome::startButtonTuch), [this](float) { startButtonTuch(); }, 1.0f);
-            homeMenu->applyAction(VYREaseBackOut::applyAction(VYRMoveTo::applyMove(0.3f, at.x + 130 * fx(), at.y)));
-            soundMenu->applyAction(VYREaseBackOut::applyAction(VYRMoveTo::applyMove(0.3f, at.x + 260 * fx(), at.y)));
         } else {
-            homeMenu->applyTouchEnabled(false);
-            soundMenu->applyTouchEnabled(false);
-            homeMenu->applyAction(VYREaseBackIn::applyAction(VYRMoveTo::applyMove(0.3f, at.x, at.y)));
-            soundMenu->applyAction(VYREaseBackIn::applyAction(VYRMoveTo::applyMove(0.3f, at.x, at.y)));
             settingItem->applyTag(kClosed);
+        }
+        for (const Slide& slide : kSlides) {
+            VYRButton* menu = this->*slide.menu;
+            if (!menu) continue;
+            menu->stopAllActions();
+            menu->applyTouchEnabled(false);
+            if (opening)
+                menu->applyAction(VYREaseBackOut::applyAction(VYRMoveTo::applyMove(0.3f, at.x + slide.dx * fx(), at.y)));
+            else
+                menu->applyAction(VYREaseBackIn::applyAction(VYRMoveTo::applyMove(0.3f, at.x, at.y)));
         }
     }
 
     /// Completes the opening: the panel is open and its two buttons take touches.
     void startButtonTuch() {
-        settingItem->applyTag(kOpen);
-        homeMenu->applyTouchEnabled(true);
-        soundMenu->applyTouchEnabled(true);
+        if (settingItem) settingItem->applyTag(kOpen);
+        if (homeMenu) homeMenu->applyTouchEnabled(true);
+        if (soundMenu) soundMenu->applyTouchEnabled(true);
     }
 
     /// The sound switch of the chrome: off, or on again with the music at 0.3.
     void openSound(engine::Ref* = nullptr) {
         runPressAnimation(soundItem);
         if (music == 1) {
-            soundItem->changeNormalImage("setting_sound_off.png");
+            if (soundItem) soundItem->changeNormalImage("setting_sound_off.png");
             VYRSound::applyMusicVolume(0);
             VYRSound::applyEffectsVolume(0);
             music = 0;
         } else {
-            soundItem->changeNormalImage("setting_sound_on.png");
+            if (soundItem) soundItem->changeNormalImage("setting_sound_on.png");
             VYRSound::applyMusicVolume(0.3f);
             VYRSound::applyEffectsVolume(1.0f);
             music = 1;
@@ -102,34 +100,50 @@ public:
         }
     }
 
-    /// Home: every effect stops (looping ones too) and the selection scene opens.
+    /// Home: every effect stops (looping ones too) and the selection scene opens. A second
+    /// home in the same frame (or after another scene change was asked for) does nothing.
     void openMenu(engine::Ref* = nullptr) {
+        if (VYRNavigation::sceneChangeAsked()) return;
         runPressAnimation(homeItem);
         VYRSound::stopAllEffects();
         if (music == 1) VYRSound::playEffect(kClick);
-        VYRNavigation::presentView(newSelectionScene());
+        VYRNavigation::presentView(&newSelectionScene);
     }
 
     /// Shrinks the three buttons to nothing (while the spa drags a tool).
     void hideSettingButton() {
-        settingItem->applyScale(0);
-        homeItem->applyScale(0);
-        soundItem->applyScale(0);
+        for (VYRButtonImage* item : {settingItem, homeItem, soundItem})
+            if (item) item->applyScale(0);
     }
 
     /// Brings the three buttons back to the button factor.
     void showSettingButton() {
-        settingItem->applyScale(fb());
-        homeItem->applyScale(fb());
-        soundItem->applyScale(fb());
+        for (VYRButtonImage* item : {settingItem, homeItem, soundItem})
+            if (item) item->applyScale(fb());
     }
 
-    /// The back key: the selection scene at once; sounds keep playing.
-    void chromeBackKey() { engine::Director::instance().replaceScene(newSelectionScene()); }
+    /// The back key: the selection scene at the next frame. The loops the activity started
+    /// end with it (the sound registry); one-shot sounds play out.
+    void chromeBackKey() { VYRNavigation::presentView(&newSelectionScene); }
 
 private:
     static constexpr float kClosedX = 120, kClosedY = 830;
     static constexpr int kClosed = 1, kOpen = 2;
     static constexpr const char* kClick = "slection button.m4a";
+    // The two buttons that slide out of the settings button, and how far.
+    struct Slide {
+        VYRButton* ActivityChrome::*menu;
+        float dx;
+    };
+    static constexpr Slide kSlides[] = {{&ActivityChrome::homeMenu, 130}, {&ActivityChrome::soundMenu, 260}};
     Scene* self() { return static_cast<Scene*>(this); }
+    /// A menu holding `item` at the closed spot of the scene's layer, scaled to the button
+    /// factor, at `z`; null (nothing added) without an item.
+    VYRButton* addButton(VYRButtonImage* item, int z) {
+        if (!item) return nullptr;
+        VYRButton* menu = VYRButton::btnAdd(item, self(), kClosedX * fx(), kClosedY * fy());
+        item->applyScale(fb());
+        menu->setZOrder(z);
+        return menu;
+    }
 };

@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "SplashActivity.h"
+#include "VYRNavigation.h"
 #include "demoClass.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -64,7 +65,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     settings.setBool("Ad_Gravity_Bottom", false);
     settings.flush();
 
-    director.runWithScene(SplashActivity::scene());
+    VYRNavigation::presentView(&SplashActivity::scene);
     return true;
 }
 

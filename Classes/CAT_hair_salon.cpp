@@ -8,6 +8,7 @@
 
 #include "Globals.h"
 #include "GoogleAnalytics.h"
+#include "PanelSlop.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
 #include "VYRDesign.h"
@@ -276,6 +277,7 @@ constexpr float kProbeLine = 310;    // the tools act, and the probes follow the
 constexpr float kPanelBand = 300;    // a panel drag follows the finger at or below it
 constexpr float kPageTurn = 250;     // a panel drag at least this long turns the page
 constexpr float kPanelSettle = 0.2f; // seconds of the panel's settling move
+constexpr int kSettleTag = 4401;     // the panel's settling move
 constexpr engine::Vec2 kProbesAfterTouch{451212, -10000};
 constexpr engine::Vec2 kParkedAfterUse{12000, 12000};
 constexpr engine::Vec2 kNowhere{-1e9f, -1e9f};  // a touch that hits nothing
@@ -417,16 +419,20 @@ void CAT_hair_salon::SciccersAction() { select(kScissorsSelection); }
 void CAT_hair_salon::TrimmerAction() { select(kTrimmerSelection); }
 void CAT_hair_salon::HairoilAction() { select(kOilSelection); }
 
+// A cap still turning open counts as open: two quick taps never leave two caps open.
 void CAT_hair_salon::color_position() {
     for (std::size_t k = 0; k < caps.size(); ++k) {
-        if (caps[k]->fetchRotation() != kCapOpen) continue;
+        if (!capOpen[k]) continue;
+        caps[k]->stopAllActions();
         caps[k]->applyAction(engine::RotateTo::create(kCapTurn, 0));
+        capOpen[k] = 0;
         bottleOpen[k] = 0;
     }
 }
 
 void CAT_hair_salon::openColourPage() {
     currentPage = kPages;
+    toolPanel->stopActionByTag(kSettleTag);
     // At once, keeping the fraction that truncating the drag start dropped.
     toolPanel->applyPosition(touchPoint.x - static_cast<float>(dragStartX) - static_cast<float>((kPages - 1) * pageWidth),
                              0);
@@ -435,10 +441,11 @@ void CAT_hair_salon::openColourPage() {
 
 // --- touches ------------------------------------------------------------------------------------
 
-std::optional<engine::Vec2> CAT_hair_salon::layerPoint(const engine::TouchList& touches) const {
-    if (touches.empty()) return std::nullopt;
-    // A layer flattened to nothing by the view scaling is hit nowhere.
-    return hitPoint(touches.front()->location());
+const engine::Touch* CAT_hair_salon::strokeTouchIn(const engine::TouchList& touches) const {
+    if (strokeFinger == kNoFinger) return nullptr;
+    for (const engine::Touch* touch : touches)
+        if (touch->id() == strokeFinger) return touch;
+    return nullptr;
 }
 
 bool CAT_hair_salon::touchOnPageTool(const engine::Node* node) const {
@@ -453,17 +460,68 @@ void CAT_hair_salon::followWithProbes() {
     largeProbe->applyPosition(touchPoint.x, touchPoint.y);
 }
 
-bool CAT_hair_salon::readTouch(const engine::TouchList& touches) {
-    const std::optional<engine::Vec2> p = layerPoint(touches);
+bool CAT_hair_salon::readTouch(const engine::Touch& touch) {
+    // A layer flattened to nothing by the view scaling is hit nowhere.
+    const std::optional<engine::Vec2> p = hitPoint(touch.location());
     if (!p) return false;
     touchPoint = *p;
     followWithProbes();
     return true;
 }
 
+bool CAT_hair_salon::toolSelected() const {
+    for (int CAT_hair_salon::*mode : kModes)
+        if (this->*mode) return true;
+    return colourChosen && std::any_of(bottleOpen.begin(), bottleOpen.end(), [](int open) { return open != 0; });
+}
+
+void CAT_hair_salon::noteHolding() {
+    // The panel follows from the first unit, but a palm jittering on it holds nothing.
+    const bool dragsPanel = (swipeForward || swipeBack) && panelslop::pastSlop(touchBeganPoint.x, touchPoint.x);
+    if (dragsPanel || (toolSelected() && touchPoint.y > kProbeLine)) strokeHolds = true;
+}
+
+CAT_hair_salon::PanelTouch CAT_hair_salon::panelTouch() const {
+    return {touchMode, dragStartX, dragDistance, draggingForward, draggingBack};
+}
+
+void CAT_hair_salon::restorePanelTouch(const PanelTouch& fields) {
+    touchMode = fields.mode;
+    dragStartX = fields.startX;
+    dragDistance = fields.distance;
+    draggingForward = fields.forward;
+    draggingBack = fields.back;
+}
+
 void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
-    if (!readTouch(touches)) return;
+    for (const engine::Touch* touch : touches) fingerDown(*touch);
+}
+
+void CAT_hair_salon::fingerDown(const engine::Touch& touch) {
+    if (strokeFinger != kNoFinger && strokeHolds) return;  // one finger holds the tool: others rest
+    if (!hitPoint(touch.location())) return;
+    if (strokeFinger != kNoFinger) {
+        // The resting finger gives way, and what its touch set for its own panel drag ends
+        // with it: the new finger plays as if it had landed alone (after a touch on empty
+        // panel space the dryer would not blow on its moves).
+        endStroke(false);
+        restorePanelTouch(beforeStroke);
+    }
+    strokeFinger = touch.id();
+    strokeHolds = false;
+    beforeStroke = panelTouch();
+    readTouch(touch);
+    touchBegan();
+    // A touch that hit a tool or a bottle leaves what a tap leaves: the selection, in its
+    // touch mode.
+    if (touchMode == kToolTouch) beforeStroke = panelTouch();
+    noteHolding();
+}
+
+void CAT_hair_salon::touchBegan() {
     touchBeganPoint = touchPoint;
+    panelTaken = false;
+    grabOffset = 0;
     if (toolPanel->boundingBox().containsPoint(touchPoint)) {
         touchMode = kPanelTouch;
         draggingBack = 0;
@@ -477,28 +535,66 @@ void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
     startToolLoop();
 }
 
+int CAT_hair_salon::pageUnderFinger() const {
+    const std::optional<engine::Vec2> p = toolPanel->hitPoint(convertToWorldSpace(touchPoint));
+    if (!p) return currentPage;
+    auto under = [&](int page) {
+        const engine::Rect box = panelPages[static_cast<std::size_t>(page - 1)]->boundingBox();
+        return p->x >= box.minX() && p->x <= box.maxX();
+    };
+    if (under(currentPage)) return currentPage;
+    for (int page = 1; page <= kPages; ++page)
+        if (under(page)) return page;
+    return currentPage;
+}
+
+bool CAT_hair_salon::panelSettling() const { return toolPanel->actionByTag(kSettleTag) != nullptr; }
+
+void CAT_hair_salon::takePanel() {
+    if (!panelSettling()) return;
+    toolPanel->stopActionByTag(kSettleTag);
+    panelTaken = true;
+    const float rest = -static_cast<float>((currentPage - 1) * pageWidth);
+    grabOffset = rest - toolPanel->fetchPosition().x;
+}
+
+void CAT_hair_salon::settleOn(int page) {
+    if (page == currentPage) return;
+    currentPage = page;
+    slidePanelTo(-static_cast<float>((page - 1) * pageWidth));
+}
+
+// The tools are tested where they are drawn: while the panel settles after a page turn, the
+// page under the finger may still be the one that is leaving. A tool hit there brings its
+// page back; a touch on empty space takes the panel from its settling move.
 bool CAT_hair_salon::panelTouchBegan() {
-    if (currentPage == kPages) {
-        bottleTouched();
+    const int page = pageUnderFinger();
+    if (page == kPages) {
+        if (bottleTouched()) settleOn(page);
+        else takePanel();
         return true;
     }
-    for (const PageTools& page : kPageTools) {
-        if (page.page != currentPage) continue;
-        for (const PageTools::Hit& hit : page.hits) {
+    for (const PageTools& tools : kPageTools) {
+        if (tools.page != page) continue;
+        for (const PageTools::Hit& hit : tools.hits) {
             if (!touchOnPageTool(this->*hit.tool)) continue;
+            settleOn(page);
             touchMode = kToolTouch;
             VYRSound::playEffect(hit.click);
             (this->*hit.select)();
-            return !page.endsOnHit;
+            return !tools.endsOnHit;
         }
-        return !page.endsOnMiss;
+        takePanel();
+        return !tools.endsOnMiss;
     }
     return true;
 }
 
-void CAT_hair_salon::bottleTouched() {
+bool CAT_hair_salon::bottleTouched() {
+    bool hit = false;
     for (std::size_t k = 0; k < bottles.size(); ++k) {
         if (!touchOnPageTool(bottles[k])) continue;
+        hit = true;
         VYRSound::stopEffect(spraySoundId);
         sprayPlaying = 0;
         touchMode = kToolTouch;
@@ -507,10 +603,15 @@ void CAT_hair_salon::bottleTouched() {
         sprayColour = salon::hairColourTable[k];
         colourChosen = 1;
         // A tap opens a closed cap (closing the others) and closes an open one.
-        const bool wasOpen = caps[k]->fetchRotation() == kCapOpen;
+        const bool wasOpen = capOpen[k] != 0;
         color_position();
-        if (!wasOpen) caps[k]->applyAction(engine::RotateTo::create(kCapTurn, kCapOpen));
+        if (!wasOpen) {
+            caps[k]->stopAllActions();
+            caps[k]->applyAction(engine::RotateTo::create(kCapTurn, kCapOpen));
+            capOpen[k] = 1;
+        }
     }
+    return hit;
 }
 
 void CAT_hair_salon::startToolLoop() {
@@ -519,15 +620,17 @@ void CAT_hair_salon::startToolLoop() {
         if (loop.selectsDryer) dryerMode = 1;
         if (loop.stopsStrands)
             for (int s = 0; s < lastStrand; ++s) strands[static_cast<std::size_t>(s)]->stopAllActions();
-        if (soundOn()) VYRSound::playEffect(loop.file, true);
+        if (soundOn()) toolLoopId = VYRSound::playEffect(loop.file, true);
         return;
     }
 }
 
 void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) {
-    if (!readTouch(touches)) return;
+    const engine::Touch* touch = strokeTouchIn(touches);
+    if (!touch || !readTouch(*touch)) return;
     panelDragMoved();
     dragPoint = touchPoint;
+    noteHolding();
     if (combMode) combTurn();
     if (dryerMode && touchMode == kToolTouch) {
         dryerMoved();
@@ -548,19 +651,21 @@ void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) {
     }
 }
 
+// The panel follows the finger from where the touch found it: its page's place, or where a
+// drag took it from its settling move (`grabOffset` from that place).
 void CAT_hair_salon::panelDragMoved() {
     const float x = touchPoint.x, start = static_cast<float>(dragStartX);
     if (!(touchPoint.y <= kPanelBand) || x == start || touchMode != kPanelTouch) return;
     const float pageOffset = static_cast<float>((currentPage - 1) * pageWidth);
     if (start > x && !draggingBack) {
-        dragDistance = start - x;
-        toolPanel->applyPosition((x - start) - pageOffset, 0);
+        dragDistance = start - x + grabOffset;
+        toolPanel->applyPosition((x - start) - pageOffset - grabOffset, 0);
         if (currentPage == 3) Stop_Button_Action();
         swipeForward = 1;
         draggingForward = 1;
     } else if (start < x && !draggingForward) {
-        dragDistance = start - x;
-        toolPanel->applyPosition((x - start) - pageOffset, 0);
+        dragDistance = start - x + grabOffset;
+        toolPanel->applyPosition((x - start) - pageOffset - grabOffset, 0);
         swipeBack = 1;
         draggingBack = 1;
     }
@@ -568,13 +673,36 @@ void CAT_hair_salon::panelDragMoved() {
 }
 
 void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) {
-    touchPoint = layerPoint(touches).value_or(kNowhere);
+    const engine::Touch* touch = strokeTouchIn(touches);
+    if (!touch) return;
+    touchPoint = hitPoint(touch->location()).value_or(kNowhere);
+    endStroke(true);
+}
+
+// The director cancels the touches still down when the scene changes, after the next scene
+// was made: its sounds must play on.
+void CAT_hair_salon::onTouchesCancelled(const engine::TouchList& touches) {
+    const engine::Touch* touch = strokeTouchIn(touches);
+    if (!touch) return;
+    touchPoint = hitPoint(touch->location()).value_or(kNowhere);
+    endStroke(false);
+}
+
+void CAT_hair_salon::endStroke(bool lifted) {
+    strokeFinger = kNoFinger;
+    strokeHolds = false;
     smallProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
     largeProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
     engine::log("x=%.f y=%.f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
     engine::log("layer===%d", currentPage);
     settlePanel();
-    VYRSound::stopAllEffects();
+    if (lifted) {
+        VYRSound::stopAllEffects();
+    } else {
+        if (toolLoopId) VYRSound::stopEffect(toolLoopId);
+        if (spraySoundId) VYRSound::stopEffect(spraySoundId);
+    }
+    toolLoopId = 0;
     for (VYRImage* strand : strands) strand->stopAllActions();
     if (combMode) combTouched.fill(0);
     if (dryerMode) {
@@ -589,7 +717,12 @@ void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) {
     engine::log("count AFTER=%d", combCatchCount);
 }
 
-void CAT_hair_salon::slidePanelTo(float x) { toolPanel->applyAction(VYRMoveTo::applyMove(kPanelSettle, x, 0)); }
+void CAT_hair_salon::slidePanelTo(float x) {
+    toolPanel->stopActionByTag(kSettleTag);
+    engine::Action* settle = VYRMoveTo::applyMove(kPanelSettle, x, 0);
+    settle->setTag(kSettleTag);
+    toolPanel->applyAction(settle);
+}
 
 void CAT_hair_salon::settlePanel() {
     const float page = static_cast<float>(pageWidth);
@@ -630,6 +763,9 @@ void CAT_hair_salon::settlePanel() {
         swipeBack = 0;
         touchMode = kToolTouch;
     }
+    // A panel taken from its settling move and let go without a drag settles on its page.
+    if (panelTaken && !draggingForward && !draggingBack) slidePanelTo(-page * static_cast<float>(currentPage - 1));
+    panelTaken = false;
 }
 
 // --- the hair under the tool --------------------------------------------------------------------
@@ -734,15 +870,18 @@ void CAT_hair_salon::loopUnderTool(const std::array<engine::RefPtr<engine::Repea
     }
 }
 
-void CAT_hair_salon::cutStrand(int strand) {
+bool CAT_hair_salon::cutStrand(int strand) {
     VYRImage* sprite = strands[static_cast<std::size_t>(strand)];
     const int d = static_cast<int>(sprite->fetchPosition().distance(dragPoint));
     const float length = sprite->fetchScaleY();
     const float cut = salon::cutLength(d, length);
-    if (cut != length) sprite->applyScaleY(cut);
+    if (cut == length) return false;
+    sprite->applyScaleY(cut);
+    return true;
 }
 
 void CAT_hair_salon::dropCutPiece(int strand) {
+    if (fallingPieces.size() >= salon::kMostFallingPieces) return;
     const std::size_t s = static_cast<std::size_t>(strand);
     if (salon::isHairColour(strandColour[s])) {
         char file[64];
@@ -786,8 +925,8 @@ void CAT_hair_salon::sweepCutPieces(float) {
 
 void CAT_hair_salon::scissorsMoved() {
     for (int s = 0; s <= lastStrand; ++s) {
-        if (!underTool(s)) continue;
-        cutStrand(s);
+        // A piece falls only where the strand really got shorter: a tool held still drops nothing.
+        if (!underTool(s) || !cutStrand(s)) continue;
         if (strands[static_cast<std::size_t>(s)]->isVisible() && strandLength(s) >= salon::kCutMinLength) dropCutPiece(s);
     }
 }
@@ -796,8 +935,7 @@ void CAT_hair_salon::trimmerMoved() {
     for (int s = 0; s <= lastStrand; ++s) {
         VYRImage* strand = strands[static_cast<std::size_t>(s)];
         VYRImage* stub = stubs[static_cast<std::size_t>(s)];
-        if (!strand->isVisible() || !underTool(s)) continue;
-        cutStrand(s);
+        if (!strand->isVisible() || !underTool(s) || !cutStrand(s)) continue;
         const bool shaved = strandLength(s) < salon::kCutMinLength;
         if (shaved) stub->applyHidden(false);
         dropCutPiece(s);

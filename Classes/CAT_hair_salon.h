@@ -10,6 +10,20 @@
 // invisible tool tip. Every touch is taken into the layer's own space once, when it arrives,
 // and every comparison is made there, so the salon plays the same under the host's view scaling.
 //
+// Fingers: the salon follows one finger at a time, the stroke finger; every other finger is
+// ignored in all its phases. The stroke finger holds the tool once a tool is selected while it
+// is above the panel (where the tool works), and it holds the panel once it has dragged it
+// further than a resting palm jitters (PanelSlop.h). A finger that holds neither rests: the
+// next finger to land takes over, and the resting finger's touch ends there as a cancelled
+// one; what its touch set for its own panel drag (the touch mode, the drag start, the
+// direction locks) goes back to what its begin found, so the new finger plays as if it had
+// landed alone (a tool the resting finger tapped stays selected, as after a tap). So a palm on the screen never blocks the
+// finger that picks a tool and uses it, and a second finger never disturbs the stroke of the
+// finger that holds the tool. A cancelled touch ends like a lifted one, except that it stops
+// only the stroke's own sounds: the director cancels the touches still down when the back key
+// comes or the scene changes, after the next scene was made, and that scene's sounds play on.
+// Leaving mid-stroke thus ends the stroke too.
+//
 // Ownership: everything the scene shows is a child of the layer (or of its panel pages) and
 // lives as long as the scene; the slots below only point at it. The frame loops are held by
 // the scene (RefPtr) until they are rebuilt or the scene ends. Falling cut pieces are held by
@@ -96,6 +110,8 @@ public:
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
+    /// A cancelled touch (a call, a system gesture, the background) ends like a lifted one.
+    void onTouchesCancelled(const engine::TouchList& touches) override;
     /// The back key: the selection scene at once.
     void keyBackClicked() override;
 
@@ -126,9 +142,24 @@ public:
     std::array<int, kBottles> bottleOpen{};  ///< the cap of bottle k is open
     salon::HairColour sprayColour{};   ///< the colour of the last tapped bottle
     unsigned spraySoundId = 0;         ///< the looping spray sound
+    unsigned toolLoopId = 0;           ///< the tool's looping sound started by the touch, 0 for none
     int sprayPlaying = 0;              ///< the spray sound was started since the last bottle tap
     engine::Vec2 touchBeganPoint;      ///< touch point at the last touch begin
     engine::Vec2 dragPoint;            ///< touch point at the last touch move
+    static constexpr int kNoFinger = -1;
+    int strokeFinger = kNoFinger;      ///< id of the finger the salon follows, or kNoFinger
+    bool strokeHolds = false;          ///< the stroke finger holds the tool or the panel
+    std::array<std::uint8_t, kBottles> capOpen{};  ///< cap k is open or opening
+    float grabOffset = 0;              ///< how far the panel lay from its page's place when a
+                                       ///< drag took it from its settling move
+    bool panelTaken = false;           ///< the touch took the panel from its settling move
+    /// The fields a touch's begin on the panel sets for that touch's own drag.
+    struct PanelTouch {
+        int mode, startX;
+        float distance;
+        int forward, back;
+    };
+    PanelTouch beforeStroke{};         ///< those fields as the stroke finger's begin found them
 
     // --- the hair, by hair point ----------------------------------------------------------------
     std::array<VYRImage*, kStrands> strands{};   ///< the long strands
@@ -180,19 +211,44 @@ private:
 
     /// A selection operation's common steps.
     void select(const Selection& selection);
-    /// The touch in the layer's space.
-    std::optional<engine::Vec2> layerPoint(const engine::TouchList& touches) const;
+    /// The stroke finger's touch among `touches`, or null.
+    const engine::Touch* strokeTouchIn(const engine::TouchList& touches) const;
+    /// A finger lands: it becomes the stroke finger unless another one holds the tool or the panel.
+    void fingerDown(const engine::Touch& touch);
+    /// The panel-touch fields as they stand now.
+    PanelTouch panelTouch() const;
+    /// Puts the panel-touch fields back to `fields`.
+    void restorePanelTouch(const PanelTouch& fields);
+    /// The touch-begin handling at `touchPoint`.
+    void touchBegan();
+    /// Whether a tool is selected (a colour only with its bottle open).
+    bool toolSelected() const;
+    /// Marks the stroke finger as holding once it has dragged the panel past the slop that a
+    /// resting palm's jitter stays within, or has a tool where it works.
+    void noteHolding();
+    /// The stroke finger's touch ends: lifted (every effect stops), or cancelled or given way
+    /// to another finger (the stroke's own loop and the spray stop; other sounds, such as
+    /// those of a scene that takes over, play on).
+    void endStroke(bool lifted);
+    /// The page drawn under the touch point (the page on show while the panel rests).
+    int pageUnderFinger() const;
+    /// The panel is on its settling move.
+    bool panelSettling() const;
+    /// A touch on empty panel space takes the panel from its settling move, where it is drawn.
+    void takePanel();
+    /// The panel settles on `page`, whose tool was tapped while another page was settling.
+    void settleOn(int page);
     /// Whether the layer-space touch point lies on `node`, a tool of a panel page.
     bool touchOnPageTool(const engine::Node* node) const;
     /// Moves both probes to the touch when it is above the panel (y > 310).
     void followWithProbes();
     /// Stores the touch in `touchPoint` and moves the probes with it; false when it hits
     /// nowhere on the layer (touchPoint is then left as it was).
-    bool readTouch(const engine::TouchList& touches);
-    /// The tools of the page on show; false when the touch handler ends here.
+    bool readTouch(const engine::Touch& touch);
+    /// The tools of the page drawn under the finger; false when the touch handler ends here.
     bool panelTouchBegan();
-    /// The six colour bottles of page 5.
-    void bottleTouched();
+    /// The six colour bottles of page 5; whether one was hit.
+    bool bottleTouched();
     /// The selected tool's looping sound, when a touch begins.
     void startToolLoop();
     /// The panel part of a move.
@@ -223,9 +279,9 @@ private:
     /// Rebuilds stale loops, then runs `loops` on strands 0 to `last` under the tool (stopping
     /// the others) and sets their `strandCurled` to `curled`.
     void loopUnderTool(const std::array<engine::RefPtr<engine::RepeatForever>, kStrands>& loops, int last, int curled);
-    /// The cutting rule on one strand under the scissors or the trimmer.
-    void cutStrand(int strand);
-    /// Lets a piece of a cut strand fall.
+    /// The cutting rule on one strand under the scissors or the trimmer; whether it got shorter.
+    bool cutStrand(int strand);
+    /// Lets a piece of a cut strand fall (none while the most pieces allowed are falling).
     void dropCutPiece(int strand);
     /// Removes the falling pieces that are over.
     void sweepCutPieces(float dt);

@@ -136,7 +136,7 @@ void HelloWorld::button_effect() {
 
 void HelloWorld::play(engine::Ref* sender) {
     (void)sender;
-    VYRNavigation::presentView(LavelScreen::scene());
+    if (!VYRNavigation::presentView(&LavelScreen::scene)) return;  // one scene per frame, one click
     if (music == 1) VYRSound::playEffect(kClick);
 }
 

@@ -115,9 +115,11 @@ bool LavelScreen::init() {
 }
 
 void LavelScreen::openActivity(engine::Scene* (*makeScene)()) {
+    // A second button in the same frame (two fingers) opens nothing and clicks no more.
+    if (VYRNavigation::sceneChangeAsked()) return;
     // The click first: making the scene already reports it, calls the host and may speak.
     if (music == 1) VYRSound::playEffect(kClick);
-    VYRNavigation::presentView(makeScene());
+    VYRNavigation::presentView(makeScene);
 }
 
 void LavelScreen::spa(engine::Ref*) {
@@ -148,9 +150,10 @@ engine::Scene* newSelectionScene() { return LavelScreen::scene(); }
 
 void LavelScreen::close(engine::Ref* sender) {
     (void)sender;
+    if (VYRNavigation::sceneChangeAsked()) return;
     if (music == 1) VYRSound::playEffect(kClick);
     runPressAnimation(backItem);
-    VYRNavigation::presentView(HelloWorld::scene());
+    VYRNavigation::presentView(&HelloWorld::scene);
 }
 
 void LavelScreen::onTouchesBegan(const engine::TouchList& touches) {
@@ -167,4 +170,4 @@ void LavelScreen::onTouchesEnded(const engine::TouchList& touches) {
     logTouchEnded(touchPoint);
 }
 
-void LavelScreen::keyBackClicked() { engine::Director::instance().replaceScene(HelloWorld::scene()); }
+void LavelScreen::keyBackClicked() { VYRNavigation::presentView(&HelloWorld::scene); }

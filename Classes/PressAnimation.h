@@ -6,5 +6,6 @@ namespace engine {
 class Node;
 }
 
-/// Runs the press animation on `item`.
+/// Runs the press animation on `item`; a press while it still runs there adds none (the
+/// item still ends at rest).
 void runPressAnimation(engine::Node* item);

@@ -158,6 +158,9 @@ constexpr float cutLength(int d, float length) {
 inline constexpr float kCutPieceSplitX = 462;
 /// Seconds a falling piece emits, and so how long it lives.
 inline constexpr float kCutPieceSeconds = 2.0f;
+/// The most pieces falling at once: a long scrub over the hair keeps every frame within the
+/// cost of this many (a cut beyond it lets no piece fall).
+inline constexpr std::size_t kMostFallingPieces = 50;
 /// The size of a falling piece by the cut strand's length: the first row the length is longer than.
 struct PieceScale {
     float longerThan, scale;

@@ -11,6 +11,7 @@
 
 #include "GoogleAnalytics.h"
 #include "Globals.h"
+#include "PanelSlop.h"
 #include "TouchLog.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
@@ -499,6 +500,12 @@ float atY(float design) { return design * fy(); }
 
 void place(engine::Node* node, Vec2 p) { node->setPosition(p); }
 void park(engine::Node* node, Vec2 design = spa::kParked) { node->setPosition(at(design)); }
+/// A bottle back on its page. A hint hop asked for while it was away ends here: it would
+/// carry the bottle back to where it was parked.
+void bottleHome(engine::Node* panelBottle) {
+    panelBottle->stopActionByTag(kHopTag);
+    place(panelBottle, at(spa::kBottleHome));
+}
 
 /// Plays `file` while the sound is on; the id, or 0.
 unsigned playIfOn(const char* file, bool loop = false) { return music == 1 ? VYRSound::playEffect(file, loop) : 0; }
@@ -536,36 +543,50 @@ bool Spa::overlaps(const engine::Node* a, const engine::Node* b) const {
 
 // --- input -----------------------------------------------------------------------------------
 
-bool Spa::readTouch(const engine::TouchList& touches, bool began) {
-    if (touches.empty()) return false;
-    const engine::Touch* touch = nullptr;
-    if (began && trackedTouch_ < 0) {
-        touch = touches.front();
-        trackedTouch_ = touch->id();
-    } else {
-        for (const engine::Touch* t : touches)
-            if (t->id() == trackedTouch_) touch = t;
+bool Spa::leadHoldsSomething() const { return toolPicked == 1 || heldTool == spa::kShower || panelHeld_; }
+
+const engine::Touch* Spa::readLead(const engine::TouchList& touches) {
+    for (const engine::Touch* t : touches) {
+        if (t->id() != trackedTouch_) continue;
+        touchPoint = convertToNodeSpace(t->location());
+        return t;
     }
-    if (!touch) return false;  // another finger: the spa follows one at a time
-    touchPoint = convertToNodeSpace(touch->location());
-    return true;
+    return nullptr;  // another finger: it rests
 }
 
 void Spa::onTouchesBegan(const engine::TouchList& touches) {
-    if (trackedTouch_ < 0 && readTouch(touches, true)) touchBegan();
+    for (const engine::Touch* t : touches) {
+        if (trackedTouch_ >= 0 && leadHoldsSomething()) continue;  // one tool at a time
+        // A lead that holds nothing gives way and rests from now on: what its jitter moved
+        // of the panel settles back, and its drag is forgotten, so the new lead's moves
+        // cannot carry the panel from there.
+        if (trackedTouch_ >= 0) settleSwipe();
+        panelHeld_ = false;
+        touchMode = 1;
+        draggingBack = draggingForward = 0;
+        trackedTouch_ = t->id();
+        touchPoint = convertToNodeSpace(t->location());
+        touchBegan();
+    }
 }
 
 void Spa::onTouchesMoved(const engine::TouchList& touches) {
-    if (readTouch(touches, false)) touchMoved();
+    if (readLead(touches)) touchMoved();
 }
 
 void Spa::onTouchesEnded(const engine::TouchList& touches) {
-    if (!readTouch(touches, false)) return;
+    if (!readLead(touches)) return;
     trackedTouch_ = -1;
     touchEnded();
 }
 
-void Spa::onTouchesCancelled(const engine::TouchList& touches) { onTouchesEnded(touches); }
+void Spa::onTouchesCancelled(const engine::TouchList& touches) {
+    // The system took the finger (a call, the background, the back key, a scene change):
+    // the stroke ends as if lifted, but no hint is spoken into whatever comes next.
+    quietRelease_ = true;
+    onTouchesEnded(touches);
+    quietRelease_ = false;
+}
 
 void Spa::keyBackClicked() { chromeBackKey(); }
 
@@ -576,8 +597,11 @@ void Spa::touchBegan() {
         // Every panel tool of the page is tested; where several are hit the last decides.
         for (const Pick& row : SpaRules::kPicks) {
             if (row.page != currentPage) continue;
-            auto test = [&](const engine::Node* panelTool, int tool) {
-                if (touchHits(panelTool) && (this->*row.take)(tool)) pick(tool, row.resetsReward);
+            auto test = [&](engine::Node* panelTool, int tool) {
+                if (!touchHits(panelTool) || !(this->*row.take)(tool)) return;
+                pick(tool, row.resetsReward);
+                // Taken mid-hop, it would keep hopping on the panel while in the hand.
+                panelTool->stopActionByTag(kHopTag);
             };
             if (row.one) test(this->*row.one, row.tool);
             if (row.four)
@@ -621,18 +645,28 @@ void Spa::touchEnded() {
 void Spa::beginPanelDrag() {
     touchMode = 10;
     draggingBack = draggingForward = 0;
-    dragStartX = static_cast<int>(touchPoint.x);
+    dragStartX = touchPoint.x;
+    panelTaken_ = false;
 }
 
 void Spa::dragPanel() {
     const float x = touchPoint.x;
-    const float start = static_cast<float>(dragStartX);
+    const float start = dragStartX;
     if (x != start && touchPoint.y <= atY(spa::kPanelBandTop) && touchMode == 10) {
         // The first direction taken locks the other out for the rest of the touch.
         const bool left = x < start;
         if (left ? draggingBack == 0 : draggingForward == 0) {
-            dragDistance = static_cast<int>(start - x);
-            toolPanel->setPosition((x - start) - spa::kPageWidth * fx() * static_cast<float>(currentPage - 1), 0);
+            if (!panelTaken_) {
+                // The drag takes the panel where it is drawn, from a settle or the entry
+                // slide still under way (at rest that is the page's own place).
+                toolPanel->stopAllActions();
+                panelDragOrigin_ = toolPanel->position().x;
+                panelTaken_ = true;
+            }
+            dragDistance = start - x;
+            toolPanel->setPosition(panelDragOrigin_ + (x - start), 0);
+            // It holds the panel once it has carried it further than a resting palm jitters.
+            if (panelslop::pastSlop(start, x)) panelHeld_ = true;
             (left ? swipeForward : swipeBack) = 1;
             (left ? draggingForward : draggingBack) = 1;
         }
@@ -647,7 +681,7 @@ void Spa::movePanelTo(int page) {
 }
 
 void Spa::settleSwipe() {
-    const int turn = static_cast<int>(spa::kTurnDistance * fx());
+    const float turn = spa::kTurnDistance * fx();
     if (swipeForward) {
         if (dragDistance >= turn && currentPage < spa::kPageCount) {
             turnTo(currentPage + 1, currentPage);
@@ -673,6 +707,9 @@ void Spa::settleSwipe() {
 void Spa::turnTo(int page, int left) {
     movePanelTo(page);
     currentPage = page;
+    // What was applied belongs to the page it was applied on: cream on the face pack's page
+    // must not let the shower finish the face wash.
+    washable = 0;
     const PutBack& putBack = SpaRules::kPutBacks[static_cast<std::size_t>(left - 1)];
     if (putBack.run && (page > left ? putBack.forward : putBack.backward)) (this->*putBack.run)();
     playArrivalPrompt();
@@ -689,19 +726,19 @@ void Spa::playArrivalPrompt() {
 void Spa::putBackHairWash() {
     stopPour(shampooBottle, kShampooHandBackTag);
     shampooBottle->imageChange("shampoo_bottle_animation-1.png");
-    place(panelShampooBottle, at(spa::kBottleHome));
+    bottleHome(panelShampooBottle);
     park(shampooBottle);
     park(drops);
-    shampooSpongeReady = shampooBottleState = washable = shampooFoamOpacity = 0;
+    shampooSpongeReady = shampooBottleState = shampooFoamOpacity = 0;
     shampooFoam->applyAlpha(0);
 }
 
 void Spa::putBackFaceWash() {
     stopPour(faceBottle, kFaceHandBackTag);
-    place(panelFaceBottle, at(spa::kBottleHome));
+    bottleHome(panelFaceBottle);
     park(faceBottle);
     park(drops);
-    faceSpongeReady = faceBottleState = washable = 0;
+    faceSpongeReady = faceBottleState = 0;
     for (std::size_t i = 0; i < spa::kBubbleSpots.size(); ++i) {
         reorderChild(bubbles[i], -1);
         bubbles[i]->applyTag(10);
@@ -1012,7 +1049,7 @@ void dragBottle(Spa& s, const Bottle& b, Vec2 finger) {
 
 /// The bottle shown on its page again; the dragged copy and its markers out of sight.
 void showBottleOnPanel(Spa& s, const Bottle& b) {
-    place(s.*b.panel, at(spa::kBottleHome));
+    bottleHome(s.*b.panel);
     park(s.*b.bottle);
     park(s.*b.marker);
     park(s.*b.shadow, spa::kParkedFar);
@@ -1196,13 +1233,13 @@ void Spa::releaseFaceBottle(int) { letGoOfBottle(*this, SpaRules::kFaceWash); }
 void Spa::releaseShampooSponge(int) {
     place(panelShampooSponge, at(spa::kSpongeHome));
     park(shampooSponge);
-    if (washable == 1) playIfOn("clean it with shower.mp3");
+    if (washable == 1 && !quietRelease_) playIfOn("clean it with shower.mp3");
 }
 
 void Spa::releaseFaceSponge(int) {
     place(panelFaceSponge, at(spa::kSpongeHome));
     park(faceSponge);
-    if (washable == 1) playIfOn("hey shower time.mp3");
+    if (washable == 1 && !quietRelease_) playIfOn("hey shower time.mp3");
 }
 
 void Spa::releaseCreamBrush(int n) {
@@ -1320,6 +1357,12 @@ void Spa::hideDrops() {
     park(drops);
 }
 
+void Spa::offerSponge(engine::Node* panelSponge, int tool) {
+    // A sponge already in the hand (ready from an earlier pour) has nothing to hop on.
+    if (toolPicked == 1 && heldTool == tool) return;
+    hopHint(panelSponge);  // take me
+}
+
 void Spa::hopHint(engine::Node* tool) {
     // A hop already under way is left to finish: a second one would start from mid-air
     // and leave the tool there.
@@ -1366,13 +1409,11 @@ void Spa::putDrop() {
 
 namespace {
 
-/// A poured bottle back on its page; its sponge hops (take me) and may be taken.
-void handBottleBack(Spa& s, const Bottle& b, VYRImage* panelSponge, int& spongeReady) {
+/// A poured bottle back on its page; its sponge may be taken.
+void handBottleBack(Spa& s, const Bottle& b, int& spongeReady) {
     s.*b.state = 0;
     (s.*b.bottle)->applyRotation(0);
     showBottleOnPanel(s, b);
-    const Vec2 home = at(spa::kSpongeHome);
-    panelSponge->applyAction(VYRJumpTo::applyJump(1.0f, home.x, home.y, 30, 3));
     spongeReady = 1;
 }
 
@@ -1380,10 +1421,14 @@ void handBottleBack(Spa& s, const Bottle& b, VYRImage* panelSponge, int& spongeR
 
 void Spa::hideBottel() {
     shampooBottle->imageChange("shampoo_bottle_animation-1.png");
-    handBottleBack(*this, SpaRules::kShampoo, panelShampooSponge, shampooSpongeReady);
+    handBottleBack(*this, SpaRules::kShampoo, shampooSpongeReady);
+    offerSponge(panelShampooSponge, spa::kShampooSponge);
 }
 
-void Spa::hideBottel2() { handBottleBack(*this, SpaRules::kFaceWash, panelFaceSponge, faceSpongeReady); }
+void Spa::hideBottel2() {
+    handBottleBack(*this, SpaRules::kFaceWash, faceSpongeReady);
+    offerSponge(panelFaceSponge, spa::kFaceSponge);
+}
 
 void Spa::WaterDropAnimation(engine::Node* sprite) {
     std::vector<std::string> files;

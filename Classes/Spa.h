@@ -39,11 +39,17 @@ public:
     /// Creates everything the scene shows, in drawing order; false when an image is missing.
     bool init() override;
 
-    /// The spa follows one finger at a time: the touch that began while no other was
-    /// down. Each phase stores its location in the spa layer's own space in `touchPoint`
-    /// (the space every box and every height limit of the spa is in, scaled view or not).
-    /// Began picks a tool up or starts a panel swipe; moved drags the tool or the panel;
-    /// ended (or cancelled) puts the tool back and settles the swipe.
+    /// The spa follows one finger at a time, the lead: the latest finger to land while the
+    /// lead held nothing. A finger that lands while the lead carries a tool, the shower or
+    /// the panel (dragged past the slop a resting palm jitters within) rests, and so does a
+    /// lead that holds nothing once another finger lands: resting fingers change nothing,
+    /// whatever they do. Each phase of the lead stores its
+    /// location in the spa layer's own space in `touchPoint` (the space every box and every
+    /// height limit of the spa is in, scaled view or not). Began picks a tool up or starts
+    /// a panel swipe; moved drags the tool or the panel; ended puts the tool back and
+    /// settles the swipe. A cancelled touch (the system took it: a call, the background,
+    /// the back key or a scene change mid-stroke) ends the same way, without the spoken
+    /// hints of a release.
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
@@ -89,8 +95,9 @@ public:
     engine::Vec2 touchPoint;       ///< (0, 0): the current touch, in design coordinates
     int currentPage = 0;           ///< 1: panel page on show, 1 to 8, also the treatment step
     int touchMode = 0;             ///< 1: 10 while a touch begun on the panel may drag it
-    int dragStartX = 0;            ///< touch x (truncated) when a panel touch began
-    int dragDistance = 0;          ///< dragStartX minus the touch x; positive when moved left
+    float dragStartX = 0;          ///< touch x when a panel touch began (not truncated: a
+                                   ///< scaled view converts 700 to 699.99994)
+    float dragDistance = 0;        ///< dragStartX minus the touch x; positive when moved left
     int draggingBack = 0;          ///< direction lock of one panel drag: right
     int draggingForward = 0;       ///< direction lock of one panel drag: left
     std::uint8_t swipeForward = 0; ///< a forward panel drag waits to be settled at touch end
@@ -227,9 +234,12 @@ private:
     bool addWorkingCopies();
     void moveWaterDropsOntoTheirRing();
 
-    /// The tracked touch's location in the spa layer's space, or none for another finger.
-    bool readTouch(const engine::TouchList& touches, bool began);
-    /// The touch phases once the touch is read.
+    /// Whether the lead finger carries a tool or the shower, or has carried the panel past
+    /// the slop that a resting palm's jitter stays within (PanelSlop.h).
+    bool leadHoldsSomething() const;
+    /// The lead among `touches`, its location stored in `touchPoint`; null when it is not there.
+    const engine::Touch* readLead(const engine::TouchList& touches);
+    /// The lead's phases once its touch is read.
     void touchBegan();
     void touchMoved();
     void touchEnded();
@@ -311,10 +321,17 @@ private:
     void stopRubSound();
     void reward();
     void hideDrops();
+    /// A hop of a panel tool in place (a hint); none while one is under way.
     void hopHint(engine::Node* tool);
+    /// The hop of a sponge whose bottle has poured, unless the sponge is in the hand.
+    void offerSponge(engine::Node* panelSponge, int tool);
     void spin(engine::Node* node);
     void resetCucumber(VYRImage* cucumber);
     void cucumberHome(bool rightSet, std::size_t n);
 
-    int trackedTouch_ = -1;  ///< id of the finger the spa follows; -1 while none is down
+    int trackedTouch_ = -1;     ///< id of the lead finger; -1 while none is down
+    bool panelTaken_ = false;   ///< this touch has moved the panel (and stopped its settle)
+    float panelDragOrigin_ = 0; ///< the panel's x when this touch took it
+    bool panelHeld_ = false;    ///< this touch has carried the panel past the slop: it holds it
+    bool quietRelease_ = false; ///< a cancelled touch ends: releases say nothing
 };

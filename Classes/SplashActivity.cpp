@@ -2,6 +2,7 @@
 
 #include "HelloWorld.h"
 #include "VYRDesign.h"
+#include "VYRNavigation.h"
 #include "demoClass.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -46,10 +47,9 @@ void SplashActivity::onTouchesMoved(const engine::TouchList& touches) { storeTou
 
 void SplashActivity::onTouchesEnded(const engine::TouchList& touches) {
     storeTouch(touches);
-    if (playSprite->boundingBox().containsPoint(touchPoint)) {
-        engine::Director::instance().replaceScene(HelloWorld::scene());
+    // Two fingers lifted on the play image in one frame open one title (spoken once).
+    if (playSprite->boundingBox().containsPoint(touchPoint) && VYRNavigation::presentView(&HelloWorld::scene))
         engine::log("method called");
-    }
     engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
 }
 

@@ -36,7 +36,7 @@ bool VYRButton::phaseTouchBegan(engine::Touch* touch, bool activate) {
     item->selected();
     if (activate) {
         engine::RefPtr<VYRButton> self(this);  // the call-back may replace the scene
-        item->activate();
+        activateOncePerFrame(item);
     }
     return true;
 }
@@ -66,12 +66,11 @@ void VYRButton::phaseTouchEnded(bool activate) {
     if (engine::MenuItem* item = selectedItem()) {
         engine::RefPtr<VYRButton> self(this);
         item->unselected();
-        if (activate) item->activate();
+        if (activate) activateOncePerFrame(item);
     }
 }
 
 void VYRButton::phaseTouchCancelled() {
     engine::engineAssert(state() == State::Tracking, "[Menu ccTouchCancelled] -- invalid state");
-    if (engine::MenuItem* item = selectedItem()) item->unselected();
-    setState(State::Waiting);
+    endTracking();
 }

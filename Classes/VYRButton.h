@@ -92,11 +92,12 @@ protected:
 
     // The touch phases of the touch-phase menus, shared by the subclasses. Each variant
     // says when it activates the item under the finger.
-    /// Claims a touch that begins on an item (selected at once; activated when `activate`).
+    /// Claims a touch that begins on an item (selected at once; activated when `activate`,
+    /// at most one item per frame).
     bool phaseTouchBegan(engine::Touch* touch, bool activate);
     /// Follows the finger across items; when `activate`, the item left and the item entered are activated.
     void phaseTouchMoved(engine::Touch* touch, bool activate);
-    /// Ends tracking; the item under the finger is activated when `activate`.
+    /// Ends tracking; the item under the finger is activated when `activate` (at most one per frame).
     void phaseTouchEnded(bool activate);
     /// Ends tracking without activation.
     void phaseTouchCancelled();

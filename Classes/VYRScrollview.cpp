@@ -1,5 +1,7 @@
 #include "VYRScrollview.h"
 
+#include <limits>
+
 #include "VYRButton.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -17,6 +19,9 @@ constexpr float kGlideTime = 0.2f;
 constexpr float kGlideFactor = 3;  // a glide carries on three times the last step
 constexpr float kPageTime = 0.1f;
 constexpr float kResetTime = 0.001f;
+// Marks the strip's own moves (snaps, page moves, glides), so that one can stop the other.
+constexpr int kSettleTag = 0x5C40;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 engine::Size window() { return engine::Director::instance().winSize(); }
 
@@ -46,8 +51,12 @@ VYRScrollingMenu* VYRScrollingMenu::createWithArray(const engine::RefArray* item
 }
 
 bool VYRScrollingMenu::onTouchBegan(engine::Touch* touch) {
-    beganX_ = touch->location().x;
-    return Menu::onTouchBegan(touch);
+    // Only the touch the menu follows counts: a second finger (or a resting palm) that the
+    // menu turns away must not move the start that the tracked touch is judged from.
+    const float x = touch->location().x;
+    if (!Menu::onTouchBegan(touch)) return false;
+    beganX_ = x;
+    return true;
 }
 
 void VYRScrollingMenu::onTouchMoved(engine::Touch* touch) {
@@ -57,17 +66,19 @@ void VYRScrollingMenu::onTouchMoved(engine::Touch* touch) {
 
 void VYRScrollingMenu::onTouchEnded(engine::Touch* touch) {
     endedX_ = touch->location().x;
-    engine::engineAssert(state() == State::Tracking, "[Menu ccTouchEnded] -- invalid state");
-    setState(State::Waiting);
-    engine::MenuItem* item = selectedItem();
-    if (!item) return;
-    engine::RefPtr<VYRScrollingMenu> self(this);  // activation may replace the scene
-    item->unselected();
     // Only the x coordinate counts, whatever the strip's direction.
     const bool tap = (movedX_ > beganX_ && endedX_ - beganX_ < kTapSlack) ||
                      (movedX_ < beganX_ && (endedX_ == beganX_ || beganX_ - endedX_ < kTapSlack)) ||
                      movedX_ == beganX_;
-    if (tap) item->activate();
+    // A strip hidden while the finger was down (another finger opened another strip) shows
+    // nothing to tap: it ends as a cancelled touch does.
+    if (tap && isVisibleInTree()) {
+        Menu::onTouchEnded(touch);  // unselects and activates the item, as every menu does
+        return;
+    }
+    engine::engineAssert(state() == State::Tracking, "[Menu ccTouchEnded] -- invalid state");
+    setState(State::Waiting);
+    if (engine::MenuItem* item = selectedItem()) item->unselected();
 }
 
 void VYRScrollingMenu::onTouchCancelled(engine::Touch* touch) { Menu::onTouchCancelled(touch); }
@@ -124,7 +135,17 @@ bool VYRScroll::init(const engine::RefArray* items, int gap, engine::Vec2 start,
     return true;
 }
 
-void VYRScroll::moveStrip(engine::Vec2 to, float duration) { menu_->runAction(engine::MoveTo::create(duration, to)); }
+void VYRScroll::runSettle(engine::Action* move) {
+    // One settle at a time: a move still running from an earlier release would otherwise
+    // carry the strip on after this one has ended.
+    stopSettle();
+    move->setTag(kSettleTag);
+    menu_->runAction(move);
+}
+
+void VYRScroll::stopSettle() { menu_->stopActionByTag(kSettleTag); }
+
+void VYRScroll::moveStrip(engine::Vec2 to, float duration) { runSettle(engine::MoveTo::create(duration, to)); }
 
 void VYRScroll::moveToNextPage() {
     const engine::Size win = window();
@@ -140,8 +161,11 @@ void VYRScroll::moveToPreviousPage() {
 
 void VYRScroll::resetPosition() {
     const engine::Size win = window();
-    if (horizontal()) moveStrip({startPoint_.x + halfWidth_, startPoint_.y}, kResetTime);
-    else if (vertical()) moveStrip({startPoint_.x, win.height - halfHeight_}, kResetTime);
+    // The reset stops a settle still running but is no settle itself: a finger landing on
+    // the strip in the same frame does not keep it from the start.
+    stopSettle();
+    if (horizontal()) menu_->runAction(engine::MoveTo::create(kResetTime, {startPoint_.x + halfWidth_, startPoint_.y}));
+    else if (vertical()) menu_->runAction(engine::MoveTo::create(kResetTime, {startPoint_.x, win.height - halfHeight_}));
 }
 
 void VYRScroll::applyHidden(bool hidden) { menu_->setVisible(!hidden); }
@@ -162,16 +186,34 @@ bool VYRScroll::inBand(engine::Vec2 location, float halfBand) {
     return bandLow_ < c && c < bandHigh_;
 }
 
+std::optional<engine::Vec2> VYRScroll::layerPoint(const engine::Touch* touch) const {
+    return hitPoint(touch->location());
+}
+
+bool VYRScroll::followsOtherTouch(const engine::Touch* touch) const {
+    return dragTouch_ && touch->id() != *dragTouch_;
+}
+
 bool VYRScroll::onTouchBegan(engine::Touch* touch) {
-    const engine::Vec2 location = touch->location();
-    if (inBand(location, (horizontal() ? itemHeight_ : itemWidth_) / 2)) touchStartedInBand_ = true;
-    lastTouch_ = location;
+    // The strip follows one finger: the first that begins in the band while no drag is
+    // under way. Other fingers are claimed too, but only end a touch when no drag is.
+    if (followsOtherTouch(touch)) return true;
+    const std::optional<engine::Vec2> location = layerPoint(touch);
+    if (location && inBand(*location, (horizontal() ? itemHeight_ : itemWidth_) / 2)) {
+        touchStartedInBand_ = true;
+        dragTouch_ = touch->id();
+        lastTouch_ = *location;
+        // The finger takes the strip from a glide or a snap still running.
+        if (!touchIsOff_ && !scrollingIsOff_) stopSettle();
+    }
     return true;
 }
 
 void VYRScroll::onTouchMoved(engine::Touch* touch) {
-    if (touchIsOff_ || !touchStartedInBand_ || scrollingIsOff_) return;
-    const engine::Vec2 location = touch->location();
+    if (touchIsOff_ || !touchStartedInBand_ || scrollingIsOff_ || dragTouch_ != touch->id()) return;
+    const std::optional<engine::Vec2> local = layerPoint(touch);
+    if (!local) return;
+    const engine::Vec2 location = *local;
     lastStep_ = lastTouch_ - location;
     // Outside the band nothing else changes, so lastStep keeps measuring from the last
     // point inside it.
@@ -186,12 +228,30 @@ void VYRScroll::glide(float d) {
     const engine::Vec2 at = menu_->position();
     const engine::Vec2 to = horizontal() ? engine::Vec2{at.x - kGlideFactor * d, at.y}
                                          : engine::Vec2{at.x, at.y - kGlideFactor * d};
-    menu_->runAction(engine::Ease::backOut(engine::MoveTo::create(kGlideTime, to)));
+    runSettle(engine::Ease::backOut(engine::MoveTo::create(kGlideTime, to)));
 }
 
 void VYRScroll::onTouchEnded(engine::Touch* touch) {
+    if (followsOtherTouch(touch)) return;  // another finger's drag goes on
+    settle(touch);
+    forgetTouch();
+}
+
+void VYRScroll::onTouchCancelled(engine::Touch* touch) {
+    // The system took the touch away (a call, a gesture, the app leaving): the strip is
+    // left as the finger would have left it.
+    onTouchEnded(touch);
+}
+
+void VYRScroll::onExit() {
+    forgetTouch();
+    Layer::onExit();
+}
+
+void VYRScroll::settle(const engine::Touch* touch) {
     if (!scrollingIsOff_) {
-        const engine::Vec2 location = touch->location();
+        // A flattened layer has no band: only the bounds count then.
+        const engine::Vec2 location = layerPoint(touch).value_or(engine::Vec2{kNaN, kNaN});
         const engine::Vec2 at = menu_->position();
         const engine::Size win = window();
         if (horizontal()) {
@@ -219,15 +279,10 @@ void VYRScroll::onTouchEnded(engine::Touch* touch) {
             }
         }
     }
-    forgetTouch();
-}
-
-void VYRScroll::onTouchCancelled(engine::Touch* touch) {
-    (void)touch;
-    forgetTouch();
 }
 
 void VYRScroll::forgetTouch() {
     lastStep_ = {};
     touchStartedInBand_ = false;
+    dragTouch_.reset();
 }

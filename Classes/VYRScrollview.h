@@ -13,6 +13,7 @@
 //
 // Ownership: the pager is autoreleased and kept by its parent; it holds the strip, which
 // holds the buttons. The buttons' targets are not retained.
+#include <optional>
 #include <vector>
 
 #include "VYRCallback.h"
@@ -44,11 +45,12 @@ public:
     /// A strip of the items (nulls skipped).
     static VYRScrollingMenu* createWithVector(const std::vector<engine::MenuItem*>& items);
 
-    /// Records where the touch began, then claims it as the engine's menu does.
+    /// Claims the touch as the engine's menu does and then records where it began.
     bool onTouchBegan(engine::Touch* touch) override;
     /// Records the x of the move and follows the finger across items.
     void onTouchMoved(engine::Touch* touch) override;
-    /// Activates the selected item only when the horizontal travel stayed under 15 units.
+    /// Activates the selected item only when the horizontal travel stayed under 15 units and
+    /// the strip is still shown.
     void onTouchEnded(engine::Touch* touch) override;
     /// Unselects the item without activating it.
     void onTouchCancelled(engine::Touch* touch) override;
@@ -78,11 +80,11 @@ public:
     /// Sets the pager up as `create` describes; false when the base layer fails.
     bool init(const engine::RefArray* items, int gap, engine::Vec2 start, SlideDirection1 direction);
 
-    /// Moves the strip to its end in 0.1 s.
+    /// Moves the strip to its end in 0.1 s (in place of a glide or page move still running).
     void moveToNextPage();
-    /// Moves the strip back to its start in 0.1 s.
+    /// Moves the strip back to its start in 0.1 s (in place of a glide or page move still running).
     void moveToPreviousPage();
-    /// Moves the strip to its start in 0.001 s.
+    /// Moves the strip to its start in 0.001 s (a glide or page move still running stops).
     void resetPosition();
     /// Hides (true) or shows the strip; the layer keeps handling touches.
     void applyHidden(bool hidden);
@@ -101,14 +103,19 @@ public:
     /// The same for a vertical strip, from the item height.
     float halfHeight() const { return halfHeight_; }
 
-    /// Notes whether the touch began in the band and where; always claims the touch.
+    /// A touch that begins in the band while no drag is under way becomes the drag (and
+    /// stops a settle still running); always claims the touch. Locations are taken in the
+    /// layer's own space, where the strip is drawn.
     bool onTouchBegan(engine::Touch* touch) override;
-    /// Moves the strip with the finger while the touch lies in the band.
+    /// Moves the strip with the dragging finger while it lies in the band.
     void onTouchMoved(engine::Touch* touch) override;
-    /// Leaves the strip, lets it glide on by three last steps, or snaps it to its start or end.
+    /// Leaves the strip, lets it glide on by three last steps, or snaps it to its start or
+    /// end; another finger's end while a drag is under way changes nothing.
     void onTouchEnded(engine::Touch* touch) override;
-    /// Forgets the touch as its end would, without moving the strip.
+    /// Ends the touch as a lifted one.
     void onTouchCancelled(engine::Touch* touch) override;
+    /// Leaving the stage forgets the drag under way: its end will not come here.
+    void onExit() override;
 
     /// Touch priority of pagers: ahead of the menus.
     static constexpr int kTouchPriority = -150;
@@ -120,8 +127,17 @@ private:
     bool vertical() const { return slideDirection_ == SlideVertical; }
     /// Records the band of half-width `halfBand` around the band's centre; whether `location` lies strictly inside it.
     bool inBand(engine::Vec2 location, float halfBand);
+    /// The touch's location in the layer's space; none while the layer is flattened to a line.
+    std::optional<engine::Vec2> layerPoint(const engine::Touch* touch) const;
+    /// Whether a drag by another finger than `touch` is under way.
+    bool followsOtherTouch(const engine::Touch* touch) const;
+    /// The end-of-touch snap or glide, at the touch's location.
+    void settle(const engine::Touch* touch);
     void glide(float d);
     void moveStrip(engine::Vec2 to, float duration);
+    /// Runs `move` as the strip's one settle, stopping the one before.
+    void runSettle(engine::Action* move);
+    void stopSettle();
     void forgetTouch();
 
     engine::Vec2 startPoint_;
@@ -134,5 +150,6 @@ private:
     engine::Vec2 lastTouch_;
     engine::Vec2 lastStep_;
     bool touchIsOff_ = false, touchStartedInBand_ = false, scrollingIsOff_ = false;
+    std::optional<int> dragTouch_;  // id of the touch the strip follows, while one drags
     engine::RefPtr<VYRScrollingMenu> menu_;  // also a child when the direction is known
 };

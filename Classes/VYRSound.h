@@ -2,7 +2,19 @@
 // VYRSound: static operations on the engine's audio service (one background music track
 // and sound effects known by id). `file` names an audio file among the resources. The
 // kit plays whatever it is asked to: callers check the sound switch (`music`) first.
+//
+// No looping effect outlives its scene: each loop is kept with the scene that owns it and
+// stops when the director reports that scene's end, whatever way the scene is left (home,
+// back key, any replacement, a transition, shutdown). One-shot effects play out. The owner
+// is the running scene (during a transition, the transition's new scene); a loop started
+// while the navigation makes the next scene belongs to that scene. A loop started when no
+// scene runs or is being made belongs to no scene. A scene waiting under a pushed one
+// keeps its loops.
 #include <string>
+
+namespace engine {
+class Scene;
+}
 
 class VYRSound {
 public:
@@ -30,7 +42,8 @@ public:
     static float fetchEffectsVolume();
     /// Sets the effects volume, 0.0 to 1.0.
     static void applyEffectsVolume(float volume);
-    /// Plays a sound effect, looping when `loop`; returns its id (0 when it cannot be played).
+    /// Plays a sound effect, looping when `loop` (then owned by the scene in charge, see
+    /// above); returns its id (0 when it cannot be played).
     static unsigned playEffect(const std::string& file, bool loop = false);
     /// Holds effect `id`.
     static void pauseEffect(unsigned id);
@@ -48,4 +61,11 @@ public:
     static void preloadEffect(const std::string& file);
     /// Drops an effect's sound data.
     static void unloadEffect(const std::string& file);
+
+    /// The navigation brackets the making of a scene with these: loops started in between
+    /// belong to `made` (the scene it presents; null when none is presented: they stop).
+    static void beginSceneMaking();
+    static void endSceneMaking(engine::Scene* made);
+    /// Number of looping effects kept with a scene (or waiting for the scene being made).
+    static int ownedLoopCount();
 };

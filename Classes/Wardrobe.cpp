@@ -170,10 +170,7 @@ void Wardrobe::thumbButton(VYRButtonImage* sender) {
             pager->applyHidden(true);
             continue;
         }
-        // A glide or page move still running from an earlier drag would carry the strip
-        // away from its start again after the reset: it goes first.
-        pager->scrollingMenu()->stopAllActions();
-        pager->resetPosition();
+        pager->resetPosition();  // also stops a glide still running from an earlier drag
         pager->applyHidden(false);
     }
 }
@@ -239,3 +236,5 @@ void Wardrobe::onTouchesEnded(const engine::TouchList& touches) {
     if (!touches.empty()) touchLocation = touches.front()->location();
     logTouchEnded(touchLocation);
 }
+
+void Wardrobe::onTouchesCancelled(const engine::TouchList& touches) { onTouchesEnded(touches); }

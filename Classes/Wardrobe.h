@@ -104,6 +104,8 @@ public:
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
+    /// A cancelled touch ends as a lifted one.
+    void onTouchesCancelled(const engine::TouchList& touches) override;
 
     /// The scene's tables.
     const WardrobeTable& table() const { return table_; }

@@ -28,9 +28,10 @@ target_compile_definitions(tb_game PRIVATE
   TB_REPORT_PROPERTY_ID="${TB_REPORT_PROPERTY_ID}" TB_REPORT_APP_ID="${TB_REPORT_APP_ID}"
   TB_REPORT_FIXED_NUMBER="${TB_REPORT_FIXED_NUMBER}")
 
-# The library a Java VM loads: JNI_OnLoad, the renderer's nativeInit and nativeRender, and the
-# host's natives. Here its drawing surface is the desktop runner's window (see desktop/).
+# The library a Java VM loads: JNI_OnLoad, the renderer's nativeInit, nativeRender and touches,
+# and the host's natives. It draws into the GL context the host's renderer thread made current
+# (android/HostedGame.h) and owns no window.
 add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp
-            ${CMAKE_SOURCE_DIR}/desktop/GameLink.cpp ${CMAKE_SOURCE_DIR}/desktop/SanitizerOptions.cpp)
+            ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp ${CMAKE_SOURCE_DIR}/desktop/SanitizerOptions.cpp)
 target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_desktop tb_warnings)
 target_compile_definitions(tobbelmere_jni PRIVATE TB_DESKTOP_HOST=1)

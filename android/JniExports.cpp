@@ -1,25 +1,34 @@
 // The functions the Java VM calls: the library load, the renderer's surface creation, frame,
-// pause, resume and shutdown, the three natives of the host's bridge class, and the host's
-// store of a setting. The renderer's thread is the
-// game's thread; the bridge's natives may arrive on any other, so they are queued onto the
-// game's thread, where the scene and the settings live.
+// pause, resume, touches and shutdown, the three natives of the host's bridge class, and the
+// host's store of a setting. The renderer's thread is the game's thread (the drawing view
+// queues its touches there); the bridge's natives and the setting may arrive on any other, so
+// they are queued onto the game's thread, where the scene and the settings live.
 //
-// Built for the desktop's Java host stand-in (TB_DESKTOP_HOST), the drawing surface is the
-// desktop runner's window: the first nativeInit opens it, each nativeRender plays one
-// frame of it by hand, and nativeShutdown closes it after the engine's ordered shutdown.
+// Built for the desktop's Java host stand-in (TB_DESKTOP_HOST), the host's renderer thread
+// has made its OpenGL ES 2.0 context current: the first nativeInit sets up the engine's
+// services and starts the game drawing into that context (android/HostedGame.h), each
+// nativeRender plays one frame into it, and nativeShutdown ends the game in order.
 #include <jni.h>
 
 #include <string>
 
 #include "android/NativeEntry.h"
 #include "engine/base/MainThread.h"
+#include "engine/director/Director.h"
 #include "engine/jni/JniCalls.h"
 #include "engine/jni/JniStrings.h"
 
 #ifdef TB_DESKTOP_HOST
-#include "desktop/GameLink.h"
-#include "desktop/Runner.h"
+#include "android/HostedGame.h"
 #endif
+
+namespace {
+// A touch phase from the drawing view, in surface pixels from the top-left corner (the
+// director's view space).
+void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
+    engine::Director::instance().handleTouch(phase, static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
+}
+}  // namespace
 
 extern "C" {
 
@@ -34,9 +43,9 @@ JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEn
     (void)env;
     (void)cls;
 #ifdef TB_DESKTOP_HOST
-    // The first surface opens the window, which starts the game through game::nativeInit.
-    if (!desktop::hostedGameStarted()) {
-        desktop::startHostedGame(width, height, desktop::linkedGame());
+    // The first surface sets up the engine's services, which starts the game through game::nativeInit.
+    if (!game::hosted::started()) {
+        game::hosted::start(width, height);
         return;
     }
 #endif
@@ -47,7 +56,7 @@ JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeRender
     (void)env;
     (void)cls;
 #ifdef TB_DESKTOP_HOST
-    return desktop::stepHostedGame() ? JNI_TRUE : JNI_FALSE;
+    return game::hosted::frame() ? JNI_TRUE : JNI_FALSE;
 #else
     game::nativeRender(1.0f / 60.0f);
     return JNI_TRUE;
@@ -72,10 +81,39 @@ JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeShutdown(J
     (void)env;
     (void)cls;
 #ifdef TB_DESKTOP_HOST
-    desktop::stopHostedGame();
+    game::hosted::stop();
 #else
     game::nativeShutdown();
 #endif
+}
+
+// The drawing view's touches, which it queues onto the renderer's thread: carried out at once.
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeTouchesBegin(JNIEnv* env, jclass cls, jint id,
+                                                                                   jfloat x, jfloat y) {
+    (void)env;
+    (void)cls;
+    touch(engine::TouchPhase::Began, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass cls, jint id,
+                                                                                  jfloat x, jfloat y) {
+    (void)env;
+    (void)cls;
+    touch(engine::TouchPhase::Moved, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeTouchesEnd(JNIEnv* env, jclass cls, jint id,
+                                                                                 jfloat x, jfloat y) {
+    (void)env;
+    (void)cls;
+    touch(engine::TouchPhase::Ended, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass cls, jint id,
+                                                                                    jfloat x, jfloat y) {
+    (void)env;
+    (void)cls;
+    touch(engine::TouchPhase::Cancelled, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text) {

@@ -63,6 +63,8 @@ void nativeAdColonyVideoShown() {
 }
 
 void nativeEnterBackground() {
+    // Fingers down now will not be seen to lift: their touches end here, cancelled.
+    if (engine::Director::exists()) engine::Director::instance().cancelAllTouches();
     if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
 }
 

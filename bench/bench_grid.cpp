@@ -1,54 +1,57 @@
-// Grid effects and scene transitions drawn by the SDL renderer on the offscreen video driver.
+// Grid effects and scene transitions drawn by the OpenGL ES backend into an offscreen EGL
+// context.
 //
-// BM_GridEffectFrame: one whole frame (actions, the visit, the renderer, waited for) of a
-// scene drawn through a full-screen 24 x 32 ripple. BM_TransitionFrame/0 and /14: one
-// frame half-way through a cross-fade and a page turn (the director paused there, so
-// the frame is the two scenes' visit, the offscreen targets and the grid). Both run on
-// the hair salon when the game is linked and the resource pack is there, else on a
-// stand-in of a full-screen background and 40 sprites. Goals: CPU under 1 ms a frame,
-// and the counter "ratio_to_one_call" (the frame over one SDL_RenderGeometry call that
-// draws the same vertices with one texture, as bench_render measures) at most 1.5.
+// BM_GridEffectFrame: one whole frame (actions, the visit, the backend, waited for) of a
+// scene drawn through a full-screen 24 x 32 ripple. BM_TransitionFrame/<kind>: one frame
+// 40 % of the way through each transition kind (the director paused there, so the frame is
+// the two scenes' visit, the offscreen targets and the grid). Both run on the hair salon
+// and the spa when the game is linked and the resource pack is there, else on a stand-in of
+// a full-screen background and 40 sprites. Counters: draw_calls (goal for a transition: at
+// most 12), ratio_to_one_call (the frame over the same vertices in one draw call with one
+// texture page; goal: at most 1.2), visit_ms and walk_ms (the visit into the draw list and
+// the backend's walk of it: the engine's own work, together under 0.1 ms) and triangles.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
-#include <vector>
+#include <string>
 
-#include "bench/SdlFrameBench.h"
+#include "bench/FrameBench.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/grid/GridEffects.h"
-#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/transitions/TransitionScene.h"
 #include "tests/support/Harness.h"
 #ifdef TB_BENCH_GAME
 #include "Classes/CAT_hair_salon.h"
 #include "Classes/Globals.h"
+#include "Classes/Spa.h"
 #endif
 
 namespace {
 
 bool resourcePackHasTheSalon() { return std::filesystem::exists(std::filesystem::path(TB_RESOURCE_DIR) / "hairsalon_dryer.png"); }
 
-// The offscreen frame with silent audio, and the scene to draw.
-class GridFrame : public bench::SdlFrameBench {
+// The offscreen frame with silent audio, and the scenes to draw.
+class GridFrame : public bench::FrameBench {
 public:
-    GridFrame() : SdlFrameBench(TB_RESOURCE_DIR) { engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>()); }
+    GridFrame() : FrameBench(TB_RESOURCE_DIR) { engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>()); }
     ~GridFrame() { engine::AudioEngine::setInstance(nullptr); }
     GridFrame(const GridFrame&) = delete;
     GridFrame& operator=(const GridFrame&) = delete;
 
-    // The salon, or a stand-in of the same kind of load.
-    engine::Scene* makeScene() {
+    // The salon (or the spa, `second`), or a stand-in of the same kind of load.
+    engine::Scene* makeScene(bool second) {
 #ifdef TB_BENCH_GAME
         if (resourcePackHasTheSalon()) {
-            game::resetGlobals();
+            if (!game_) game::resetGlobals();
             game_ = true;
-            return CAT_hair_salon::scene();
+            return second ? Spa::scene() : CAT_hair_salon::scene();
         }
 #endif
+        (void)second;
         if (!standInImages_) {
             engine::testing::writePng(harness().resourceRoot() + "/bench_bg.png", 768, 1024, 120, 180, 200);
             engine::testing::writePng(harness().resourceRoot() + "/bench_item.png", 96, 96, 230, 120, 90, 200);
@@ -65,7 +68,6 @@ public:
         }
         return scene;
     }
-    void run(engine::Scene* scene) { settle(scene, 1); }
 
     std::size_t triangles() const {
         const engine::DrawList& list = engine::Director::instance().drawList();
@@ -73,56 +75,71 @@ public:
         for (std::size_t m = 0; m < list.meshCount(); ++m) n += list.mesh(m).indices.size() / 3;
         return n;
     }
-    std::string label() const { return driverName() + (game_ ? ", salon" : ", stand-in"); }
+    std::string label(const std::string& what) const { return what + (game_ ? ", salon and spa, " : ", stand-in, ") + description(); }
 
 private:
     bool game_ = false;
     bool standInImages_ = false;
 };
 
-// Frames against the one-call floor, drawn between them so both see the same load. The
-// engine's own share of a frame (the visit, the grids and the draw list, without the
-// driver) is timed apart as "engine_ms".
 void measure(benchmark::State& state, GridFrame& f) {
-    for (int i = 0; i < 10; ++i) f.oneCall(), f.frame();  // warm: uploads, targets, shader compiles
-    std::vector<double> visits;
-    engine::DrawList scratch;
-    engine::Scene* running = engine::Director::instance().runningScene();
-    const double ratio = bench::frameRatioToOneCall(state, f, [&] {
-        visits.push_back(bench::secondsOf([&] {
-            scratch.clear();
-            running->visit(scratch, 255, {});
-        }));
-    });
-    state.counters["engine_ms"] = bench::median(visits) * 1000;
+    bench::VisitTimer visit;
+    bench::measureFrames(state, f, [&] { visit(); });
+    state.counters["visit_ms"] = visit.medianMs();
     state.counters["triangles"] = static_cast<double>(f.triangles());
-    state.counters["geometry_calls"] = static_cast<double>(f.batches());
-    state.counters["ratio_to_one_call"] = ratio;
-    state.SetLabel(f.label());
 }
 
 void BM_GridEffectFrame(benchmark::State& state) {
     GridFrame f;
-    engine::Scene* scene = f.makeScene();
-    f.run(scene);
+    if (!f.ready(state)) return;
+    engine::Scene* scene = f.makeScene(false);
+    f.settle(scene, 1);
     // Long enough never to end while measured; the rings move every frame.
     scene->runAction(engine::GridEffects::ripple3D(1e6f, {24, 32}, {384, 512}, 600, 200000, 40));
     measure(state, f);
+    state.SetLabel(f.label("ripple"));
 }
 BENCHMARK(BM_GridEffectFrame)->Unit(benchmark::kMillisecond);
 
-void BM_TransitionFrame(benchmark::State& state) {
+// The finest grids the engine makes (kMaxGridCells a side): a vertex grid (waves) and a
+// tile grid (shaking tiles, new offsets every frame). Goal: the whole frame well under the
+// longest frame the runner steps (0.1 s), so no grid an effect asks for can stall a frame.
+void BM_FinestGridFrame(benchmark::State& state) {
     GridFrame f;
-    f.run(f.makeScene());
-    const int kind = static_cast<int>(state.range(0));
-    engine::Director& director = engine::Director::instance();
-    director.replaceScene(engine::TransitionScene::create(kind, 1, f.makeScene()));
-    f.harness().wait(0.5f);
-    director.pause();  // held half-way
+    if (!f.ready(state)) return;
+    engine::Scene* scene = f.makeScene(false);
+    f.settle(scene, 1);
+    constexpr engine::GridSize kFinest{engine::kMaxGridCells, engine::kMaxGridCells};
+    if (state.range(0) == 0) scene->runAction(engine::GridEffects::waves3D(1e6f, kFinest, 200000, 20));
+    else scene->runAction(engine::GridEffects::shakyTiles3D(1e6f, kFinest, 4, true));
     measure(state, f);
-    state.SetLabel(f.label() + ", " + engine::TransitionScene::nameOf(kind));
+    state.SetLabel(f.label(state.range(0) == 0 ? "vertex grid" : "tile grid"));
 }
-BENCHMARK(BM_TransitionFrame)->Arg(static_cast<int>(engine::TransitionKind::CrossFade))
-    ->Arg(static_cast<int>(engine::TransitionKind::PageTurnForwards))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinestGridFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void transitionFrame(benchmark::State& state, int kind) {
+    GridFrame f;
+    if (!f.ready(state)) return;
+    f.settle(f.makeScene(false), 1);
+    engine::Director& director = engine::Director::instance();
+    director.replaceScene(engine::TransitionScene::create(kind, 1, f.makeScene(true)));
+    f.harness().wait(0.4f);
+    director.pause();  // held there
+    measure(state, f);
+    state.SetLabel(f.label(engine::TransitionScene::nameOf(kind)));
+}
+
+// BM_TransitionFrame/<kind>: every kind, named as the transition is, dashes for spaces.
+const bool kRegistered = [] {
+    for (int kind = 0; kind < engine::kTransitionKinds; ++kind) {
+        std::string name = engine::TransitionScene::nameOf(kind);
+        for (char& ch : name)
+            if (ch == ' ' || ch == ',') ch = '-';
+        benchmark::RegisterBenchmark(("BM_TransitionFrame/" + std::to_string(kind) + "-" + name).c_str(),
+                                     [kind](benchmark::State& s) { transitionFrame(s, kind); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -1,128 +1,121 @@
-// The SDL renderer backend on the offscreen video driver (the headless screenshots' path).
+// Whole frames of the game's scenes drawn by the OpenGL ES backend into an offscreen EGL
+// context (the headless screenshots' path, and a device's).
 //
-// BM_RenderTitleFrame: one whole frame (timers, actions, particles, the visit and the
-// renderer, presented and waited for) of the title scene, HelloWorld, when the game is
-// linked and the resource pack is there; otherwise of a stand-in of the same shape: the
-// full-screen background, 8 sprites and a spray of 110 particles. BM_OneGeometryCall
-// draws the same quads, with one texture, in a single SDL_RenderGeometry call: the floor
-// any renderer pays for the same pixels. The counter "ratio_to_one_call" of
-// BM_RenderTitleFrame is the one over the other (goal: at most 1.5). The label says
-// which scene was drawn.
+// BM_RenderFrame/<scene>: one whole frame (timers, actions, particles, the visit and the
+// backend, waited for) of the title, the hair salon, the spa and the dress-up wardrobe,
+// settled for three seconds first. Counters: draw_calls (goal: at most 4 for the salon, the
+// spa and the dress-up), ratio_to_one_call (the frame over the same vertices drawn in one
+// draw call with one texture page; goal: at most 1.2), visit_ms (the scene's visit into the
+// draw list) and walk_ms (the backend's walk of it into vertices and draw steps): the
+// engine's own work, together under 0.1 ms. Needs the game and its resource pack; skipped
+// otherwise.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
-#include "bench/SdlFrameBench.h"
-#include "engine/director/Director.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/particles/ParticleSystem.h"
-#include "engine/render/Texture2D.h"
-#include "tests/support/Harness.h"
+#include "bench/FrameBench.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
 #ifdef TB_BENCH_TITLE_SCENE
+#include "Classes/CAT_hair_salon.h"
+#include "Classes/DressUp.h"
+#include "Classes/Globals.h"
 #include "Classes/HelloWorld.h"
+#include "Classes/AppDelegate.h"
+#include "Classes/Spa.h"
+#include "android/NativeEntry.h"
+#include "engine/base/FileUtils.h"
+#include "engine/storage/UserSettings.h"
 #endif
 
 namespace {
 
-struct Picture {
-    const char* file;
-    int width, height;  // of the stand-in image when the resource pack lacks the file
-    float x, y, scale;
+struct SceneCase {
+    const char* name;
+    engine::Scene* (*make)();
+    std::vector<engine::Vec2> taps;  // played after settling, as the tour does before its picture
 };
-
-// The title's pictures where its scene places them; the sprites past the first five repeat
-// the buttons at the places their animations take them through.
-constexpr Picture kPictures[] = {
-    {"main_bg.png", 768, 1024, 384, 512, 1},      {"title_eng.png", 600, 260, 384, 743, 1},
-    {"PLAY.png", 260, 260, 384, 363, 1},          {"main_SOUND-ON.png", 130, 130, 600, 166, 1},
-    {"main_SHOWER.png", 220, 160, 384, 964, 1},   {"PLAY.png", 260, 260, 384, 600, 0.5f},
-    {"main_SOUND-ON.png", 130, 130, 400, 300, 0.8f}, {"title_eng.png", 600, 260, 384, 760, 0.9f},
-    {"main_SHOWER.png", 220, 160, 700, 964, 1},
-};
-constexpr const char* kSpray = "shower_view1_particle.plist";
-
-bool resourcePackHasTheTitle() {
-    for (const Picture& p : kPictures)
-        if (!std::filesystem::exists(std::filesystem::path(TB_RESOURCE_DIR) / p.file)) return false;
-    return std::filesystem::exists(std::filesystem::path(TB_RESOURCE_DIR) / kSpray);
-}
-
-// The offscreen frame showing the title scene or its stand-in. The one-call floor draws the
-// quads with the background's texture, the first in the draw list.
-class TitleFrame : public bench::SdlFrameBench {
-public:
-    TitleFrame() : TitleFrame(resourcePackHasTheTitle()) {}
-
-    // The title's pictures where its scene places them, and the shower's spray.
-    engine::Scene* standIn() {
-        engine::Scene* scene = engine::Scene::create();
-        engine::Layer* layer = engine::Layer::create();
-        scene->addChild(layer);
-        for (const Picture& p : kPictures) {
-            engine::Sprite* s = engine::Sprite::create(p.file);
-            s->setPosition(p.x, p.y);
-            s->setScale(p.scale);
-            layer->addChild(s);
-        }
-        engine::ParticleSystem* spray = nullptr;
-        if (real_) spray = engine::ParticleSystem::create(kSpray);
-        if (!spray) {
-            engine::ParticleDefinition def;
-            def.maxParticles = 110;
-            def.angle = 270;
-            def.speed = 300;
-            def.lifespan = 1.5f;
-            def.sourceVariance = {60, 0};
-            spray = engine::ParticleSystem::createWithDefinition(def, engine::TextureCache::instance().addImage("PLAY.png"));
-        }
-        spray->setPosition(384, 911);
-        layer->addChild(spray);
-        return scene;
-    }
-
-    std::size_t quadCount() const { return engine::Director::instance().drawList().size(); }
-    std::string label() const {
-        return driverName() + (game_ ? ", HelloWorld" : real_ ? ", stand-in, resource pack" : ", stand-in, generated images");
-    }
-
-private:
-    explicit TitleFrame(bool real) : SdlFrameBench(real ? TB_RESOURCE_DIR : ""), real_(real) {
-        if (!real_)
-            for (const Picture& p : kPictures) harness().addImage(p.file, p.width, p.height);
-        engine::Scene* scene = nullptr;
 #ifdef TB_BENCH_TITLE_SCENE
-        if (real_) scene = HelloWorld::scene();
-        game_ = scene != nullptr;
-#endif
-        if (!scene) scene = standIn();
-        settle(scene, 3);  // the spray fills up, the buttons have dropped in
-    }
-
-    bool real_;
-    bool game_ = false;
+const SceneCase kScenes[] = {
+    {"title", [] { return HelloWorld::scene(); }, {}},
+    {"salon", [] { return CAT_hair_salon::scene(); }, {}},
+    {"spa", [] { return Spa::scene(); }, {}},
+    // The tour's dress-up: hair style, eye colour, necklace, dress and shoes chosen, the
+    // shoes' strip left open.
+    {"dressup", [] { return DressUp::scene(); },
+     {{135, 135}, {390, 270}, {63, 135}, {425, 270}, {363, 135}, {605, 270}, {513, 135}, {445, 270}, {663, 135}, {305, 270}}},
 };
+#else
+const SceneCase kScenes[] = {{"title", nullptr, {}}, {"salon", nullptr, {}}, {"spa", nullptr, {}}, {"dressup", nullptr, {}}};
+#endif
 
-void BM_RenderTitleFrame(benchmark::State& state) {
-    TitleFrame title;
-    for (int i = 0; i < 10; ++i) title.oneCall(), title.frame();  // warm: uploads, shader compiles
-    // The floor is drawn between the frames, so both see the same load on the machine;
-    // the ratio is of the medians, which a stray slow frame does not move.
-    const double ratio = bench::frameRatioToOneCall(state, title);
-    state.counters["quads"] = static_cast<double>(title.quadCount());
-    state.counters["geometry_calls"] = static_cast<double>(title.batches());
-    state.counters["ratio_to_one_call"] = ratio;
-    state.SetLabel(title.label());
+void renderFrame(benchmark::State& state, const SceneCase& c) {
+    bench::FrameBench f(TB_RESOURCE_DIR);
+    if (!f.ready(state)) return;
+    if (!c.make) {
+        state.SkipWithError("built without the game");
+        return;
+    }
+    engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
+#ifdef TB_BENCH_TITLE_SCENE
+    game::resetGlobals();
+#endif
+    f.settle(c.make(), 3);
+    for (engine::Vec2 p : c.taps) f.harness().tap(p);
+    f.harness().wait(0.3f);
+    bench::VisitTimer visit;
+    bench::measureFrames(state, f, [&] { visit(); });
+    state.counters["visit_ms"] = visit.medianMs();
+    state.counters["quads"] = static_cast<double>(engine::Director::instance().drawList().size());
+    state.SetLabel(std::string(c.name) + ", " + f.description());
+    engine::AudioEngine::setInstance(nullptr);
 }
-BENCHMARK(BM_RenderTitleFrame)->Unit(benchmark::kMillisecond);
+// BM_RenderFrame/title, /salon, /spa, /dressup.
+const bool kRegistered = [] {
+    for (const SceneCase& c : kScenes)
+        benchmark::RegisterBenchmark((std::string("BM_RenderFrame/") + c.name).c_str(), [&c](benchmark::State& s) { renderFrame(s, c); })
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
-void BM_OneGeometryCall(benchmark::State& state) {
-    TitleFrame title;
-    for (int i = 0; i < 10; ++i) title.oneCall();
-    for (auto _ : state) title.oneCall();
-    state.counters["quads"] = static_cast<double>(title.quadCount());
-    state.SetLabel(title.label());
+// BM_FirstFrame: from the host's nativeInit (on a cold start: nothing decoded, nothing on the
+// GPU) to the first frame drawn and waited for: the backend made in the current context, the
+// game started, its first scene's images decoded, packed and uploaded, the frame drawn.
+// Goal: under 150 ms.
+void BM_FirstFrame(benchmark::State& state) {
+#ifdef TB_BENCH_TITLE_SCENE
+    auto context = desktop::EglContext::create(bench::FrameBench::kWidth, bench::FrameBench::kHeight);
+    if (!context) {
+        state.SkipWithError("no OpenGL ES 2.0 context through EGL");
+        return;
+    }
+    const std::string data = engine::testing::makeTempFolder();
+    engine::FileUtils::instance().setResourceRoot(TB_RESOURCE_DIR);
+    engine::UserSettings::instance().open(data);
+    engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
+    engine::TextureCache::instance().setLoadPixels(true);
+    AppDelegate::setDeviceLanguage("en");
+    for (auto _ : state) {
+        auto renderer = engine::GlesRenderer::createForCurrentContext(bench::FrameBench::kWidth, bench::FrameBench::kHeight);
+        engine::Director::instance().setRenderer(std::move(renderer));
+        game::nativeInit(bench::FrameBench::kWidth, bench::FrameBench::kHeight);
+        game::nativeRender(1.0f / 60);
+        glFinish();
+        state.PauseTiming();  // a cold start again: no director, no textures
+        engine::Director::destroy();
+        engine::TextureCache::instance().removeAllTextures();
+        engine::AutoreleasePool::current().drain();
+        state.ResumeTiming();
+    }
+    engine::AudioEngine::setInstance(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+#else
+    state.SkipWithError("built without the game");
+#endif
 }
-BENCHMARK(BM_OneGeometryCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

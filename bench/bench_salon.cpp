@@ -2,15 +2,19 @@
 // the textures are cached (goal: under 30 ms), and one frame with every strand's blow loop
 // running, its update and its draw list (goal: under 1 ms). The tools through the harness's
 // real touch dispatch, each at its worst place: the comb's touch begin and move, the dryer's
-// fan and its worst zone, the scissors and the oil over the densest hair (goal: each under
-// 0.2 ms), and one frame with every blow loop running and 50 cut pieces falling (goal: under
-// 0.5 ms). The comb and scissors report how many image files the texture cache decoded per
+// fan and its worst zone, the scissors and the oil over the densest hair, and a one-second
+// scissors scrub there with the frames between its moves (goal: each under 0.2 ms a move), and
+// one frame with every blow loop running and 50 cut pieces falling, the most that fall at once
+// (goal: under 0.5 ms). The comb and scissors report how many image files the texture cache decoded per
 // touch event ("decodes"): the comb's cache purge must not make the cut pieces decode again.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CAT_hair_salon.h"
 #include "Globals.h"
@@ -106,6 +110,15 @@ public:
             }
         return best;
     }
+    /// Keeps the strands' lengths, to grow them back to later.
+    void keepLengths() {
+        lengths_.clear();
+        for (const VYRImage* strand : salon->strands) lengths_.push_back(strand->scaleY());
+    }
+    /// The strands back at the lengths kept.
+    void growBack() {
+        for (std::size_t i = 0; i < lengths_.size(); ++i) salon->strands[i]->setScaleY(lengths_[i]);
+    }
     /// Drops the falling pieces (a long run would otherwise pile them up between frames).
     void clearPieces() {
         for (auto& piece : salon->fallingPieces) piece->removeFromParent();
@@ -117,6 +130,7 @@ public:
 
 private:
     Harness h_;
+    std::vector<float> lengths_;
 };
 
 void reportDecodes(benchmark::State& state, std::size_t before) {
@@ -179,8 +193,9 @@ void BM_SalonDryerZoneMove(benchmark::State& state) {
 }
 BENCHMARK(BM_SalonDryerZoneMove)->Unit(benchmark::kMicrosecond);
 
-// The scissors over the densest hair: the cutting rule and a falling piece for each strand,
-// each move finding the texture cache emptied as the comb leaves it.
+// The scissors over the densest hair, moving by a unit back and forth: the cutting rule for
+// each strand under them and a falling piece for each strand that gets shorter, each move
+// finding the texture cache emptied as the comb leaves it.
 void BM_SalonScissorsMove(benchmark::State& state) {
     SalonBench b;
     b.pick(3, &CAT_hair_salon::scissors);
@@ -190,6 +205,39 @@ void BM_SalonScissorsMove(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SalonScissorsMove)->Unit(benchmark::kMicrosecond);
+
+// A child's scrub with the scissors at the densest point: for one second (60 frames) the finger
+// goes back and forth over 20 units, one move a frame, with the frames run between the moves;
+// then the hair grows back for the next second. Each iteration is one such second; its time is
+// that of its moves alone, per move. "pieces": the most falling at once.
+void BM_SalonScissorsScrub(benchmark::State& state) {
+    constexpr int kMovesASecond = 60;
+    SalonBench b;
+    b.pick(3, &CAT_hair_salon::scissors);
+    CAT_hair_salon* salon = b.salon;
+    const engine::Vec2 p = b.densest();
+    b.keepLengths();
+    engine::Director& director = engine::Director::instance();
+    std::size_t most = 0;
+    for (auto _ : state) {
+        b.h().down(p);
+        std::chrono::duration<double> moving{};
+        for (int n = 0; n < kMovesASecond; ++n) {
+            const float dx = static_cast<float>(n % 20 < 10 ? n % 10 : 10 - n % 10) * 2 - 10;
+            const auto before = std::chrono::steady_clock::now();
+            b.h().move({p.x + dx, p.y});
+            moving += std::chrono::steady_clock::now() - before;
+            most = std::max(most, salon->fallingPieces.size());
+            director.mainLoop(Harness::dt);
+        }
+        b.h().up(p);
+        state.SetIterationTime(moving.count() / kMovesASecond);
+        b.clearPieces();
+        b.growBack();
+    }
+    state.counters["pieces"] = static_cast<double>(most);
+}
+BENCHMARK(BM_SalonScissorsScrub)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 // The oil over the densest hair, every strand under it still growing.
 void BM_SalonOilMove(benchmark::State& state) {
@@ -208,9 +256,14 @@ void BM_SalonFrameWithFallingPieces(benchmark::State& state) {
     b.pick(3, &CAT_hair_salon::scissors);
     CAT_hair_salon* salon = b.salon;
     const engine::Vec2 p = b.densest();
+    b.keepLengths();
     b.h().down(p);
+    // Pieces fall only from strands that get shorter: the hair grows back before each move.
     auto refill = [&] {
-        for (int n = 0; salon->fallingPieces.size() < kPieces; ++n) b.h().move({p.x + static_cast<float>(n % 2), p.y});
+        for (int n = 0; salon->fallingPieces.size() < kPieces; ++n) {
+            b.growBack();
+            b.h().move({p.x + static_cast<float>(n % 2), p.y});
+        }
         while (salon->fallingPieces.size() > kPieces) {
             if (salon->cutPiece == salon->fallingPieces.back().get()) salon->cutPiece = nullptr;
             salon->fallingPieces.back()->removeFromParent();

@@ -18,6 +18,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/Texture2D.h"
 #include "engine/storage/JsonLayout.h"
 #include "engine/storage/UserSettings.h"
 #if __has_include("engine/particles/ParticleSystem.h")
@@ -174,17 +175,80 @@ std::string dumpJson(const std::vector<GlobalValue>& globals) {
     return text;
 }
 
-bool writeDump(const std::string& path, const std::vector<GlobalValue>& globals) {
-    const std::string text = dumpJson(globals);
+namespace {
+
+bool writeText(const std::string& path, const std::string& text, const char* what) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     if (!out) {
-        engine::log("tobbelmere: cannot write the dump %s", path.c_str());
+        engine::log("tobbelmere: cannot write the %s %s", what, path.c_str());
         return false;
     }
     return true;
 }
+
+// The lines of /proc/self/status the report reads, each a size in kB.
+struct StatusField {
+    std::string_view name;
+    std::size_t ResidentMemory::*member;
+};
+constexpr StatusField kStatusFields[] = {
+    {"RssAnon:", &ResidentMemory::anonymous},
+    {"VmRSS:", &ResidentMemory::total},
+    {"VmHWM:", &ResidentMemory::peakTotal},
+};
+
+}  // namespace
+
+bool writeDump(const std::string& path, const std::vector<GlobalValue>& globals) {
+    return writeText(path, dumpJson(globals), "dump");
+}
+
+ResidentMemory residentMemory() {
+    ResidentMemory m;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        for (const StatusField& f : kStatusFields) {
+            if (!line.starts_with(f.name)) continue;
+            m.*f.member = static_cast<std::size_t>(std::strtoull(line.c_str() + f.name.size(), nullptr, 10)) * 1024;
+        }
+    }
+    return m;
+}
+
+std::string memoryJson() {
+    const std::vector<engine::TextureMemory> textures = engine::TextureCache::instance().livingTextures();
+    std::size_t pixelBytes = 0, gpuBytes = 0, cached = 0;
+    for (const engine::TextureMemory& t : textures) {
+        pixelBytes += t.pixelBytes;
+        gpuBytes += t.gpuBytes;
+        cached += t.cached ? 1 : 0;
+    }
+    const ResidentMemory resident = residentMemory();
+    LayoutWriter w(2);
+    w.beginObject();
+    w.member("textureCount", textures.size()).member("cachedCount", cached);
+    w.member("pixelBytes", pixelBytes).member("gpuBytes", gpuBytes);
+    w.member("backendBytes", engine::Director::instance().renderer().textureMemoryBytes());
+    w.key("resident").beginObject();
+    w.member("anonymous", resident.anonymous).member("total", resident.total).member("peakTotal", resident.peakTotal);
+    w.endObject();
+    w.key("textures").beginArray();
+    for (const engine::TextureMemory& t : textures) {
+        w.beginObject().member("name", t.name).member("width", t.width).member("height", t.height);
+        w.member("refs", t.refs).member("cached", t.cached).member("pixelBytes", t.pixelBytes).member("gpuBytes", t.gpuBytes);
+        w.endObject();
+    }
+    w.endArray();
+    w.endObject();
+    std::string text = w.str();
+    text.push_back('\n');
+    return text;
+}
+
+bool writeMemoryReport(const std::string& path) { return writeText(path, memoryJson(), "memory report"); }
 
 std::string imageOf(const engine::Node& node) {
     if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(&node)) {

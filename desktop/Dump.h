@@ -1,7 +1,10 @@
 #pragma once
 // The dump of a scripted run: the whole observable state of the game as one JSON object
 // (scene, time, sizes, globals, stored settings, the node tree, and the records of the
-// audio, host, HTTP, message-box and log services). docs/scripting.md gives the format.
+// audio, host, HTTP, message-box and log services), and the memory report (the textures
+// held and the resident memory), which changes from machine to machine and so stays out of
+// the dump. docs/scripting.md gives both formats.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,19 @@ struct GlobalValue {
 std::string dumpJson(const std::vector<GlobalValue>& globals);
 /// Writes dumpJson to `path`; false (logged) when the file cannot be written.
 bool writeDump(const std::string& path, const std::vector<GlobalValue>& globals);
+/// The process's resident memory now, from /proc/self/status, in bytes (0 where the
+/// system does not say).
+struct ResidentMemory {
+    std::size_t anonymous = 0;  // RssAnon: heap, decoded images, the rasteriser's textures
+    std::size_t total = 0;      // VmRSS: the anonymous pages and the mapped files and libraries
+    std::size_t peakTotal = 0;  // VmHWM: the highest VmRSS so far
+};
+ResidentMemory residentMemory();
+/// The memory report: every living texture with its decoded and GPU bytes, their totals and
+/// the resident memory, as one JSON object (docs/scripting.md gives the format).
+std::string memoryJson();
+/// Writes memoryJson to `path`; false (logged) when the file cannot be written.
+bool writeMemoryReport(const std::string& path);
 /// The C++ class of a node where it is a game or kit class ("SplashActivity"); "" for the
 /// engine's own classes.
 std::string gameClassName(const engine::Node& node);

@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include "desktop/EglContext.h"
 #include "desktop/Input.h"
 #include "desktop/Invariants.h"
 #include "desktop/Locale.h"
@@ -24,6 +25,7 @@
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/GlesRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
@@ -71,6 +73,8 @@ std::string makeTempFolder() {
 class Platform final : public ScriptHost {
 public:
     Platform(const Options& options, const GameEntry& game) : options_(options), game_(game) {}
+    // Draws into the OpenGL ES context current on the calling thread (a host's surface)
+    // instead of a window or an offscreen context of its own; before start().
     ~Platform() override { shutdown(); }
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
@@ -119,6 +123,13 @@ public:
 
 private:
     FrameSize chooseFrame() const;
+    // The OpenGL ES 2.0 backend: into the window through an OpenGL ES context of SDL's, or
+    // headless into an offscreen EGL context. Null (logged) when neither can be had.
+    std::unique_ptr<engine::Renderer> makeGlesRenderer(FrameSize frame);
+    // The SDL 2D backend, where OpenGL ES is not to be had (or --software asks for it).
+    std::unique_ptr<engine::Renderer> makeSdlRenderer(FrameSize frame);
+    // The window's drawable changed size: the backend draws onto all of it.
+    void outputResized();
     void pumpEvents(bool byHand);
     void deliver(const InputEvent& e);
     void shutdown();
@@ -127,7 +138,10 @@ private:
     const Options& options_;
     const GameEntry& game_;
     SDL_Window* window_ = nullptr;
-    engine::SdlRenderer* renderer_ = nullptr;  // owned by the director
+    SDL_GLContext glContext_ = nullptr;        // the window's, when it draws through OpenGL ES
+    std::unique_ptr<EglContext> eglContext_;   // headless drawing's
+    engine::GlesRenderer* gles_ = nullptr;     // the backend in use, one of the two; owned by the director
+    engine::SdlRenderer* sdl_ = nullptr;
     InputTranslator input_;
     bool sdlStarted_ = false;
     bool quit_ = false;
@@ -146,8 +160,9 @@ FrameSize Platform::chooseFrame() const {
 
 int Platform::start() {
     if (options_.headless) {
-        // No display and no sound device: SDL's offscreen driver draws through EGL (or its
-        // software renderer), and the recording backend plays nothing.
+        // No display and no sound device: drawing goes to an offscreen EGL context (or, where
+        // EGL is missing, SDL's software renderer on its offscreen driver), and the recording
+        // backend plays nothing.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
@@ -168,25 +183,33 @@ int Platform::start() {
     Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     // A recorded session keeps its size, so that its touches replay at the same frame.
     if (!options_.frame && !options_.headless && options_.recordFile.empty()) flags |= SDL_WINDOW_RESIZABLE;
+    const bool glesWindow = !options_.headless && !options_.software;
+    if (glesWindow) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    }
     window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    if (window_) {
-        const bool vsync = !options_.headless;
-        renderer = engine::SdlRenderer::createForWindow(window_, options_.software, vsync);
-    } else if (!options_.headless) {
+    if (!window_ && glesWindow) {
+        // No OpenGL window to be had: a plain one, for the SDL backend.
+        flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
+    }
+    if (!window_ && !options_.headless) {
         say(std::string("cannot open a window (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
         return kExitFailure;
     }
-    if (!renderer && options_.headless) renderer = engine::SdlRenderer::createOffscreen(frame.width, frame.height);
+    std::unique_ptr<engine::Renderer> renderer;
+    if (!options_.software) renderer = makeGlesRenderer(frame);
+    if (!renderer) renderer = makeSdlRenderer(frame);
     if (!renderer) {
         say(std::string("no renderer: ") + SDL_GetError());
         return kExitFailure;
     }
     const char* video = SDL_GetCurrentVideoDriver();
-    say(std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", " + (video ? video : "no") + " video, " +
-        renderer->driverName() + " renderer");
-    renderer->setDrawEveryFrame(!options_.headless);
-    renderer_ = renderer.get();
+    say(std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", " + (video ? video : "no") + " video");
+    say("Renderer: " + (gles_ ? gles_->description() : "SDL 2D backend, " + sdl_->driverName() + " renderer"));
 
     // The engine's services, before the game starts.
     engine::FileUtils::instance().setResourceRoot(options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir);
@@ -230,11 +253,18 @@ int Platform::start() {
 void Platform::shutdown() {
     if (!sdlStarted_) return;
     sdlStarted_ = false;
-    // The HTTP client first, while the engine is whole; then the scenes and the renderer.
+    // The HTTP client first, while the engine is whole; then the scenes and the renderer
+    // (in its context), then the context.
     engine::HttpClient::instance().shutdown();
+    if (eglContext_) eglContext_->makeCurrent();
+    if (glContext_) SDL_GL_MakeCurrent(window_, glContext_);
     engine::Director::destroy();
-    renderer_ = nullptr;
+    gles_ = nullptr;
+    sdl_ = nullptr;
     engine::TextureCache::instance().removeAllTextures();
+    eglContext_.reset();
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    glContext_ = nullptr;
     engine::AudioEngine::setInstance(nullptr);
     engine::messagebox::setPresenter(nullptr);
     engine::UserSettings::instance().flush();
@@ -255,9 +285,56 @@ void Platform::native(NativeCall call, const std::string& text) {
     }
 }
 
+std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame) {
+    std::unique_ptr<engine::GlesRenderer> renderer;
+    if (options_.headless) {
+        eglContext_ = EglContext::create(frame.width, frame.height);
+        if (eglContext_) renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
+        if (!renderer) eglContext_.reset();
+    } else if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL)) {
+        glContext_ = SDL_GL_CreateContext(window_);
+        if (glContext_) {
+            SDL_GL_SetSwapInterval(1);  // with vsync where the driver has it
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window_, &w, &h);
+            renderer = engine::GlesRenderer::createForCurrentContext(w, h);
+            if (renderer) renderer->setPresent([window = window_] { SDL_GL_SwapWindow(window); });
+        } else {
+            engine::log("Runner: no OpenGL ES 2.0 context for the window: %s", SDL_GetError());
+        }
+        if (!renderer && glContext_) {
+            SDL_GL_DeleteContext(glContext_);
+            glContext_ = nullptr;
+        }
+    }
+    if (!renderer) return nullptr;
+    renderer->setDrawEveryFrame(!options_.headless);
+    gles_ = renderer.get();
+    return renderer;
+}
+
+std::unique_ptr<engine::Renderer> Platform::makeSdlRenderer(FrameSize frame) {
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    if (window_) renderer = engine::SdlRenderer::createForWindow(window_, options_.software, !options_.headless);
+    if (!renderer && options_.headless) renderer = engine::SdlRenderer::createOffscreen(frame.width, frame.height);
+    if (!renderer) return nullptr;
+    renderer->setDrawEveryFrame(!options_.headless);
+    sdl_ = renderer.get();
+    return renderer;
+}
+
+void Platform::outputResized() {
+    if (!gles_ || !glContext_) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    gles_->setOutputSize(w, h);
+}
+
 bool Platform::screenshot(const std::string& path) {
-    if (!renderer_) return false;
-    return writePngFile(path, renderer_->capture(engine::Director::instance().drawList()));
+    const engine::DrawList& list = engine::Director::instance().drawList();
+    if (gles_) return writePngFile(path, gles_->capture(list));
+    if (sdl_) return writePngFile(path, sdl_->capture(list));
+    return false;
 }
 
 void Platform::deliver(const InputEvent& e) {
@@ -270,6 +347,7 @@ void Platform::deliver(const InputEvent& e) {
     case InputEvent::Type::Foreground: enterForeground(); break;
     case InputEvent::Type::Resize:
         if (e.width > 0 && e.height > 0) director.setFrameSize({static_cast<float>(e.width), static_cast<float>(e.height)});
+        outputResized();
         break;
     case InputEvent::Type::Screenshot: {
         const std::string folder = picturesFolder();
@@ -387,70 +465,6 @@ std::string replayCommand(const Options& options, const std::string& language, F
     return line;
 }
 }  // namespace
-
-namespace {
-// The hosted game lives until the host ends it (stopHostedGame) or the process ends.
-struct Hosted {
-    Options options;
-    GameEntry game;
-    std::unique_ptr<Platform> platform;
-};
-Hosted*& hosted() {
-    static Hosted* h = nullptr;
-    return h;
-}
-
-std::vector<std::string> splitWords(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == ' ' || *p == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word.push_back(*p);
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-}  // namespace
-
-bool startHostedGame(int width, int height, const GameEntry& game) {
-    if (hosted()) return true;
-    ParsedOptions parsed = parseOptions(splitWords(std::getenv("TOBBELMERE_OPTIONS")), defaultTourScript());
-    if (!parsed.error.empty()) {
-        say("TOBBELMERE_OPTIONS: " + parsed.error);
-        return false;
-    }
-    auto* h = new Hosted{parsed.options, game, nullptr};
-    h->options.frame = FrameSize{width, height};  // the host's surface decides the frame
-    h->platform = std::make_unique<Platform>(h->options, h->game);
-    if (h->platform->start() != kExitOk) {
-        delete h;
-        return false;
-    }
-    hosted() = h;
-    // A host that ends the process without stopping the game still gets the ordered
-    // shutdown, before the engine's statics die (they were all made above).
-    static const bool atExit = std::atexit(stopHostedGame) == 0;
-    (void)atExit;
-    return true;
-}
-
-void stopHostedGame() {
-    std::unique_ptr<Hosted> h(std::exchange(hosted(), nullptr));
-    h.reset();  // the platform's shutdown: the HTTP client, the scenes, the renderer, SDL
-}
-
-bool stepHostedGame() {
-    Hosted* h = hosted();
-    if (!h || h->platform->stopRequested()) return false;
-    h->platform->frameByHand();
-    return !h->platform->stopRequested();
-}
-
-bool hostedGameStarted() { return hosted() != nullptr; }
 
 int runGame(const Options& given, const GameEntry& game) {
     Options options = given;

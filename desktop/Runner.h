@@ -35,22 +35,6 @@ inline constexpr int kExitBadScript = 2; // a script that is missing or does not
 /// Runs the game as `options` say and returns the exit status.
 int runGame(const Options& options, const GameEntry& game);
 
-/// The game hosted by a Java VM (the host's renderer thread calls in, as on a device): opens
-/// the window (or, with --headless, the offscreen surface) of `width` x `height` with the
-/// runner options found in the environment variable TOBBELMERE_OPTIONS, and starts the game.
-/// False when it cannot.
-bool startHostedGame(int width, int height, const GameEntry& game);
-/// One frame of the hosted game: window events, a 1/60 s step, drawing. False once the
-/// window has been closed or the game has ended (or when none was started).
-bool stepHostedGame();
-/// Ends the hosted game in order: the platform's shutdown (the HTTP client, the director's
-/// scenes, the renderer, sound, stored settings, the window). Called on the game's thread
-/// by the host on its way out; also run at process exit if the host did not. A second call,
-/// or one without a hosted game, does nothing.
-void stopHostedGame();
-/// Whether a hosted game has been started.
-bool hostedGameStarted();
-
 /// Test hook of recorded sessions (--record): called before each loop of the session's
 /// frame loop with the frames run so far, where a test feeds its synthetic input.
 void setRecordedFrameHookForTests(std::function<void(long frame)> hook);

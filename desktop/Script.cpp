@@ -7,6 +7,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "desktop/Dump.h"
 #include "engine/base/Log.h"
 #include "engine/storage/UserSettings.h"
 
@@ -37,6 +38,7 @@ constexpr CommandInfo kCommands[] = {
     {"setting", Op::Setting, "setting KEY bool|int|float|string VALUE"},
     {"screenshot", Op::Screenshot, "screenshot FILE.png"},
     {"dump", Op::Dump, "dump FILE.json"},
+    {"memory", Op::Memory, "memory FILE.json"},
     {"check", Op::Check, "check"},
     {"quit", Op::Quit, "quit"},
 };
@@ -221,7 +223,7 @@ std::string parseLine(std::string_view line, Command& cmd) {
         if (!good) return "bad " + std::string(type->name) + " value '" + std::string(v) + "'";
         return {};
     }
-    case Op::Screenshot: case Op::Dump:
+    case Op::Screenshot: case Op::Dump: case Op::Memory:
         if (args != 1) return usage;
         cmd.text = std::string(tokens[1].text);
         return {};
@@ -356,6 +358,10 @@ RunResult runCommand(const Script& script, const Command& cmd, ScriptHost& host,
         if (!host.dump(resolvePath(baseDir, cmd.text)))
             return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the dump " + cmd.text)};
         break;
+    case Op::Memory:
+        if (!writeMemoryReport(resolvePath(baseDir, cmd.text)))
+            return {RunResult::End::Failed, lineError(script.name, cmd.line, "cannot write the memory report " + cmd.text)};
+        break;
     case Op::Check:
         if (std::string failed = host.check(); !failed.empty())
             return {RunResult::End::Failed, lineError(script.name, cmd.line, "check failed: " + failed)};
@@ -407,7 +413,7 @@ std::string formatCommand(const Command& cmd) {
         for (const auto& t : kSettingTypes)
             if (t.type == cmd.type) return name + " " + cmd.key + " " + std::string(t.name) + " " + cmd.text;
         return name;
-    case Op::Screenshot: case Op::Dump: return name + " " + cmd.text;
+    case Op::Screenshot: case Op::Dump: case Op::Memory: return name + " " + cmd.text;
     case Op::Key: return name + " back";
     case Op::Back: case Op::Background: case Op::Foreground: case Op::Check: case Op::Quit: return name;
     }

@@ -13,7 +13,7 @@
 
 namespace desktop {
 
-enum class Op { Down, Move, Up, Tap, Drag, Touch, Wait, Frames, Back, Key, Background, Foreground, Native, Setting, Screenshot, Dump, Check, Quit };
+enum class Op { Down, Move, Up, Tap, Drag, Touch, Wait, Frames, Back, Key, Background, Foreground, Native, Setting, Screenshot, Dump, Memory, Check, Quit };
 
 /// The host's native calls a script can make.
 enum class NativeCall { ScaleMyView, IsAdColonyAdAvailable, AdColonyVideoShown };
@@ -29,7 +29,7 @@ struct Command {
     int touchId = 0;        // touch: the finger
     engine::TouchPhase phase = engine::TouchPhase::Began;  // touch
     NativeCall native = NativeCall::ScaleMyView;
-    std::string text;       // native call's text, setting's value, screenshot or dump path
+    std::string text;       // native call's text, setting's value, screenshot, dump or memory report path
     std::string key;        // setting key
     SettingType type = SettingType::Bool;
 };

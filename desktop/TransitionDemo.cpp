@@ -1,4 +1,5 @@
-// A look at every scene transition: plays the game headless on the software renderer,
+// A look at every scene transition: plays the game headless, drawn by the OpenGL ES backend
+// in an offscreen EGL context (by SDL's software renderer where EGL is missing),
 // changes between the salon and the spa through each transition kind in turn and saves a
 // screenshot mid-way through each into a folder (at 40 %: half-way a flip is edge-on).
 //
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,14 @@
 #include "Classes/Spa.h"
 #include "Classes/VYRNavigation.h"
 #include "android/NativeEntry.h"
+#include "desktop/EglContext.h"
 #include "desktop/PngFile.h"
 #include "desktop/Runner.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/render/GlesRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
@@ -61,11 +65,22 @@ int main(int argc, char** argv) {
     engine::UserSettings::instance().open(data.string());
     engine::random::seed(1);
     engine::AudioEngine::setInstance(engine::createAudioEngine(engine::AudioBackend::Recording));
-    auto renderer = engine::SdlRenderer::createOffscreen(kWidth, kHeight);
-    if (!renderer) return 1;
-    engine::SdlRenderer* shots = renderer.get();
-    shots->setDrawEveryFrame(false);
-    engine::Director::instance().setRenderer(std::move(renderer));
+    // The pictures are taken by whichever backend there is.
+    std::function<engine::Image(const engine::DrawList&)> capture;
+    auto context = desktop::EglContext::create(kWidth, kHeight);
+    if (auto gles = context ? engine::GlesRenderer::createForCurrentContext(kWidth, kHeight) : nullptr) {
+        gles->setDrawEveryFrame(false);
+        capture = [r = gles.get()](const engine::DrawList& list) { return r->capture(list); };
+        std::printf("Renderer: %s\n", gles->description().c_str());
+        engine::Director::instance().setRenderer(std::move(gles));
+    } else if (auto sdl = engine::SdlRenderer::createOffscreen(kWidth, kHeight)) {
+        sdl->setDrawEveryFrame(false);
+        capture = [r = sdl.get()](const engine::DrawList& list) { return r->capture(list); };
+        std::printf("Renderer: SDL 2D backend, %s renderer\n", sdl->driverName().c_str());
+        engine::Director::instance().setRenderer(std::move(sdl));
+    } else {
+        return 1;
+    }
     AppDelegate::setDeviceLanguage("en");
     game::nativeInit(kWidth, kHeight);
     frames(10);
@@ -80,12 +95,13 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "transition-%02d.png", kind);
         const std::string path = (out / name).string();
-        if (!desktop::writePngFile(path, shots->capture(engine::Director::instance().drawList()))) status = 1;
+        if (!desktop::writePngFile(path, capture(engine::Director::instance().drawList()))) status = 1;
         std::printf("%s  %s\n", path.c_str(), engine::TransitionScene::nameOf(kind));
         frames(60);
     }
-    engine::Director::destroy();
+    engine::Director::destroy();  // the renderer, in its context
     engine::TextureCache::instance().removeAllTextures();
+    context.reset();
     engine::AudioEngine::setInstance(nullptr);
     std::filesystem::remove_all(data, ec);
     return status;

@@ -10,7 +10,7 @@ TB_PACKAGES=(
   libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libcurl4-openssl-dev libcpp-httplib-dev ca-certificates
   openjdk-17-jdk-headless
-  libegl-mesa0 libgl1-mesa-dri
+  libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev libstb-dev
   clang libclang-rt-14-dev
 )
 

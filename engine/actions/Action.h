@@ -88,8 +88,14 @@ public:
     /// The plain interval action that changes nothing.
     static ActionInterval* create(float duration);
 
+    /// The longest an interval lasts (about 30 years): a longer or infinite duration is
+    /// taken as this, so that progress times duration stays a number.
+    static constexpr float kLongestDuration = 1e9f;
+
 protected:
-    explicit ActionInterval(float duration) { duration_ = duration > 0 ? duration : 0; }
+    /// A duration that is not positive (or NaN) is 0; one above kLongestDuration is that,
+    /// with a log line.
+    explicit ActionInterval(float duration);
 
 private:
     double elapsed_ = 0;  // double: sums of float frame steps drift below whole durations

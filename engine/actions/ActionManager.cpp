@@ -4,9 +4,18 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {
+
+ActionInterval::ActionInterval(float duration) {
+    duration_ = duration > 0 ? duration : 0;
+    if (duration_ > kLongestDuration) {
+        log("Action: duration %g s taken as %g s", static_cast<double>(duration_), static_cast<double>(kLongestDuration));
+        duration_ = kLongestDuration;
+    }
+}
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;

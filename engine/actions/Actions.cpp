@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/Ease.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
@@ -89,8 +90,18 @@ void RotateTo::startWithTarget(Node* target) {
 
 // --- jumps --------------------------------------------------------------------------
 
+namespace {
+// A jump height that is not a number (or infinite) would put the node at NaN: such a jump
+// runs along the ground.
+float usableHeight(float height) {
+    if (std::isfinite(height)) return height;
+    log("Jump: height %f taken as 0", static_cast<double>(height));
+    return 0;
+}
+}  // namespace
+
 JumpBy* JumpBy::create(float d, Vec2 delta, float height, int jumps) {
-    return autoreleased(new JumpBy(d, delta, height, jumps));
+    return autoreleased(new JumpBy(d, delta, usableHeight(height), jumps));
 }
 
 void JumpBy::startWithTarget(Node* target) {
@@ -111,7 +122,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float d, Vec2 end, float height, int jumps) {
-    return autoreleased(new JumpTo(d, end, height, jumps));
+    return autoreleased(new JumpTo(d, end, usableHeight(height), jumps));
 }
 
 void JumpTo::startWithTarget(Node* target) {
@@ -254,7 +265,14 @@ void Spawn::update(float t) {
 // --- repeats ------------------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    return action ? autoreleased(new Repeat(action, times)) : nullptr;
+    if (!action) return nullptr;
+    // Every pass of an action that takes no time runs in one frame: past a bound, the
+    // passes would hold that frame up for seconds and show nothing more.
+    if (action->duration() <= 0 && times > kMaxInstantRepeats) {
+        log("Repeat: %u passes of an action that takes no time made %u", times, kMaxInstantRepeats);
+        times = kMaxInstantRepeats;
+    }
+    return autoreleased(new Repeat(action, times));
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
@@ -338,10 +356,31 @@ void EaseAction::stop() {
 
 void EaseAction::update(float t) { inner_->update(curve_ ? curve_(t) : t); }
 
-EaseAction* Ease::in(ActionInterval* a, float rate) { return EaseAction::create(a, [rate](float t) { return ease::in(t, rate); }); }
-EaseAction* Ease::out(ActionInterval* a, float rate) { return EaseAction::create(a, [rate](float t) { return ease::out(t, rate); }); }
+namespace {
+// A power ease's rate: a negative one (or NaN) sends the curve to infinity near the ends of
+// the run and the node far off; such a rate is taken as 1, a linear run.
+float usableRate(float rate, const char* ease) {
+    if (rate >= 0) return rate;
+    log("Ease %s: rate %f taken as 1", ease, static_cast<double>(rate));
+    return 1;
+}
+// An elastic ease's period: 0 or one that is not finite makes the curve NaN; such a period
+// is taken as the default.
+float usablePeriod(float period, const char* ease) {
+    if (period != 0 && std::isfinite(period)) return period;
+    log("Ease %s: period %f taken as %g", ease, static_cast<double>(period), static_cast<double>(ease::kElasticPeriod));
+    return ease::kElasticPeriod;
+}
+}  // namespace
+
+EaseAction* Ease::in(ActionInterval* a, float rate) {
+    return EaseAction::create(a, [rate = usableRate(rate, "in")](float t) { return ease::in(t, rate); });
+}
+EaseAction* Ease::out(ActionInterval* a, float rate) {
+    return EaseAction::create(a, [rate = usableRate(rate, "out")](float t) { return ease::out(t, rate); });
+}
 EaseAction* Ease::inOut(ActionInterval* a, float rate) {
-    return EaseAction::create(a, [rate](float t) { return ease::inOut(t, rate); });
+    return EaseAction::create(a, [rate = usableRate(rate, "in-out")](float t) { return ease::inOut(t, rate); });
 }
 EaseAction* Ease::backIn(ActionInterval* a) { return EaseAction::create(a, ease::backIn); }
 EaseAction* Ease::backOut(ActionInterval* a) { return EaseAction::create(a, ease::backOut); }
@@ -351,13 +390,15 @@ EaseAction* Ease::bounceOut(ActionInterval* a) { return EaseAction::create(a, ea
 EaseAction* Ease::bounceInOut(ActionInterval* a) { return EaseAction::create(a, ease::bounceInOut); }
 EaseAction* Ease::bounce(ActionInterval* a) { return EaseAction::create(a, nullptr); }
 EaseAction* Ease::elasticIn(ActionInterval* a, float period) {
-    return EaseAction::create(a, [period](float t) { return ease::elasticIn(t, period); });
+    return EaseAction::create(a, [period = usablePeriod(period, "elastic in")](float t) { return ease::elasticIn(t, period); });
 }
 EaseAction* Ease::elasticOut(ActionInterval* a, float period) {
-    return EaseAction::create(a, [period](float t) { return ease::elasticOut(t, period); });
+    return EaseAction::create(a, [period = usablePeriod(period, "elastic out")](float t) { return ease::elasticOut(t, period); });
 }
 EaseAction* Ease::elasticInOut(ActionInterval* a, float period) {
-    return EaseAction::create(a, [period](float t) { return ease::elasticInOut(t, period); });
+    return EaseAction::create(a, [period = usablePeriod(period, "elastic in-out")](float t) {
+        return ease::elasticInOut(t, period);
+    });
 }
 EaseAction* Ease::elastic(ActionInterval* a, float period) {
     (void)period;

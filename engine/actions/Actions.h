@@ -85,7 +85,8 @@ private:
     float end_;
 };
 
-/// Hops by an offset: `jumps` arcs of `height` (negative dips down).
+/// Hops by an offset: `jumps` arcs of `height` (negative dips down; NaN or infinite is
+/// taken as 0, with a log line).
 class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, Vec2 delta, float height, int jumps);
@@ -178,6 +179,10 @@ private:
 /// Runs an action `times` times.
 class Repeat : public ActionInterval {
 public:
+    /// The most passes of an action that takes no time (all run in one frame).
+    static constexpr unsigned kMaxInstantRepeats = 1000;
+    /// Null without an action; more than kMaxInstantRepeats passes of an action that takes
+    /// no time are made kMaxInstantRepeats, with a log line.
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -224,7 +229,9 @@ private:
     Curve curve_;
 };
 
-/// The named eases, as creators over EaseAction.
+/// The named eases, as creators over EaseAction. A negative (or NaN) rate is taken as 1 and
+/// an elastic period of 0 (or not finite) as the default, each with a log line: either
+/// would send the node to infinity or NaN.
 struct Ease {
     static EaseAction* in(ActionInterval* a, float rate);
     static EaseAction* out(ActionInterval* a, float rate);

@@ -84,10 +84,13 @@ struct AffineTransform {
     /// The inverse; a singular transform (a scale of 0) inverts to all zeros rather than NaN.
     /// Hit tests must not use that result: check isInvertible() first.
     AffineTransform inverse() const {
-        const float det = a * d - b * c;
-        if (det == 0 || !std::isfinite(det)) return {0, 0, 0, 0, 0, 0};
-        const float k = 1.0f / det;
-        return {k * d, -k * b, -k * c, k * a, k * (c * ty - d * tx), k * (b * tx - a * ty)};
+        if (!isInvertible()) return {0, 0, 0, 0, 0, 0};
+        // In double, each entry divided by the determinant: through a float reciprocal a
+        // scale of 0.91 on y alone took x = 600 back to 599.99994.
+        const double A = a, B = b, C = c, D = d, X = tx, Y = ty;
+        const double det = A * D - B * C;
+        const auto f = [det](double v) { return static_cast<float>(v / det); };
+        return {f(D), f(-B), f(-C), f(A), f(C * Y - D * X), f(B * X - A * Y)};
     }
     /// The axis-aligned box around `r` after this transform.
     Rect applyRect(const Rect& r) const {

@@ -1,6 +1,9 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Clock.h"
 #include "engine/base/MainThread.h"
@@ -10,6 +13,37 @@
 namespace engine {
 
 namespace {
+
+// After a scene change the texture cache lets go of the images the scenes just left used
+// (what something still holds lives on). A few frames later, once the renderer has freed
+// their GPU copies (it does so as it next draws) and the transition's leftovers have gone, the
+// C library hands the freed pages back to the system: glibc keeps freed memory in its heap
+// for reuse and returns it only when asked; the allocators of the devices return it by
+// themselves.
+// Large blocks (decoded images, texture pages, offscreen targets) are mapped on their own,
+// whatever their size, so that each goes back to the system when freed: glibc would otherwise
+// raise that threshold as such blocks are freed and keep the next ones in its heap.
+void returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)once;
+#endif
+}
+
+constexpr int kFramesBeforeTrim = 3;
+int framesToTrim = 0;
+
+void releaseSceneImages(bool sceneChanged) {
+    if (sceneChanged) {
+        TextureCache::instance().removeUnusedTextures();
+        framesToTrim = kFramesBeforeTrim;
+    }
+    if (framesToTrim == 0 || --framesToTrim > 0) return;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::unique_ptr<Director>& slot() {
     static std::unique_ptr<Director> d;
     return d;
@@ -23,6 +57,31 @@ Director& Director::instance() {
 
 bool Director::exists() { return slot() != nullptr; }
 
+namespace {
+struct SceneEndObserver {
+    const void* owner;
+    std::function<void(Scene*)> fn;
+};
+std::vector<SceneEndObserver>& sceneEndObservers() {
+    static std::vector<SceneEndObserver> observers;
+    return observers;
+}
+}  // namespace
+
+void Director::addSceneEndObserver(const void* owner, std::function<void(Scene*)> fn) {
+    sceneEndObservers().push_back({owner, std::move(fn)});
+}
+
+void Director::removeSceneEndObserver(const void* owner) {
+    std::erase_if(sceneEndObservers(), [&](const SceneEndObserver& o) { return o.owner == owner; });
+}
+
+void Director::sceneEnded(Scene* scene) {
+    // A copy: an observer may add or remove observers while it is told.
+    const std::vector<SceneEndObserver> observers = sceneEndObservers();
+    for (const SceneEndObserver& o : observers) o.fn(scene);
+}
+
 void Director::destroy() {
     if (!slot()) return;
     slot()->purge();
@@ -30,7 +89,7 @@ void Director::destroy() {
     slot().reset();
 }
 
-Director::Director() : renderer_(std::make_unique<NullRenderer>()) {}
+Director::Director() : renderer_(std::make_unique<NullRenderer>()) { returnLargeBlocksWhenFreed(); }
 
 Director::~Director() {
     // Actions retain their targets: dropped first, so that the scenes die just below.
@@ -129,6 +188,9 @@ void Director::popToRootScene() {
 }
 
 void Director::setNextScene() {
+    // Touches still down would reach the new scene without their start: they end here, in
+    // the scene that saw them begin (a transition cancels them too, when it starts).
+    if (running_) cancelAllTouches();
     RefPtr<Scene> old = running_;
     RefPtr<Scene> incoming = std::move(next_);
     next_.reset();
@@ -155,6 +217,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> r) {
 }
 
 void Director::drawScene() {
+    TextureCache::instance().decodePending();  // the images loaded this frame, together
     drawList_.clear();
     if (running_) running_->visit(drawList_, 255, {255, 255, 255});
     renderer_->render(drawList_);
@@ -173,10 +236,14 @@ void Director::mainLoop(float dt) {
         actionManager_.update(dt);
         scheduler_.update(dt);
     }
-    if (next_) setNextScene();
+    const bool sceneChanged = next_ != nullptr;
+    if (sceneChanged) setNextScene();
     drawScene();
     ++frames_;
     AutoreleasePool::current().drain();
+    // The images only the scenes just left used go now: the new scene is made and the old one
+    // released, so what both show is still held (and stays), and nothing drawn is dropped.
+    releaseSceneImages(sceneChanged);
 }
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPoint) {
@@ -201,6 +268,7 @@ void Director::cancelAllTouches() {
 }
 
 void Director::handleBackKey() {
+    cancelAllTouches();
     if (running_ && running_->takeBackKey()) return;
     keypadDispatcher_.dispatchBack();
 }

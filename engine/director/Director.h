@@ -7,6 +7,7 @@
 // design area over the frame, so `winSize` is always the design size; touches arrive in
 // view pixels (origin top-left) and convert to design units (origin bottom-left).
 // The director holds one reference to the running scene and to each scene on its stack.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,9 @@ public:
     // --- scenes -----------------------------------------------------------------------
     /// Runs the first scene (it starts at the next frame).
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the next frame: the old one exits and is cleaned up,
-    /// the new one enters, then the old one is released.
+    /// Replaces the running scene at the next frame: touches still down are cancelled while
+    /// the old scene can still see them end, the old one exits and is cleaned up, the new
+    /// one enters, then the old one is released.
     void replaceScene(Scene* scene);
     /// Runs `scene` over the running one, which waits on the stack.
     void pushScene(Scene* scene);
@@ -66,6 +68,13 @@ public:
     Scene* runningScene() const { return running_.get(); }
     /// The scene that takes over at the next frame, if any.
     Scene* nextScene() const { return next_.get(); }
+    /// Calls `fn` with every scene that ends for good (its cleanup: replaced, popped, ended
+    /// by a transition, or at shutdown), for the rest of the process: observers outlive
+    /// destroy(). `owner` is not retained; it names the observer for removal.
+    static void addSceneEndObserver(const void* owner, std::function<void(Scene*)> fn);
+    static void removeSceneEndObserver(const void* owner);
+    /// Tells the observers that `scene` ends for good (the scene's own cleanup calls it).
+    static void sceneEnded(Scene* scene);
 
     // --- frame loop -------------------------------------------------------------------
     /// Stops timers and actions (drawing goes on).
@@ -80,7 +89,8 @@ public:
     bool hasEnded() const { return ended_; }
     /// One step of the main loop with a time step of `dt` seconds: pending main-thread
     /// work, timers and actions, a scene change, a visit into the draw list, the
-    /// renderer, and the autorelease pool.
+    /// renderer, and the autorelease pool; after a scene change, the texture cache drops
+    /// the textures nothing else holds any more.
     void mainLoop(float dt);
     /// The draw list of the latest frame.
     const DrawList& drawList() const { return drawList_; }
@@ -99,7 +109,8 @@ public:
     // --- input --------------------------------------------------------------------------
     /// Feeds one touch phase, in view pixels, through the touch dispatcher.
     void handleTouch(TouchPhase phase, int id, Vec2 viewPoint);
-    /// Feeds the device's back key to the key-enabled layers of the running scene.
+    /// Feeds the device's back key: touches still down end first (cancelled, so a stroke in
+    /// progress ends), then the running scene and its key-enabled layers get the key.
     void handleBackKey();
     /// Cancels every touch still down (the application lost focus).
     void cancelAllTouches();

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
 
 namespace {
-GridSize atLeastOneCell(GridSize s) { return {std::max(1, s.cols), std::max(1, s.rows)}; }
 constexpr int kQuadCorners[6] = {0, 1, 2, 2, 1, 3};  // bl, br, tl, tr as two triangles
 }  // namespace
+
+GridSize boundedGridSize(GridSize s) {
+    const GridSize b{std::clamp(s.cols, 1, kMaxGridCells), std::clamp(s.rows, 1, kMaxGridCells)};
+    if (b != s) log("Grid of %d x %d cells made %d x %d", s.cols, s.rows, b.cols, b.rows);
+    return b;
+}
 
 Size gridWindow() {
     const Size win = Director::instance().winSize();
@@ -43,7 +49,7 @@ Vec3 turned(Vec3 p, Vec2 centre, Vec2 axis, float radians) {
             centre.y + v.y * c + cross.y * s + axis.y * along * (1 - c), v.z * c + cross.z * s};
 }
 
-GridBase::GridBase(GridSize size, Size window) : size_(atLeastOneCell(size)), window_(window) {}
+GridBase::GridBase(GridSize size, Size window) : size_(boundedGridSize(size)), window_(window) {}
 
 void GridBase::endTarget(DrawList& list) const {
     DrawMesh& mesh = list.endTarget();

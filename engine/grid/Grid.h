@@ -34,6 +34,13 @@ struct GridSize {
     constexpr bool operator==(const GridSize&) const = default;
 };
 
+/// The most cells a grid has across or up (cells of 6 x 8 design units). Finer grids show
+/// little more and a frame drawn through one takes longer than the longest frame the game
+/// steps (0.1 s); they are made this fine instead.
+inline constexpr int kMaxGridCells = 128;
+/// `size` with each side between 1 and kMaxGridCells; a size changed so is logged.
+GridSize boundedGridSize(GridSize size);
+
 /// The window grids span: the director's window size, or a unit square before there is one.
 Size gridWindow();
 /// Distance of the eye from the window plane: a 60 degree field of view over the height.

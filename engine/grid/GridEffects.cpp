@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/nodes/Node.h"
 
@@ -25,7 +26,16 @@ constexpr float kLensStrength = 0.3f;
 // Vertex grid of the flips: fine enough that the perspective looks straight.
 constexpr GridSize kFlipGrid{8, 8};
 
-float spread(float range) { return random::minusOneToOne() * range; }
+// An effect's own generator, seeded at each start by one draw from the engine's source: a
+// seeded run repeats exactly, and a fine grid does not pay for the strong source at every
+// vertex of every frame.
+using Generator = std::shared_ptr<std::mt19937>;
+Generator ownGenerator() { return std::make_shared<std::mt19937>(random::next32()); }
+
+// A value in [-range, range].
+float spread(std::mt19937& g, float range) {
+    return (static_cast<float>(g() >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * range;
+}
 
 // Sets every vertex to `fn(original, i, j)`.
 template <class F>
@@ -48,6 +58,18 @@ auto always(F fn) {
 }
 
 float distance2D(Vec3 p, Vec2 c) { return std::hypot(p.x - c.x, p.y - c.y); }
+
+bool allFinite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The effect `name` refused for a number that is not finite: it lasts its time and leaves
+// the grid flat.
+template <class Effect>
+Effect* refused(const char* name, float d, GridSize size) {
+    log("%s: a centre, radius or amplitude that is not a finite number; the grid stays flat", name);
+    return Effect::create(d, size, [](const auto&) { return typename Effect::Shape(); });
+}
 
 VertexEffect* flip(float d, Vec2 axis) {
     return VertexEffect::create(d, kFlipGrid, always<VertexGrid>([axis](VertexGrid& g, float t) {
@@ -112,12 +134,15 @@ TileEffect* TileEffect::create(float d, GridSize size, Prepare prepare) {
 
 VertexEffect* GridEffects::shaky3D(float d, GridSize size, int range, bool shakeZ) {
     const auto r = static_cast<float>(range);
-    return VertexEffect::create(d, size, always<VertexGrid>([r, shakeZ](VertexGrid& g, float) {
-        eachVertex(g, [&](Vec3 o, int, int) { return o + Vec3{spread(r), spread(r), shakeZ ? spread(r) : 0}; });
-    }));
+    return VertexEffect::create(d, size, [r, shakeZ](const VertexGrid&) {
+        return VertexEffect::Shape([r, shakeZ, gen = ownGenerator()](VertexGrid& g, float) {
+            eachVertex(g, [&](Vec3 o, int, int) { return o + Vec3{spread(*gen, r), spread(*gen, r), shakeZ ? spread(*gen, r) : 0}; });
+        });
+    });
 }
 
 VertexEffect* GridEffects::waves3D(float d, GridSize size, int waves, float amplitude) {
+    if (!allFinite({amplitude})) return refused<VertexEffect>("waves3D", d, size);
     return VertexEffect::create(d, size, always<VertexGrid>([waves, amplitude](VertexGrid& g, float t) {
         const float phase = kTwoPi * static_cast<float>(waves) * t;
         eachVertex(g, [&](Vec3 o, int, int) {
@@ -130,6 +155,7 @@ VertexEffect* GridEffects::flipX3D(float d) { return flip(d, {0, 1}); }
 VertexEffect* GridEffects::flipY3D(float d) { return flip(d, {1, 0}); }
 
 VertexEffect* GridEffects::ripple3D(float d, GridSize size, Vec2 centre, float radius, int waves, float amplitude) {
+    if (!allFinite({centre.x, centre.y, radius, amplitude})) return refused<VertexEffect>("ripple3D", d, size);
     return VertexEffect::create(d, size, always<VertexGrid>([=](VertexGrid& g, float t) {
         const float phase = kTwoPi * static_cast<float>(waves) * t;
         eachVertex(g, [&](Vec3 o, int, int) {
@@ -142,6 +168,7 @@ VertexEffect* GridEffects::ripple3D(float d, GridSize size, Vec2 centre, float r
 }
 
 VertexEffect* GridEffects::liquid(float d, GridSize size, int waves, float amplitude) {
+    if (!allFinite({amplitude})) return refused<VertexEffect>("liquid", d, size);
     return VertexEffect::create(d, size, always<VertexGrid>([waves, amplitude](VertexGrid& g, float t) {
         const float phase = kTwoPi * static_cast<float>(waves) * t;
         const GridSize s = g.size();
@@ -153,6 +180,7 @@ VertexEffect* GridEffects::liquid(float d, GridSize size, int waves, float ampli
 }
 
 VertexEffect* GridEffects::waves(float d, GridSize size, int waves, float amplitude, bool horizontal, bool vertical) {
+    if (!allFinite({amplitude})) return refused<VertexEffect>("waves", d, size);
     return VertexEffect::create(d, size, always<VertexGrid>([=](VertexGrid& g, float t) {
         const float phase = kTwoPi * static_cast<float>(waves) * t;
         eachVertex(g, [&](Vec3 o, int, int) {
@@ -165,6 +193,7 @@ VertexEffect* GridEffects::waves(float d, GridSize size, int waves, float amplit
 }
 
 VertexEffect* GridEffects::twirl(float d, GridSize size, Vec2 centre, int twirls, float amplitude) {
+    if (!allFinite({centre.x, centre.y, amplitude})) return refused<VertexEffect>("twirl", d, size);
     return VertexEffect::create(d, size, always<VertexGrid>([=](VertexGrid& g, float t) {
         // The swirl is strongest at the centre and gone half a window diagonal away.
         const float reach = std::hypot(g.window().width, g.window().height) / 2;
@@ -180,6 +209,7 @@ VertexEffect* GridEffects::twirl(float d, GridSize size, Vec2 centre, int twirls
 }
 
 VertexEffect* GridEffects::lens3D(float d, GridSize size, Vec2 centre, float radius) {
+    if (!allFinite({centre.x, centre.y, radius})) return refused<VertexEffect>("lens3D", d, size);
     return VertexEffect::create(d, size, always<VertexGrid>([centre, radius](VertexGrid& g, float) {
         eachVertex(g, [&](Vec3 o, int, int) {
             const float r = distance2D(o, centre);
@@ -195,9 +225,11 @@ VertexEffect* GridEffects::lens3D(float d, GridSize size, Vec2 centre, float rad
 
 TileEffect* GridEffects::shakyTiles3D(float d, GridSize size, int range, bool shakeZ) {
     const auto r = static_cast<float>(range);
-    return TileEffect::create(d, size, always<TileGrid>([r, shakeZ](TileGrid& g, float) {
-        eachTile(g, [&](const Tile& o, int, int) { return o.moved({spread(r), spread(r), shakeZ ? spread(r) : 0}); });
-    }));
+    return TileEffect::create(d, size, [r, shakeZ](const TileGrid&) {
+        return TileEffect::Shape([r, shakeZ, gen = ownGenerator()](TileGrid& g, float) {
+            eachTile(g, [&](const Tile& o, int, int) { return o.moved({spread(*gen, r), spread(*gen, r), shakeZ ? spread(*gen, r) : 0}); });
+        });
+    });
 }
 
 TileEffect* GridEffects::shatteredTiles3D(float d, GridSize size, int range, bool shatterZ) {
@@ -205,8 +237,9 @@ TileEffect* GridEffects::shatteredTiles3D(float d, GridSize size, int range, boo
     return TileEffect::create(d, size, [r, shatterZ](const TileGrid& grid) {
         // The corners' offsets are drawn once, at the start.
         auto offsets = std::make_shared<std::vector<Vec3>>();
+        const Generator gen = ownGenerator();
         for (int k = 0; k < grid.size().cols * grid.size().rows * 4; ++k)
-            offsets->push_back({spread(r), spread(r), shatterZ ? spread(r) : 0});
+            offsets->push_back({spread(*gen, r), spread(*gen, r), shatterZ ? spread(*gen, r) : 0});
         return TileEffect::Shape([offsets](TileGrid& g, float) {
             std::size_t k = 0;
             eachTile(g, [&](const Tile& o, int, int) {
@@ -247,7 +280,8 @@ TileEffect* GridEffects::fadeOutTiles(float d, GridSize size, TileFade way) {
 TileEffect* GridEffects::turnOffTiles(float d, GridSize size) {
     return TileEffect::create(d, size, [](const TileGrid& grid) {
         const int n = grid.size().cols * grid.size().rows;
-        auto order = std::make_shared<std::vector<int>>(shuffledOrder(n, [] { return random::next32(); }));
+        const Generator gen = ownGenerator();
+        auto order = std::make_shared<std::vector<int>>(shuffledOrder(n, [&] { return static_cast<std::uint32_t>((*gen)()); }));
         return TileEffect::Shape([order](TileGrid& g, float t) {
             const GridSize s = g.size();
             const auto off = static_cast<std::size_t>(std::clamp(t, 0.0f, 1.0f) * static_cast<float>(order->size()) + 1e-4f);
@@ -261,6 +295,7 @@ TileEffect* GridEffects::turnOffTiles(float d, GridSize size) {
 }
 
 TileEffect* GridEffects::wavesTiles3D(float d, GridSize size, int waves, float amplitude) {
+    if (!allFinite({amplitude})) return refused<TileEffect>("wavesTiles3D", d, size);
     return TileEffect::create(d, size, always<TileGrid>([waves, amplitude](TileGrid& g, float t) {
         const float phase = kTwoPi * static_cast<float>(waves) * t;
         eachTile(g, [&](const Tile& o, int, int) {
@@ -271,6 +306,7 @@ TileEffect* GridEffects::wavesTiles3D(float d, GridSize size, int waves, float a
 }
 
 TileEffect* GridEffects::jumpTiles3D(float d, GridSize size, int jumps, float amplitude) {
+    if (!allFinite({amplitude})) return refused<TileEffect>("jumpTiles3D", d, size);
     return TileEffect::create(d, size, always<TileGrid>([jumps, amplitude](TileGrid& g, float t) {
         const float z = std::sin(kPi * static_cast<float>(jumps) * t) * amplitude;
         eachTile(g, [&](const Tile& o, int i, int j) { return o.moved({0, 0, (i + j) % 2 == 0 ? z : -z}); });

@@ -5,8 +5,9 @@
 // An effect gives its node a fresh flat grid of its own when it starts and takes it away
 // when it ends or is stopped, so the node then draws directly again, exactly as before.
 // The grid spans the window in design space; centres and radii are in design units.
-// Random draws (shakes, shatters, the order of tiles turned off) come from the engine's
-// random source, so a seeded run repeats; a shuffle draws from its own seed.
+// Random draws (shakes, shatters, the order of tiles turned off) come from the effect's own
+// generator, seeded at each start from the engine's random source, so a seeded run
+// repeats; a shuffle draws from its own seed.
 #include <functional>
 
 #include "engine/actions/Action.h"
@@ -26,7 +27,8 @@ public:
     GridSize gridSize() const { return size_; }
 
 protected:
-    GridEffect(float d, GridSize size) : ActionInterval(d), size_(size) {}
+    /// `size` is bounded as every grid is (boundedGridSize).
+    GridEffect(float d, GridSize size) : ActionInterval(d), size_(boundedGridSize(size)) {}
     /// A new flat grid for a start.
     virtual GridBase* makeGrid(Size window) const = 0;
     /// Draws what holds for the whole run (random orders); called at every start.
@@ -81,7 +83,10 @@ private:
 /// Which way the tiles of a fade go out: the first tiles to vanish are at the far side.
 enum class TileFade { TowardsTopRight, TowardsBottomLeft, Upwards, Downwards };
 
-/// The catalogue of grid effects; each creator returns a new autoreleased effect.
+/// The catalogue of grid effects; each creator returns a new autoreleased effect. An
+/// effect given a centre, radius or amplitude that is not a finite number (which would put
+/// every vertex at infinity or NaN) is refused with a log line: it runs for its time on a
+/// grid that stays flat.
 struct GridEffects {
     /// Every vertex shaken by up to `range` (in z too with `shakeZ`), anew each frame.
     static VertexEffect* shaky3D(float d, GridSize size, int range, bool shakeZ);

@@ -33,6 +33,11 @@ bool Scene::init() {
     return true;
 }
 
+void Scene::cleanup() {
+    Node::cleanup();
+    Director::sceneEnded(this);
+}
+
 Layer::Layer() = default;
 
 Layer::~Layer() {

@@ -5,6 +5,7 @@
 // at a time with a priority) and the back key; it registers while it is running.
 #include <cstdint>
 
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
 
@@ -17,6 +18,9 @@ public:
     static std::uint64_t madeCount();
     bool init() override;
     const char* kind() const override { return "Scene"; }
+    /// Ends the scene for good (every action and timer stops) and tells the director's
+    /// scene-end observers.
+    void cleanup() override;
     /// Asked by the director when this scene replaces the running scene `old`: true when
     /// this scene takes `old` over and ends it itself later (a transition); the director
     /// then leaves `old` running.
@@ -29,11 +33,12 @@ public:
 };
 
 /// A new scene holding a new layer of type T (made by T::create()); the scene stays empty
-/// when the layer cannot be made.
+/// (logged) when the layer cannot be made.
 template <class T>
 Scene* sceneWith() {
     Scene* s = Scene::create();
     if (T* layer = T::create()) s->addChild(layer);
+    else log("Scene: its layer could not be made; the scene stays empty");
     return s;
 }
 

@@ -204,15 +204,33 @@ void Menu::onTouchEnded(Touch* touch) {
     if (MenuItem* item = selectedItem_) {
         RefPtr<Menu> self(this);  // activation may replace the scene
         item->unselected();
-        item->activate();
+        activateOncePerFrame(item);
     }
 }
 
 void Menu::onTouchCancelled(Touch* touch) {
     (void)touch;
     engineAssert(state_ == State::Tracking, "[Menu ccTouchCancelled] -- invalid state");
+    endTracking();
+}
+
+bool Menu::activateOncePerFrame(MenuItem* item) {
+    const long frame = Director::instance().frameCount();
+    if (!item || frame == activatedFrame_) return false;
+    activatedFrame_ = frame;
+    item->activate();
+    return true;
+}
+
+void Menu::endTracking() {
+    if (state_ != State::Tracking) return;
     if (selectedItem_) selectedItem_->unselected();
     state_ = State::Waiting;
+}
+
+void Menu::setTouchEnabled(bool on) {
+    if (!on) endTracking();
+    Layer::setTouchEnabled(on);
 }
 
 void Menu::removeChild(Node* child, bool cleanup) {
@@ -222,8 +240,7 @@ void Menu::removeChild(Node* child, bool cleanup) {
 
 void Menu::onExit() {
     if (state_ == State::Tracking) {
-        if (selectedItem_) selectedItem_->unselected();
-        state_ = State::Waiting;
+        endTracking();
         selectedItem_ = nullptr;
     }
     Layer::onExit();

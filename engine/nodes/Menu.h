@@ -3,6 +3,11 @@
 // and swallows the touches it claims: it claims a touch that begins on an item, follows
 // the finger across items, and activates the item under the finger when the touch ends.
 // Items hold their images as children; activation calls the item's call-back with the item.
+//
+// One touch at a time: a touch that begins while one is followed is not claimed. A
+// cancelled touch ends like a lifted one and activates nothing; so does the followed touch
+// when the menu stops taking touches or leaves the stage. A menu activates at most one
+// item per frame: fingers tapping two items within one frame open one.
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +103,9 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
+    /// Turned off while a touch is followed, the touch ends as cancelled (its end would
+    /// never come, and the menu would refuse every later touch).
+    void setTouchEnabled(bool on) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void onExit() override;
     const char* kind() const override { return "Menu"; }
@@ -109,11 +117,16 @@ protected:
     /// Selection bookkeeping shared by menu variants.
     void setSelectedItem(MenuItem* item) { selectedItem_ = item; }
     void setState(State s) { state_ = s; }
+    /// Activates `item` unless this menu already activated one in this frame; true when it did.
+    bool activateOncePerFrame(MenuItem* item);
+    /// Ends the followed touch without activation: the item unselected, back to waiting.
+    void endTracking();
 
 private:
     State state_ = State::Waiting;
     MenuItem* selectedItem_ = nullptr;  // a child, not retained separately
     bool enabled_ = true;
+    long activatedFrame_ = -1;  // the director's frame count at the latest activation
 };
 
 }  // namespace engine

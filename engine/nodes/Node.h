@@ -265,6 +265,7 @@ template <class T, class... Args>
 T* createNode(Args&&... args) {
     T* node = new T(std::forward<Args>(args)...);
     if (!node->init()) {
+        node->cleanup();  // what init started on the node or its children ends with it
         node->release();
         return nullptr;
     }

@@ -70,7 +70,7 @@ void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect
                 Color4B color, BlendFunc blend) {
     const AffineTransform& m = node.nodeToWorldTransform();
     const Size s = node.contentSize();
-    DrawQuad& q = list.emplace();
+    DrawQuad q;
     q.corners[0] = m.apply({0, 0});
     q.corners[1] = m.apply({s.width, 0});
     q.corners[2] = m.apply({0, s.height});
@@ -93,6 +93,7 @@ void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect
     q.texture = texture;
     q.color = color;
     q.blend = blend;
+    appendClippedToStoredPixels(list, q);
 }
 
 }  // namespace engine

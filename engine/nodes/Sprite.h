@@ -57,7 +57,8 @@ private:
     BlendFunc blend_ = BlendFunc::premultiplied();
 };
 
-/// Appends one quad for the content rectangle of `node` in world space.
+/// Appends one quad for the content rectangle of `node` in world space, clipped to what the
+/// texture stores (appendClippedToStoredPixels).
 void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect texRect, bool flipX, bool flipY,
                 Color4B color, BlendFunc blend);
 

@@ -328,7 +328,7 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
         const Vec2 centre = m.apply(p.pos);
         const Vec2 wx(m.a * ax.x + m.c * ax.y, m.b * ax.x + m.d * ax.y);
         const Vec2 wy(m.a * ay.x + m.c * ay.y, m.b * ay.x + m.d * ay.y);
-        DrawQuad& q = list.emplace();
+        DrawQuad q;
         q.corners[0] = centre - wx - wy;
         q.corners[1] = centre + wx - wy;
         q.corners[2] = centre - wx + wy;
@@ -341,6 +341,7 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
         q.color = {toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]), toByte(p.color.b * tint[2]),
                    toByte(p.color.a * tint[3])};
         q.blend = def_.blend;
+        appendClippedToStoredPixels(list, q);
     }
 }
 

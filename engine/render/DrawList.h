@@ -124,6 +124,8 @@ public:
     virtual void forgetTexture(const Texture2D* texture) { (void)texture; }
     /// Drops every cached GPU object and sets drawing state up again (a lost context).
     virtual void resetState() {}
+    /// Bytes of GPU memory held for textures (texture pages or copies), for memory reports.
+    virtual std::size_t textureMemoryBytes() const { return 0; }
 };
 
 /// A backend that draws nothing: headless tests only need the draw list.

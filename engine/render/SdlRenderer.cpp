@@ -12,12 +12,6 @@ namespace engine {
 
 namespace {
 
-// Every live renderer hears of every texture that dies (the hook is process-wide).
-std::vector<SdlRenderer*>& liveRenderers() {
-    static std::vector<SdlRenderer*> renderers;
-    return renderers;
-}
-
 constexpr SDL_BlendFactor toSdl(BlendFactor f) {
     switch (f) {
     case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
@@ -88,19 +82,11 @@ bool takesCustomBlends(SDL_Renderer* r) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Kind kind, SDL_Surface* ownSurface)
     : renderer_(renderer), ownSurface_(ownSurface), kind_(kind) {
-    auto& live = liveRenderers();
-    live.push_back(this);
-    if (live.size() == 1) {
-        Texture2D::setDestroyHook([](Texture2D* t) {
-            for (SdlRenderer* r : liveRenderers()) r->forgetTexture(t);
-        });
-    }
+    Texture2D::addListener(this);
 }
 
 SdlRenderer::~SdlRenderer() {
-    auto& live = liveRenderers();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (live.empty()) Texture2D::setDestroyHook(nullptr);
+    Texture2D::removeListener(this);
     resetState();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (ownSurface_) SDL_FreeSurface(ownSurface_);
@@ -160,12 +146,22 @@ void SdlRenderer::forgetTexture(const Texture2D* texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     if (it->second) SDL_DestroyTexture(it->second);
+    texture->backendBytes = 0;
     textures_.erase(it);
 }
 
+std::size_t SdlRenderer::textureMemoryBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [texture, copy] : textures_)
+        if (copy) bytes += texture->backendBytes;
+    return bytes;
+}
+
 void SdlRenderer::resetState() {
-    for (auto& [texture, copy] : textures_)
+    for (auto& [texture, copy] : textures_) {
         if (copy) SDL_DestroyTexture(copy);
+        texture->backendBytes = 0;
+    }
     textures_.clear();
     freeTargets();
 }
@@ -235,18 +231,23 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     auto it = textures_.find(texture);
     if (it != textures_.end()) return it->second;
     SDL_Texture* copy = nullptr;
-    if (texture->hasPixels()) {
-        const int w = texture->pixelsWide(), h = texture->pixelsHigh();
+    // Only the stored rectangle goes to SDL (from memory, or from the file of a texture that
+    // holds none); once it is there the decoded pixels go.
+    const PixelRect stored = texture->storedRect();
+    const std::vector<std::uint8_t> rgba = stored.empty() ? std::vector<std::uint8_t>() : texture->storedPixels();
+    if (!rgba.empty()) {
+        const int w = stored.width, h = stored.height;
         copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (copy) {
-            const int status = kind_ == Kind::Software
-                                   ? SDL_UpdateTexture(copy, nullptr, unpremultiplied(texture->pixels()).data(), w * 4)
-                                   : SDL_UpdateTexture(copy, nullptr, texture->pixels().data(), w * 4);
+            const int status = kind_ == Kind::Software ? SDL_UpdateTexture(copy, nullptr, unpremultiplied(rgba).data(), w * 4)
+                                                       : SDL_UpdateTexture(copy, nullptr, rgba.data(), w * 4);
             if (status != 0) {
                 SDL_DestroyTexture(copy);
                 copy = nullptr;
             } else {
                 SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+                texture->backendBytes = rgba.size();
+                texture->releasePixels();
             }
         }
         if (!copy) log("SdlRenderer: cannot upload texture %s: %s", texture->name().c_str(), SDL_GetError());
@@ -309,11 +310,23 @@ void SdlRenderer::draw(const DrawList& list) {
                                                     scale255(q.color.b, q.color.a), q.color.a}
                                         : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
         const int base = static_cast<int>(vertices_.size());
+        // Texture fractions of the whole image, mapped onto the stored rectangle SDL holds.
+        float ku = 1, kv = 1, ou = 0, ov = 0;
+        if (q.texture) {
+            const PixelRect st = q.texture->storedRect();
+            if (!st.empty()) {
+                ku = static_cast<float>(q.texture->pixelsWide()) / static_cast<float>(st.width);
+                kv = static_cast<float>(q.texture->pixelsHigh()) / static_cast<float>(st.height);
+                ou = static_cast<float>(st.x) / static_cast<float>(st.width);
+                ov = static_cast<float>(st.y) / static_cast<float>(st.height);
+            }
+        }
         for (int i = 0; i < 4; ++i) {
             SDL_Vertex v;
             v.position = {q.corners[i].x * sx, out.height - q.corners[i].y * sy};
             v.color = c;
-            v.tex_coord = {q.uv[i].x, q.uv[i].y};
+            // SDL refuses coordinates outside [0, 1]; clipped quads reach past them by rounding alone.
+            v.tex_coord = {std::clamp(q.uv[i].x * ku - ou, 0.0f, 1.0f), std::clamp(q.uv[i].y * kv - ov, 0.0f, 1.0f)};
             vertices_.push_back(v);
         }
         // Corners go bl, br, tl, tr: two triangles.

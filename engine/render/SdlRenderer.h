@@ -23,8 +23,8 @@
 // blends them as straight colour (edges of see-through content come out a little darker).
 //
 // Ownership: the renderer owns its SDL_Renderer (not the window) and the SDL copies of
-// the textures it drew; a texture's copy is freed when the texture dies (through the
-// Texture2D destroy hook), on resetState, and when the renderer goes. Main thread only.
+// the textures it drew; a texture's copy is freed when the texture dies (it listens to
+// textures dying), on resetState, and when the renderer goes. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -42,14 +44,7 @@ struct SDL_Vertex;
 
 namespace engine {
 
-/// Pixels read back from the output: RGBA bytes, top row first, opaque.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-class SdlRenderer final : public Renderer {
+class SdlRenderer final : public Renderer, private TextureListener {
 public:
     enum class Kind { Accelerated, Software };
 
@@ -89,9 +84,12 @@ public:
     std::size_t lastBatchCount() const { return lastBatches_; }
     /// Textures with an SDL copy now.
     std::size_t uploadedTextureCount() const { return textures_.size(); }
+    /// Bytes of the SDL copies.
+    std::size_t textureMemoryBytes() const override;
 
 private:
     SdlRenderer(SDL_Renderer* renderer, Kind kind, SDL_Surface* ownSurface);
+    void textureDying(const Texture2D* texture) override { forgetTexture(texture); }
     void draw(const DrawList& list);
     // Output pixels per design unit on x and y, for an output of `out` pixels.
     Vec2 designScale(Size out) const;

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 
 #include "engine/base/FileUtils.h"
@@ -13,10 +15,12 @@ namespace engine {
 
 namespace {
 
-// Every texture the cache loaded that is still alive, by file name, cached or not. It is
-// built before the cache and outlives it, so textures dying while the cache is torn down
-// still find it; `gone` covers textures that die later still.
+// Every texture alive, in the order they were made, and those the cache loaded by file name,
+// cached or not. It is built before the cache and outlives it, so textures dying while the
+// cache is torn down still find it; `gone` covers textures that die later still.
 struct LiveTextures {
+    std::vector<const Texture2D*> all;
+    std::vector<const Texture2D*> pending;  // loaded by the cache, not decoded yet
     std::unordered_map<std::string, Texture2D*> byName;
     static inline bool gone = false;
     ~LiveTextures() { gone = true; }
@@ -26,9 +30,9 @@ LiveTextures& liveTextures() {
     return live;
 }
 
-std::function<void(Texture2D*)>& destroyHook() {
-    static std::function<void(Texture2D*)> hook;
-    return hook;
+std::vector<TextureListener*>& listeners() {
+    static std::vector<TextureListener*> all;
+    return all;
 }
 
 std::uint32_t readBigEndian32(const unsigned char* p) {
@@ -38,6 +42,7 @@ std::uint32_t readBigEndian32(const unsigned char* p) {
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned char kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
 constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::size_t kDecodeThreads = 4;  // images decoded at once when a scene loads
 
 /// Checks the signature, the header chunk (with its CRC) and the end chunk, and reads the
 /// size. Enough to reject truncated and foreign files without decoding.
@@ -54,6 +59,85 @@ bool readPngHeader(const std::vector<unsigned char>& d, std::uint32_t& w, std::u
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
 }
 
+/// Decodes a PNG whose header said w x h into straight RGBA; false (and why, in `error`) on
+/// failure. Logs nothing, so that it may run on any thread.
+bool decodePngQuietly(const std::vector<unsigned char>& data, std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t>& rgba,
+                      std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    bool ok = png_image_begin_read_from_memory(&image, data.data(), data.size()) != 0;
+    if (ok) {
+        image.format = PNG_FORMAT_RGBA;
+        rgba.resize(PNG_IMAGE_SIZE(image));
+        ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0 && image.width == w && image.height == h;
+    }
+    if (!ok) {
+        error = image.message;
+        png_image_free(&image);
+        rgba.clear();
+        return false;
+    }
+    return true;
+}
+
+/// The same, logging a failure with the image's name.
+bool decodePng(const std::vector<unsigned char>& data, const std::string& name, std::uint32_t w, std::uint32_t h,
+               std::vector<std::uint8_t>& rgba) {
+    std::string error;
+    if (decodePngQuietly(data, w, h, rgba, error)) return true;
+    log("Texture2D: '%s' could not be decoded (%s)", name.c_str(), error.c_str());
+    return false;
+}
+
+/// Premultiplies straight RGBA of a w x h image where `premultiply` asks (so that blending and
+/// filtering treat transparent edges right), and returns what a backend stores of it: the
+/// bounds of its visible pixels (alpha above zero) with one transparent pixel around them,
+/// within the image; empty when nothing shows. `opaque` tells whether every pixel is. One
+/// pass over the pixels does both.
+PixelRect prepare(std::vector<std::uint8_t>& rgba, int w, int h, bool premultiply, bool& opaque) {
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    bool allOpaque = true;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = row + static_cast<std::size_t>(x) * 4;
+            const unsigned a = px[3];
+            if (a != 255) {
+                allOpaque = false;
+                if (premultiply)
+                    for (std::size_t c = 0; c < 3; ++c) px[c] = static_cast<std::uint8_t>((px[c] * a + 127) / 255);
+                if (a == 0) continue;
+            }
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        minY = std::min(minY, y);
+        maxY = y;
+    }
+    opaque = allOpaque && w > 0 && h > 0;
+    if (maxX < 0) return {};
+    const int x0 = std::max(0, minX - 1), y0 = std::max(0, minY - 1);
+    const int x1 = std::min(w, maxX + 2), y1 = std::min(h, maxY + 2);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// The `rect` part of a w x h image's RGBA rows (the image itself when the part is all of it).
+std::vector<std::uint8_t> cropped(std::vector<std::uint8_t> rgba, int w, int h, PixelRect rect) {
+    if (rect == PixelRect{0, 0, w, h}) return rgba;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
+    for (int y = 0; y < rect.height; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * rowBytes,
+                    rgba.data() + (static_cast<std::size_t>(rect.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(rect.x)) * 4,
+                    rowBytes);
+    return out;
+}
+
 }  // namespace
 
 Texture2D::~Texture2D() {
@@ -62,10 +146,13 @@ Texture2D::~Texture2D() {
         auto it = live.find(name_);
         if (it != live.end() && it->second == this) live.erase(it);
     }
-    if (destroyHook()) destroyHook()(this);
+    for (TextureListener* l : listeners()) l->textureDying(this);
 }
 
-void Texture2D::setDestroyHook(std::function<void(Texture2D*)> hook) { destroyHook() = std::move(hook); }
+void Texture2D::addListener(TextureListener* listener) {
+    if (std::find(listeners().begin(), listeners().end(), listener) == listeners().end()) listeners().push_back(listener);
+}
+void Texture2D::removeListener(TextureListener* listener) { std::erase(listeners(), listener); }
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
@@ -75,7 +162,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     auto* t = new Texture2D();
     t->width_ = width;
     t->height_ = height;
-    t->pixels_ = std::move(rgba);
+    t->setPixels(std::move(rgba), false);
     t->name_ = name;
     return autoreleased(t);
 }
@@ -86,34 +173,67 @@ Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, 
         log("Texture2D: '%s' is not a readable PNG image", name.c_str());
         return nullptr;
     }
+    std::vector<std::uint8_t> rgba;
+    if (pixels && !decodePng(data, name, w, h, rgba)) return nullptr;
     auto* t = new Texture2D();
     t->width_ = static_cast<int>(w);
     t->height_ = static_cast<int>(h);
     t->name_ = name;
-    if (pixels) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        bool ok = png_image_begin_read_from_memory(&image, data.data(), data.size()) != 0;
-        if (ok) {
-            image.format = PNG_FORMAT_RGBA;
-            t->pixels_.resize(PNG_IMAGE_SIZE(image));
-            ok = png_image_finish_read(&image, nullptr, t->pixels_.data(), 0, nullptr) != 0 &&
-                 image.width == w && image.height == h;
-        }
-        if (!ok) {
-            log("Texture2D: '%s' could not be decoded (%s)", name.c_str(), image.message);
-            png_image_free(&image);
-            delete t;
-            return nullptr;
-        }
-        // Premultiply, so that blending and filtering treat transparent edges right.
-        for (std::size_t i = 0; i < t->pixels_.size(); i += 4) {
-            const unsigned a = t->pixels_[i + 3];
-            for (int c = 0; c < 3; ++c) t->pixels_[i + c] = static_cast<std::uint8_t>((t->pixels_[i + c] * a + 127) / 255);
-        }
-    }
+    t->stored_ = {0, 0, t->width_, t->height_};
+    if (pixels) t->setPixels(std::move(rgba), true);
     return autoreleased(t);
+}
+
+void Texture2D::setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const {
+    bool opaque = false;
+    const PixelRect stored = prepare(rgba, width_, height_, premultiply, opaque);
+    setStoredPixels(cropped(std::move(rgba), width_, height_, stored), stored, opaque);
+}
+
+void Texture2D::setStoredPixels(std::vector<std::uint8_t> stored, PixelRect rect, bool opaque) const {
+    pixels_ = std::move(stored);
+    std::vector<std::uint8_t>().swap(whole_);
+    stored_ = rect;
+    opaque_ = opaque;
+    decoded_ = true;
+}
+
+const std::vector<std::uint8_t>& Texture2D::pixels() const {
+    decodeNow();
+    if (!decoded_ || released_ || stored_ == PixelRect{0, 0, width_, height_}) return pixels_;
+    if (whole_.empty()) {
+        // The whole image around the stored pixels, clear where it was trimmed.
+        whole_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        const std::size_t rowBytes = static_cast<std::size_t>(stored_.width) * 4;
+        for (int y = 0; y < stored_.height; ++y)
+            std::memcpy(whole_.data() + (static_cast<std::size_t>(stored_.y + y) * static_cast<std::size_t>(width_) +
+                                         static_cast<std::size_t>(stored_.x)) * 4,
+                        pixels_.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    }
+    return whole_;
+}
+
+std::vector<std::uint8_t> Texture2D::storedPixels() const {
+    decodeNow();
+    // Pixels made in memory, or decoded and held; else the file's (released, or loaded for
+    // its size alone), cut to the stored rectangle.
+    if ((decoded_ && !released_) || !loadedByCache_) return pixels_;
+    std::vector<std::uint8_t> again;
+    const auto data = FileUtils::instance().readData(name_);
+    if (!data || !decodePng(*data, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), again)) {
+        log("Texture2D: the pixels of '%s' cannot be decoded again", name_.c_str());
+        return {};
+    }
+    bool opaque = false;
+    prepare(again, width_, height_, true, opaque);
+    return cropped(std::move(again), width_, height_, stored_);
+}
+
+void Texture2D::releasePixels() const {
+    if (!loadedByCache_ || !decoded_ || released_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    std::vector<std::uint8_t>().swap(whole_);
+    released_ = true;
 }
 
 TextureCache& TextureCache::instance() {
@@ -142,10 +262,17 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         log("TextureCache: image file '%s' not found", file.c_str());
         return nullptr;
     }
-    Texture2D* t = Texture2D::createWithPngData(*data, file, loadPixels_);
+    // The header is read now; the pixels are decoded with the other images loaded this frame
+    // (decodePending), or when first asked for.
+    Texture2D* t = Texture2D::createWithPngData(*data, file, false);
     ++decodes_;
     if (!t) return nullptr;
     t->loadedByCache_ = true;
+    if (loadPixels_) {
+        t->pending_ = std::move(*data);
+        liveTextures().pending.push_back(t);
+    }
+    for (TextureListener* l : listeners()) l->textureLoaded(t);
     live[file] = t;
     textures_.emplace(file, t);
     loadOrder_.push_back(file);
@@ -167,6 +294,77 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     std::erase(loadOrder_, file);
 }
 
+Texture2D::Listed::Listed(const Texture2D* texture) : self(texture) {
+    if (!LiveTextures::gone) liveTextures().all.push_back(self);
+}
+
+Texture2D::Listed::~Listed() {
+    if (LiveTextures::gone) return;
+    std::erase(liveTextures().all, self);
+    std::erase(liveTextures().pending, self);
+}
+
+void Texture2D::decodeNow() const {
+    if (pending_.empty()) return;
+    std::vector<std::uint8_t> rgba;
+    const bool ok = decodePng(pending_, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), rgba);
+    std::vector<unsigned char>().swap(pending_);
+    if (!LiveTextures::gone) std::erase(liveTextures().pending, this);
+    if (ok) setPixels(std::move(rgba), true);
+}
+
+void TextureCache::decodePending() {
+    std::vector<const Texture2D*> batch;
+    batch.swap(liveTextures().pending);
+    if (batch.empty()) return;
+    // Each worker takes the next image, decodes and prepares it into its own slot; the
+    // results go to their textures (and failures to the log) on this thread.
+    struct Result {
+        std::vector<std::uint8_t> rgba;  // the stored pixels
+        PixelRect stored;
+        bool opaque = false;
+        std::string error;
+        bool ok = false;
+    };
+    std::vector<Result> results(batch.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < batch.size(); i = next++) {
+            const Texture2D* t = batch[i];
+            Result& r = results[i];
+            r.ok = decodePngQuietly(t->pending_, static_cast<std::uint32_t>(t->width_), static_cast<std::uint32_t>(t->height_),
+                                    r.rgba, r.error);
+            if (!r.ok) continue;
+            r.stored = prepare(r.rgba, t->width_, t->height_, true, r.opaque);
+            r.rgba = cropped(std::move(r.rgba), t->width_, t->height_, r.stored);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>({kDecodeThreads, batch.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const Texture2D* t = batch[i];
+        std::vector<unsigned char>().swap(t->pending_);
+        if (!results[i].ok) {
+            log("Texture2D: '%s' could not be decoded (%s)", t->name_.c_str(), results[i].error.c_str());
+            continue;
+        }
+        t->setStoredPixels(std::move(results[i].rgba), results[i].stored, results[i].opaque);
+    }
+}
+
+std::vector<TextureMemory> TextureCache::livingTextures() const {
+    std::vector<TextureMemory> out;
+    for (const Texture2D* t : liveTextures().all) {
+        const auto cached = textures_.find(t->name());
+        out.push_back({t->name(), t->pixelsWide(), t->pixelsHigh(), t->refCount(),
+                       cached != textures_.end() && cached->second.get() == t, t->memoryBytes(), t->backendBytes});
+    }
+    return out;
+}
+
 void TextureCache::dumpCachedTextureInfo() const {
     std::size_t total = 0;
     for (const std::string& key : loadOrder_) {
@@ -176,6 +374,79 @@ void TextureCache::dumpCachedTextureInfo() const {
         total += tex->memoryBytes();
     }
     log("TextureCache: %zu textures, %zu KB", textures_.size(), total / 1024);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+// Whether a transparent premultiplied pixel leaves what is below as it is under `blend`:
+// its colour and alpha are zero, so only the destination factor counts.
+bool transparentLeavesBelow(BlendFunc blend) {
+    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
+           blend.dst == BlendFactor::OneMinusSrcColor;
+}
+
+// The part [s0, s1] x [t0, t1] of `quad`, where s runs from corner 0 to corner 1 (and u with
+// it) and t from corner 0 to corner 2 (and v with it).
+DrawQuad part(const DrawQuad& quad, float s0, float s1, float t0, float t1) {
+    DrawQuad out = quad;
+    const Vec2* c = quad.corners;
+    auto at = [&](float s, float t) {
+        return c[0] * ((1 - s) * (1 - t)) + c[1] * (s * (1 - t)) + c[2] * ((1 - s) * t) + c[3] * (s * t);
+    };
+    const float du = quad.uv[1].x - quad.uv[0].x, dv = quad.uv[2].y - quad.uv[0].y;
+    const float ss[4] = {s0, s1, s0, s1}, ts[4] = {t0, t0, t1, t1};
+    for (int i = 0; i < 4; ++i) {
+        out.corners[i] = at(ss[i], ts[i]);
+        out.uv[i] = {quad.uv[0].x + ss[i] * du, quad.uv[0].y + ts[i] * dv};
+    }
+    return out;
+}
+
+// The quad parameter range [lo, hi] within [0, 1] where the texture coordinate from + k * d
+// lies within [a, b].
+void paramRange(float from, float d, float a, float b, float& lo, float& hi) {
+    float k0 = (a - from) / d, k1 = (b - from) / d;
+    if (k0 > k1) std::swap(k0, k1);
+    lo = std::clamp(k0, 0.0f, 1.0f);
+    hi = std::clamp(k1, lo, 1.0f);
+}
+
+}  // namespace
+
+void appendClippedToStoredPixels(DrawList& list, const DrawQuad& quad) {
+    const Texture2D* t = quad.texture;
+    const int w = t ? t->pixelsWide() : 0, h = t ? t->pixelsHigh() : 0;
+    const PixelRect stored = t ? t->storedRect() : PixelRect{};
+    const float du = quad.uv[1].x - quad.uv[0].x, dv = quad.uv[2].y - quad.uv[0].y;
+    // Quads whose texture coordinates run along their sides, as sprites and particles make them.
+    const bool alongSides = quad.uv[1].y == quad.uv[0].y && quad.uv[2].x == quad.uv[0].x && quad.uv[3].x == quad.uv[1].x &&
+                            quad.uv[3].y == quad.uv[2].y && du != 0 && dv != 0;
+    if (!t || w <= 0 || h <= 0 || stored == PixelRect{0, 0, w, h} || !alongSides) {
+        list.add(quad);
+        return;
+    }
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+    if (!stored.empty()) {
+        paramRange(quad.uv[0].x, du, static_cast<float>(stored.x) / fw, static_cast<float>(stored.x + stored.width) / fw, s0, s1);
+        paramRange(quad.uv[0].y, dv, static_cast<float>(stored.y) / fh, static_cast<float>(stored.y + stored.height) / fh, t0, t1);
+    }
+    list.add(part(quad, s0, s1, t0, t1));
+    if (transparentLeavesBelow(quad.blend)) return;
+    // What lies outside the stored pixels is transparent: the same blend over a fill of
+    // transparent colour does to what is below what those pixels did.
+    const float bands[4][4] = {{0, 1, 0, t0}, {0, 1, t1, 1}, {0, s0, t0, t1}, {s1, 1, t0, t1}};
+    for (const auto& b : bands) {
+        if (b[1] <= b[0] || b[3] <= b[2]) continue;
+        DrawQuad fill = part(quad, b[0], b[1], b[2], b[3]);
+        fill.texture = nullptr;
+        fill.color = {0, 0, 0, 0};
+        list.add(fill);
+    }
 }
 
 }  // namespace engine

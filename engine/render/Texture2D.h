@@ -3,15 +3,34 @@
 // premultiplied RGBA pixels. Renderer backends make their GPU copy on first use and
 // forget it when the texture dies.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
+
+/// A rectangle of whole pixels of an image (origin top-left).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+class Texture2D;
+
+/// Hears what happens to textures: renderer backends keep GPU copies and places of them.
+class TextureListener {
+public:
+    virtual ~TextureListener() = default;
+    /// The cache decoded `texture` from its file (a scene is loading its images).
+    virtual void textureLoaded(const Texture2D* texture) { (void)texture; }
+    /// `texture` is dying: whatever was made for it goes.
+    virtual void textureDying(const Texture2D* texture) = 0;
+};
 
 class Texture2D : public Ref {
 public:
@@ -24,20 +43,46 @@ public:
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
+    /// Bytes the renderer backend's GPU copy takes (the backend sets it; 0 without a copy).
+    mutable std::size_t backendBytes = 0;
+
+    // --- what a backend stores ---------------------------------------------------------
+    // A backend keeps only the stored rectangle: the image trimmed of its transparent
+    // margins, with one transparent pixel left around what shows, so that filtering at the
+    // trimmed edges samples what it sampled before. Quads are clipped to it where they are
+    // made (appendClippedToStoredPixels), so positions, sizes and hit areas stay those of the whole
+    // image. Once its copy is made, a backend lets the decoded pixels go (releasePixels); a
+    // lost context decodes them again from the file (storedPixels).
+    /// The stored rectangle in image pixels (origin top-left): the whole image when its
+    /// pixels were never decoded, empty when nothing in it shows.
+    PixelRect storedRect() const { decodeNow(); return stored_; }
+    /// Whether every pixel is opaque (false when the pixels were never decoded).
+    bool isOpaque() const { decodeNow(); return opaque_; }
+    /// The stored rectangle's premultiplied RGBA rows, from memory or, once released,
+    /// decoded again from the file; empty (logged) when neither can give them.
+    std::vector<std::uint8_t> storedPixels() const;
+    /// Frees the decoded pixels when they can be decoded again from the file (an image the
+    /// cache loaded); textures made from pixels keep theirs. The size and stored rectangle stay.
+    /// The image itself does not change (the pixels are a copy of the file's), so a backend
+    /// holding the texture as const may call it.
+    void releasePixels() const;
+    /// Whether the decoded pixels were freed after a backend made its copy.
+    bool pixelsReleased() const { return released_; }
     /// The size in design units (one pixel is one unit).
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    /// Premultiplied RGBA rows, top row first; empty for a size-only texture.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    bool hasPixels() const { return !pixels_.empty(); }
+    /// Premultiplied RGBA rows of the whole image, top row first; empty for a size-only texture
+    /// and once released. Held trimmed, the whole image is made on the first call.
+    const std::vector<std::uint8_t>& pixels() const;
+    bool hasPixels() const { decodeNow(); return decoded_ && !released_; }
     /// The file (or name) the texture was made from.
     const std::string& name() const { return name_; }
     /// Bytes of pixel memory held.
-    std::size_t memoryBytes() const { return pixels_.size(); }
+    std::size_t memoryBytes() const { return pixels_.size() + whole_.size(); }
 
-    /// Opaque slot for the renderer backend's GPU copy.
-    void* backendHandle = nullptr;
-    /// Called with every texture that dies (the renderer frees its GPU copy).
-    static void setDestroyHook(std::function<void(Texture2D*)> hook);
+    /// Starts or stops telling `listener` of textures loaded and dying (not owned; it must
+    /// stop listening before it goes).
+    static void addListener(TextureListener* listener);
+    static void removeListener(TextureListener* listener);
 
 protected:
     ~Texture2D() override;
@@ -45,10 +90,50 @@ protected:
 private:
     friend class TextureCache;
     Texture2D() = default;
+    // Lists the texture among the living ones (the memory report) for as long as it lives.
+    struct Listed {
+        explicit Listed(const Texture2D* texture);
+        ~Listed();
+        Listed(const Listed&) = delete;
+        Listed& operator=(const Listed&) = delete;
+        const Texture2D* self;
+    };
+    Listed listed_{this};
+    // Takes the pixels (premultiplying straight ones) and finds the stored rectangle. Const, as
+    // decoding late does not change the image: the pixels are its file's.
+    void setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const;
+    void setStoredPixels(std::vector<std::uint8_t> stored, PixelRect rect, bool opaque) const;
+    // Decodes the file's bytes the cache left to decode, if any (see TextureCache::decodePending).
+    void decodeNow() const;
+    mutable std::vector<unsigned char> pending_;  // the PNG file's bytes while they wait to be decoded
+    mutable PixelRect stored_;
+    mutable bool opaque_ = false;
+    mutable bool released_ = false;
     int width_ = 0, height_ = 0;
     bool loadedByCache_ = false;  // listed among the cache's living textures until it dies
-    std::vector<std::uint8_t> pixels_;
+    // The stored rectangle's pixels, released once a backend holds its copy; the whole image
+    // is made from them only when asked for (pixels()).
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> whole_;
+    mutable bool decoded_ = false;
     std::string name_;
+};
+
+/// Appends `quad` to `list` clipped to the stored rectangle of its texture: the part outside
+/// shows nothing, so the quad shrinks to what the backend stores. Under a blend function for
+/// which a transparent pixel still changes what is below, that part follows as plain fills
+/// of transparent colour. A quad without a texture, or whose texture stores all of itself,
+/// goes in as it is.
+void appendClippedToStoredPixels(DrawList& list, const DrawQuad& quad);
+
+/// One living texture as the memory report lists it.
+struct TextureMemory {
+    std::string name;
+    int width = 0, height = 0;
+    unsigned refs = 0;          // references held now, the cache's among them
+    bool cached = false;        // whether the cache lists it
+    std::size_t pixelBytes = 0; // decoded pixels held in memory
+    std::size_t gpuBytes = 0;   // the renderer backend's copy
 };
 
 /// Textures by file name. The cache holds one reference to each texture it loaded;
@@ -74,7 +159,15 @@ public:
     void dumpCachedTextureInfo() const;
     /// Number of cached textures.
     std::size_t count() const { return textures_.size(); }
-    /// How many image files the cache has decoded since the process started.
+    /// Every texture alive now (cached or not, loaded from a file or made from pixels), in
+    /// the order they were made.
+    std::vector<TextureMemory> livingTextures() const;
+    /// Decodes the images loaded since the last call, on a few threads at once. The cache
+    /// reads an image file when it is loaded and decodes it at the latest when its pixels are
+    /// first asked for; the director calls this before it visits each frame, so that the
+    /// images a new scene loaded decode together.
+    void decodePending();
+    /// How many image files the cache has loaded to decode since the process started.
     std::size_t decodeCount() const { return decodes_; }
     /// Whether textures keep their pixels (false: headless tests that need sizes only).
     void setLoadPixels(bool on) { loadPixels_ = on; }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "desktop/Dump.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +14,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/Texture2D.h"
 #include "tests/support/JsonTree.h"
 #include "engine/storage/UserSettings.h"
 #include "tests/support/Harness.h"
@@ -177,6 +180,43 @@ TEST_F(DumpTest, WriteDumpReportsAFileItCannotWrite) {
     const std::string path = (std::filesystem::path(h.resourceRoot()) / "d.json").string();
     EXPECT_TRUE(writeDump(path, {}));
     EXPECT_TRUE(std::filesystem::file_size(path) > 100);
+}
+
+// The memory report: the textures alive with their bytes, their totals, and the resident
+// memory.
+TEST_F(DumpTest, MemoryReportListsTheTexturesHeldAndTheResidentMemory) {
+    h.addImage("cat.png", 40, 30);
+    h.addImage("btn.png", 20, 10);
+    engine::TextureCache::instance().setLoadPixels(true);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::Sprite::create("cat.png"));
+    scene->addChild(engine::Sprite::create("btn.png"));
+    h.run(scene);
+    const std::string path = (std::filesystem::path(h.resourceRoot()) / "m.json").string();
+    ASSERT_TRUE(writeMemoryReport(path));
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto report = engine::json::parse(text, nullptr);
+    ASSERT_TRUE(report) << text;
+    EXPECT_EQ(num(report->find("textureCount")), 2);
+    EXPECT_EQ(num(report->find("cachedCount")), 2);
+    EXPECT_EQ(num(report->find("pixelBytes")), (40 * 30 + 20 * 10) * 4);
+    EXPECT_EQ(num(report->find("gpuBytes")), 0);  // nothing was drawn on a GPU
+    const Value* resident = report->find("resident");
+    ASSERT_TRUE(resident);
+    EXPECT_GT(num(resident->find("anonymous")), 0);
+    EXPECT_GE(num(resident->find("total")), num(resident->find("anonymous")));
+    EXPECT_GE(num(resident->find("peakTotal")), num(resident->find("total")));
+    const Value* textures = report->find("textures");
+    ASSERT_TRUE(textures);
+    ASSERT_EQ(textures->items.size(), 2u);
+    const Value& cat = textures->items[0];
+    EXPECT_EQ(cat.find("name")->text, "cat.png");
+    EXPECT_EQ(num(cat.find("width")), 40);
+    EXPECT_EQ(num(cat.find("refs")), 2);
+    EXPECT_EQ(num(cat.find("pixelBytes")), 40 * 30 * 4);
+
+    EXPECT_FALSE(writeMemoryReport("/nonexistent/folder/m.json"));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(ScriptFormat, EveryCommandPrintsALineThatReadsBackTheSame) {
         "wait 0.01", "frames 216000", "back", "key back", "background", "foreground", "native ScaleMyView \xc2\xbd  12 px",
         "native isAdColonyAdAvailable", "native AdColonyVideoShown", "setting Ad_Gravity_Bottom bool 0",
         "setting K int -2147483648", "setting K float 1e-45", "setting Who string cat  and dog", "screenshot b/c.png",
-        "dump d.json", "check", "quit"};
+        "dump d.json", "memory m.json", "check", "quit"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         ScriptError error;
@@ -210,11 +210,12 @@ TEST(ScriptRun, RelativePathsStartFromTheOutputFolder) {
     const std::filesystem::path base = std::filesystem::temp_directory_path() / "tb-script-test-out";
     std::filesystem::remove_all(base);
     FakeHost host;
-    run("screenshot shots/a.png\ndump /tmp/abs.json\n", host, base.string());
+    run("screenshot shots/a.png\ndump /tmp/abs.json\nmemory report/m.json\n", host, base.string());
     ASSERT_EQ(host.calls.size(), 2u);
     EXPECT_EQ(host.calls[0], "screenshot " + (base / "shots/a.png").string());
     EXPECT_TRUE(std::filesystem::is_directory(base / "shots"));  // made for the file
     EXPECT_EQ(host.calls[1], "dump /tmp/abs.json");
+    EXPECT_TRUE(std::filesystem::is_regular_file(base / "report/m.json"));  // the runner's own report
     std::filesystem::remove_all(base);
 }
 

@@ -9,6 +9,7 @@
 #include "Spa.h"
 #include "VYRButton.h"
 #include "VYRButtonImage.h"
+#include "VYRSound.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "tests/Classes/SceneTest.h"
@@ -90,16 +91,21 @@ TEST_F(Chrome, SoundSwitchVolumesAgainstTheTitles) {
     EXPECT_EQ(spa->soundItem->normalImageFile(), "setting_sound_on.png");
 }
 
-TEST_F(Chrome, HomeStopsALoopingEffectAndTheBackKeyDoesNot) {
-    const unsigned loop = audio->playEffect("Shower.mp3", true);
+// Home stops every effect; the back key ends the activity's loops with it (a loop left playing
+// through every later scene was a fault) and lets its one-shot sounds play out.
+TEST_F(Chrome, HomeStopsEveryEffectAndTheBackKeyTheActivitysLoops) {
+    unsigned loop = VYRSound::playEffect("Shower.mp3", true);
+    const unsigned voice = VYRSound::playEffect("Tobbelmere.mp3");
     h.back();
     h.frames(1);
     ASSERT_TRUE(inSelection());
-    EXPECT_TRUE(audio->isEffectLive(loop)) << "the back key leaves sounds playing";
+    EXPECT_FALSE(audio->isEffectLive(loop)) << "the back key ends the activity's loop";
+    EXPECT_TRUE(audio->isEffectLive(voice)) << "and lets a one-shot play out";
 
     engine::Director::instance().replaceScene(Spa::scene());
     h.frames(2);
     spa = running<Spa>();
+    loop = VYRSound::playEffect("Shower.mp3", true);
     h.tap(kSettings);
     h.wait(1.2f);
     h.tap(kHome);

@@ -126,6 +126,43 @@ TEST(KitTouchMenus, TouchesReachTheLayerUnderneath) {
     }
 }
 
+// Each touch-phase menu follows one touch at a time: a second finger is refused (B neither
+// selected nor activated); a cancelled touch ends without activation, and the menu takes the
+// next touch.
+TEST(KitTouchMenus, OneTouchAtATimeAndTheCancelPath) {
+    struct Case {
+        const char* what;
+        std::function<engine::Menu*(Board*)> make;
+        std::vector<int> pickedByTheFirstTouch;  // A activated when the touch begins
+        std::vector<int> pickedByTheLastTap;     // the tap on B after the cancel
+    };
+    const Case cases[] = {
+        {"began menu", [](Board* b) { return VYRBeganMenu::create(b->a, b->b, nullptr); }, {1}, {1, 2}},
+        {"move menu", [](Board* b) { return VYRMoveMenu::create(b->a, b->b, nullptr); }, {1}, {1, 2}},
+        {"panel menu", [](Board* b) { return VYRMenuPanel::create(b->a, b->b, nullptr); }, {}, {2}},
+        {"menu panel", [](Board* b) { return MenuPanel::create(b->a, b->b, nullptr); }, {}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(c.make);
+        auto* menu = dynamic_cast<engine::Menu*>(f.board->a->parent());
+        ASSERT_NE(menu, nullptr);
+        f.h.down({200, 300}, 0);
+        f.h.frames(1);
+        f.h.down({300, 300}, 1);
+        f.h.frames(1);
+        EXPECT_TRUE(f.board->a->isSelected());
+        EXPECT_FALSE(f.board->b->isSelected()) << "the second finger is refused";
+        EXPECT_EQ(f.board->picked, c.pickedByTheFirstTouch);
+        engine::Director::instance().cancelAllTouches();
+        EXPECT_FALSE(f.board->a->isSelected());
+        EXPECT_EQ(menu->state(), engine::Menu::State::Waiting);
+        EXPECT_EQ(f.board->picked, c.pickedByTheFirstTouch) << "a cancel activates nothing";
+        f.h.tap({300, 300});
+        EXPECT_EQ(f.board->picked, c.pickedByTheLastTap);
+    }
+}
+
 TEST(KitTouchMenus, HiddenOrDisabledMenusRefuseTouches) {
     Fixture f([](Board* b) { return VYRBeganMenu::create(b->a, b->b, nullptr); });
     auto* menu = dynamic_cast<VYRBeganMenu*>(f.board->a->parent());

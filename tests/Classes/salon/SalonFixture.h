@@ -41,14 +41,15 @@ protected:
     engine::Vec2 screen(engine::Vec2 layerPoint) const { return salon()->convertToWorldSpace(layerPoint); }
     static CAT_hair_salon* salon() { return running<CAT_hair_salon>(); }
 
-    /// A drag on empty panel space along the bottom from x0 to x1 (layer units), then the settle.
-    void panelDrag(float x0, float x1) {
+    /// A drag on empty panel space along the bottom from x0 to x1 (layer units), then `settle`
+    /// seconds (by default the whole settle).
+    void panelDrag(float x0, float x1, float settle = 0.3f) {
         h.down(screen({x0, 40}));
         h.frames(1);
         h.move(screen({x1, 40}));
         h.frames(1);
         h.up(screen({x1, 40}));
-        h.wait(0.3f);
+        h.wait(settle);
     }
     /// Turns the panel forward to `page` (from page 1), a long leftward drag for each page.
     void toPage(int page) {
@@ -77,6 +78,21 @@ protected:
         for (const engine::AudioRecord& r : audio->records())
             if (r.op == "playEffect") files.push_back(r.file + (r.loop ? " (loop)" : ""));
         return files;
+    }
+};
+
+/// The salon ready for touches in every test, and a tool picked from its page.
+class ReadySalon : public Salon {
+protected:
+    CAT_hair_salon* s = nullptr;
+    void SetUp() override {
+        Salon::SetUp();
+        s = ready();
+    }
+    /// Selects a tool: its page, then a tap on it.
+    void pick(int page, VYRImage* CAT_hair_salon::*tool) {
+        toPage(page);
+        tapTool(s->*tool);
     }
 };
 

@@ -18,7 +18,6 @@
 namespace {
 
 using engine::Vec2;
-using salontest::Salon;
 
 constexpr int kLeftStrand = 0;  // (148, 575), on the left of the head, hanging down at length 1
 constexpr Vec2 kLeftRoot{148, 575};
@@ -26,18 +25,8 @@ constexpr Vec2 kLeftRoot{148, 575};
 /// The point `d` units straight below the left strand's root.
 Vec2 belowLeftRoot(float d) { return {kLeftRoot.x, kLeftRoot.y - d}; }
 
-class Grooming : public Salon {
+class Grooming : public salontest::ReadySalon {
 protected:
-    CAT_hair_salon* s = nullptr;
-    void SetUp() override {
-        Salon::SetUp();
-        s = ready();
-    }
-    /// Selects a tool: its page, then a tap on it.
-    void pick(int page, VYRImage* CAT_hair_salon::*tool) {
-        toPage(page);
-        tapTool(s->*tool);
-    }
     /// One move at a point (after a touch down there), left down.
     void touchAt(Vec2 p) {
         h.down(screen(p));
@@ -221,6 +210,43 @@ TEST_F(Grooming, CombRelayersOnlyTheStrandsUnderTheFinger) {
     h.up(screen(at));
 }
 
+// The comb's catch lays the strands under the finger over each other by group, in one of two
+// layer sets: where the pass for strand 0 runs backward (strand 0 lies lowered under the
+// finger) the touch ends on the upper set 5, 6, 7, elsewhere on the lower set 4, 5, 6. Strands
+// away from the finger keep their layer, whatever an earlier touch gave them.
+TEST_F(Grooming, CombCatchEndsOnTheUpperOrTheLowerLayerSet) {
+    pick(1, &CAT_hair_salon::comb);
+    auto groupLayer = [](int i, bool upper) {
+        if (i >= 150) return upper ? 5 : 6;  // group C
+        if (i >= 68) return upper ? 6 : 5;   // group B (its first strands are in A too: B comes last)
+        return upper ? 7 : 4;                // group A only
+    };
+    struct Case {
+        Vec2 at;
+        bool upper;
+    };
+    std::vector<int> before(s->strands.size());
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = s->strands[i]->zOrder();
+    for (const Case c : {Case{{148, 500}, true}, {{300, 700}, false}, {{148, 500}, true}, {{600, 560}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        h.down(screen(c.at));
+        h.frames(1);
+        int under = 0;
+        for (std::size_t i = 0; i < s->strands.size(); ++i) {
+            const int z = s->strands[i]->zOrder();
+            if (s->strands[i]->boundingBox().containsPoint(c.at)) {
+                ++under;
+                EXPECT_EQ(z, groupLayer(static_cast<int>(i), c.upper)) << i;
+            } else {
+                EXPECT_EQ(z, before[i]) << i;
+            }
+            before[i] = z;
+        }
+        EXPECT_GE(under, 5);
+        liftAt(c.at);
+    }
+}
+
 // The comb empties the texture cache after every strand it turns, yet nothing on the screen
 // loses its texture, and the next cut pieces take theirs back without decoding the file.
 TEST_F(Grooming, CombsPurgeNeverCostsATextureInUse) {
@@ -246,17 +272,18 @@ TEST_F(Grooming, CombsPurgeNeverCostsATextureInUse) {
 }
 
 // A cut piece falls from the tool tip to the lower left for roots left of x 462 and to the
-// lower right otherwise, lives 2 s, is larger for longer strands and shows a lock of the
-// strand's colour, curly once the strand was curled.
+// lower right otherwise, lives 2 s, is larger for longer strands (by the length the cut
+// leaves) and shows a lock of the strand's colour, curly once the strand was curled.
 TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
     struct Case {
         int strand;
         float length;
+        float d;     // the cut's distance below the root
         float side;  // sign of the gravity's x
         float scale;
     };
     const Case cases[] = {
-        {0, 1.2f, -1, 5}, {31, 1.0f, -1, 3}, {32, 0.4f, +1, 2}, {48, 0.25f, +1, 1}, {48, 1.6f, +1, 7},
+        {0, 1.2f, 160, -1, 3}, {31, 1.0f, 100, -1, 2}, {32, 0.4f, 45, +1, 1}, {48, 1.0f, 100, +1, 2}, {48, 0.3f, 10, +1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strand);
@@ -264,7 +291,7 @@ TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
         pick(3, &CAT_hair_salon::trimmer);
         const salon::HairPoint root = salon::kHairPoints[static_cast<std::size_t>(c.strand)];
         s->strands[static_cast<std::size_t>(c.strand)]->setScaleY(c.length);
-        const Vec2 at{root.x, root.y - 30};  // on a band's edge: nothing is cut
+        const Vec2 at{root.x, root.y - c.d};
         touchAt(at);
         const auto pieces = piecesOf(c.strand);
         ASSERT_FALSE(pieces.empty());
@@ -283,9 +310,10 @@ TEST_F(Grooming, CutPiecesFallAwayFromTheMiddleInTheStrandsLook) {
     }
     s->strandCurled[0] = 1;
     s->strandColour[0] = 4;
-    touchAt({148, 545});
+    touchAt({148, 530});
+    ASSERT_FALSE(piecesOf(0).empty());
     EXPECT_EQ(piecesOf(0).back()->texture()->name(), "Hair_Color_Curly4.png");
-    liftAt({148, 545});
+    liftAt({148, 530});
 }
 
 // A falling piece leaves the scene once its 2 s and its particle are over, and `cutPiece`
@@ -400,6 +428,35 @@ TEST_F(Grooming, DryerOverTheCrownFansTheHairOut) {
     liftAt(crown);
     for (const VYRImage* strand : s->strands) EXPECT_EQ(strand->numberOfRunningActions(), 0);
     EXPECT_EQ(s->dryerSmoke->position(), (Vec2{12000, 12000}));
+}
+
+// A dryer moving over the crown lays the groups over each other before it turns a strand below
+// the nozzle: strands and stubs 0 to 97 to 4, then 68 to 177 to 5 (so 68 to 97 end at 5),
+// whatever layers a zone gave them before; group B and C are then drawn over group A. The
+// smoke turns with the strands.
+TEST_F(Grooming, DryerMovingOverTheCrownRelayersTheGroups) {
+    pick(1, &CAT_hair_salon::dryer);
+    stroke({{100, 530}, {100, 530}});  // zone 11: strands 0 to 30, 97 and 98 raised to 6
+    ASSERT_EQ(s->strands[10]->zOrder(), 6);
+    const Vec2 crown{363, 749};
+    h.down(screen(crown));
+    h.frames(1);
+    h.move(screen(crown));
+    h.frames(1);
+    for (int i = 0; i < CAT_hair_salon::kStrands; ++i) {
+        const int z = i < 68 ? 4 : 5;
+        EXPECT_EQ(s->strands[static_cast<std::size_t>(i)]->zOrder(), z) << i;
+        EXPECT_EQ(s->stubs[static_cast<std::size_t>(i)]->zOrder(), z) << i;
+    }
+    const auto& drawn = s->children();
+    const auto at = [&](const engine::Node* n) { return std::find(drawn.begin(), drawn.end(), n) - drawn.begin(); };
+    EXPECT_LT(at(s->strands[67]), at(s->strands[68]));
+    EXPECT_LT(at(s->strands[0]), at(s->strands[177]));
+    const float smoke = s->dryerSmoke->rotation();
+    EXPECT_TRUE(std::any_of(s->strands.begin(), s->strands.end(), [&](const VYRImage* strand) {
+        return strand->rotation() == smoke;
+    }));
+    liftAt(crown);
 }
 
 // Away from the crown the nozzle's zone blows the whole head one way; the zones of a moving

@@ -73,7 +73,8 @@ TEST(HairPoints, EveryPointLiesOnTheCatsScalp) {
     const std::string file = std::string(TB_RESOURCE_DIR) + "/CAT_HAIR_SALONhair_CHARACTER.png";
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::RefPtr<engine::Texture2D> cat = engine::adopt(engine::Texture2D::createWithPngData(data, file, true));
+    // The texture comes autoreleased: the pointer takes a reference of its own.
+    const engine::RefPtr<engine::Texture2D> cat(engine::Texture2D::createWithPngData(data, file, true));
     ASSERT_TRUE(cat);
     ASSERT_TRUE(cat->hasPixels());
     const int w = cat->pixelsWide(), h = cat->pixelsHigh();
@@ -91,6 +92,7 @@ TEST(HairPoints, EveryPointLiesOnTheCatsScalp) {
         for (float dx : {-4.0f, 4.0f})
             for (float dy : {-4.0f, 4.0f}) EXPECT_GT(alphaAt(p.x + dx, p.y + dy), 200) << "point " << i;
     }
+    engine::AutoreleasePool::current().drain();  // the pool's reference goes; ours dies with `cat`
 }
 
 TEST(HairColours, TableAndGroups) {

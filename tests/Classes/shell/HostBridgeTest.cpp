@@ -1,7 +1,8 @@
 // The bridge against a real JVM running the host's Java stand-in (host/java), with JNI
 // checking on. The game's JNI exports are bound to the stand-in's native declarations, so
 // the host's calls come from Java exactly as on the device: the renderer's nativeInit, and
-// the bridge class's ScaleMyView and advertisement natives, also from another thread.
+// the bridge class's ScaleMyView and advertisement natives, also from another thread, and
+// the drawing view's touches.
 #include <gtest/gtest.h>
 
 #include <jni.h>
@@ -28,6 +29,10 @@ void Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls
 void Java_com_marrowfen_engine_EngineRenderer_nativeOnPause(JNIEnv* env, jclass cls);
 void Java_com_marrowfen_engine_EngineRenderer_nativeOnResume(JNIEnv* env, jclass cls);
 void Java_com_marrowfen_engine_EngineRenderer_nativeShutdown(JNIEnv* env, jclass cls);
+void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesBegin(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
+void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
+void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesEnd(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
+void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
 void Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text);
 void Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable(JNIEnv* env, jclass cls);
 void Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown(JNIEnv* env, jclass cls);
@@ -63,7 +68,11 @@ protected:
         bind(kRenderer, {{"nativeInit", "(II)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeInit)},
                          {"nativeOnPause", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeOnPause)},
                          {"nativeOnResume", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeOnResume)},
-                         {"nativeShutdown", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeShutdown)}});
+                         {"nativeShutdown", "()V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeShutdown)},
+                         {"nativeTouchesBegin", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesBegin)},
+                         {"nativeTouchesMove", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesMove)},
+                         {"nativeTouchesEnd", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesEnd)},
+                         {"nativeTouchesCancel", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCancel)}});
         bind(kBridge, {{"ScaleMyView", "(Ljava/lang/String;)V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView)},
                        {"isAdColonyAdAvailable", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable)},
                        {"AdColonyVideoShown", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown)}});
@@ -147,6 +156,21 @@ protected:
         EXPECT_FALSE(threw) << method << " threw (a native the game does not export?)";
         env_->DeleteLocalRef(activity);
         env_->DeleteLocalRef(cls);
+    }
+    // The drawing view reports a touch (DOWN, MOVE, UP or CANCEL), as its motion events do.
+    void touchFromJava(const char* action, int id, float x, float y) {
+        const char* view = hostclass::kGLSurfaceView;
+        const std::string actionClass = std::string(view) + "$TouchAction";
+        jclass actions = env_->FindClass(actionClass.c_str());
+        ASSERT_FALSE(env_->ExceptionCheck()) << actionClass;
+        const std::string actionType = "L" + actionClass + ";";
+        jfieldID field = env_->GetStaticFieldID(actions, action, actionType.c_str());
+        ASSERT_FALSE(env_->ExceptionCheck()) << action;
+        jobject value = env_->GetStaticObjectField(actions, field);
+        const std::string signature = "(" + actionType + "IFF)V";
+        callJava(env_, view, "onTouchEvent", signature.c_str(), value, jint{id}, jfloat{x}, jfloat{y});
+        env_->DeleteLocalRef(value);
+        env_->DeleteLocalRef(actions);
     }
     // Starts the game from Java as the device does; its audio is recorded.
     engine::RecordingAudio* startFromJava() {
@@ -399,6 +423,53 @@ TEST_F(ShellHost, ShutdownFromJavaEndsTheGameInOrder) {
     EXPECT_TRUE(engine::HttpClient::instance().isShutDown()) << "no report is sent past the end";
     EXPECT_FALSE(engine::Director::exists()) << "every scene ended";
     EXPECT_EQ(engine::Application::instance(), nullptr);
+}
+
+// The view's touches reach the running scene's receivers in the scene's design space: the
+// surface's pixels from its top-left corner, stretched over 768 x 1024 units from the bottom-left.
+TEST_F(ShellHost, ViewTouchesFromJavaReachTheSceneInDesignSpace) {
+    struct Seen : engine::TouchDelegate {
+        std::vector<std::string> phases;
+        std::vector<engine::Vec2> at;
+        bool onTouchBegan(engine::Touch* t) override { return note("began", t); }
+        void onTouchMoved(engine::Touch* t) override { note("moved", t); }
+        void onTouchEnded(engine::Touch* t) override { note("ended", t); }
+        void onTouchCancelled(engine::Touch* t) override { note("cancelled", t); }
+        bool note(const char* phase, engine::Touch* t) {
+            phases.push_back(std::string(phase) + " " + std::to_string(t->id()));
+            at.push_back(t->location());
+            return true;
+        }
+    };
+    struct Step {
+        const char* action;
+        int id;
+        engine::Vec2 surface;
+        const char* phase;
+        engine::Vec2 design;
+    };
+    const Step steps[] = {
+        {"DOWN", 0, {540, 960}, "began 0", {384, 512}},
+        {"MOVE", 0, {1080, 0}, "moved 0", {768, 1024}},
+        {"DOWN", 1, {270, 480}, "began 1", {192, 768}},
+        {"UP", 0, {0, 1920}, "ended 0", {0, 0}},
+        {"MOVE", 1, {135, 1440}, "moved 1", {96, 256}},
+        {"CANCEL", 1, {135, 1440}, "cancelled 1", {96, 256}},
+    };
+    Harness h({1080, 1920}, TB_RESOURCE_DIR);
+    h.run(engine::Scene::create());
+    Seen seen;
+    engine::Director::instance().touchDispatcher().addTargetedDelegate(&seen, 0, true);
+    for (const Step& s : steps) touchFromJava(s.action, s.id, s.surface.x, s.surface.y);
+    engine::Director::instance().touchDispatcher().removeDelegate(&seen);
+
+    ASSERT_EQ(seen.phases.size(), std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].phase);
+        EXPECT_EQ(seen.phases[i], steps[i].phase);
+        EXPECT_NEAR(seen.at[i].x, steps[i].design.x, 1e-3);
+        EXPECT_NEAR(seen.at[i].y, steps[i].design.y, 1e-3);
+    }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 # Runs the launcher on the game library with launcher-input.txt as its console and checks
-# what it prints. Arguments: JAVA, CLASSES, LIBRARY, RESOURCES, INPUT, RUN_ENV (a list of
-# NAME=VALUE for the JVM's environment).
+# what it prints. Arguments: JAVA, CLASSES, LIBRARY, SURFACE, RESOURCES, INPUT, RUN_ENV (a list
+# of NAME=VALUE for the JVM's environment).
 # The game's stored settings go to a folder of this run, not the user's data folder.
 set(data ${CMAKE_CURRENT_BINARY_DIR}/launcher-data)
 file(REMOVE_RECURSE ${data})
 file(MAKE_DIRECTORY ${data})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${data} ${RUN_ENV}
                         ${JAVA} -Xrs -XX:-UsePerfData -XX:+UseSerialGC -cp ${CLASSES} com.marrowfen.tobbelmere.Launcher
-                        --library ${LIBRARY} --size 1080x1920
+                        --library ${LIBRARY} --surface ${SURFACE} --size 1080x1920
                 INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err
                 RESULT_VARIABLE rc WORKING_DIRECTORY ${RESOURCES} TIMEOUT 90)
 file(GLOB stored ${data}/tobbelmere/*)
@@ -23,6 +23,7 @@ endif()
 # holds the running scene when the game ends: its scenes must end before its dispatchers.
 set(expected_out
   "host: loaded [^\n]*tobbelmere_jni"
+  "host: OpenGL ES 2.0 context current on the renderer's thread: [^\n]*1080 x 1920 pixels"
   "host: drawing surface of 1080 x 1920 pixels ready"
   "host: the game speaks language number [0-9]+\n"
   "host: hide the promotion button\n"
@@ -31,6 +32,9 @@ set(expected_out
   "host: a video advertisement is ready: calling isAdColonyAdAvailable"
   "host: the video advertisement was shown: calling AdColonyVideoShown"
   "host: making room for the banner: calling ScaleMyView\\(\"abc\"\\)"
+  "host: touch down at 100, 200\n"
+  "host: touch move at 120.5, 200\n"
+  "host: touch up at 120.5, 200\n"
   "host: the activity goes to the background: calling nativeOnPause"
   "host: the activity returns to the foreground: calling nativeOnResume"
   "host: language [0-9]+, home screen false, promotion button hidden, banner hidden at the bottom"
@@ -46,6 +50,10 @@ foreach(pattern IN LISTS expected_out)
   math(EXPR after "${at} + ${length}")
   string(SUBSTRING "${rest}" ${after} -1 rest)
 endforeach()
+# The renderer's thread says when its first frame is drawn, whenever the console has got to.
+if(NOT out MATCHES "host: first frame drawn [0-9.]+ ms after nativeInit \\([0-9.]+ ms of the renderer thread's CPU time\\)\n")
+  message(FATAL_ERROR "the launcher did not say when its first frame was drawn")
+endif()
 foreach(bad "does not export" "unknown command" "Exception" "UnsatisfiedLinkError" "no frames are played")
   string(FIND "${out}${err}" "${bad}" at)
   if(NOT at EQUAL -1)

@@ -234,9 +234,11 @@ TEST_F(SpaScene, StateRecordAfterCreation) {
     EXPECT_EQ(spa->faceDirt->opacity(), 255);
     for (int v : {spa->shampooFoamOpacity, spa->creamOpacity, spa->heldTool, spa->toolPicked, spa->rewardGiven,
                   spa->washable, spa->shampooBottleState, spa->faceBottleState, spa->bubblesOnFace, spa->creamChoice,
-                  spa->cucumbersPlaced, spa->darkCirclesRemoved, spa->dropsLeft, spa->glassAtMouth, spa->dragStartX,
-                  spa->dragDistance, spa->rubSoundBusy, spa->showerSoundOn})
+                  spa->cucumbersPlaced, spa->darkCirclesRemoved, spa->dropsLeft, spa->glassAtMouth, spa->rubSoundBusy,
+                  spa->showerSoundOn})
         EXPECT_EQ(v, 0);
+    EXPECT_EQ(spa->dragStartX, 0);
+    EXPECT_EQ(spa->dragDistance, 0);
     EXPECT_EQ(spa->dropAnimation, nullptr);
 
     // Position tables: the bubbles in their fields (1 and 2, 39 and 40 coincide, 41 to 50 unused).
@@ -362,7 +364,8 @@ TEST_F(SpaScene, PanelSlidesInWithItsToolsLiveOnTheWay) {
     EXPECT_NEAR(spa->touchPoint.y, shown.y, 0.01);
     EXPECT_TRUE(spa->touchHits(spa->panelShampooSponge));
     EXPECT_TRUE(spa->touchHits(spa->toolPanel));
-    h.move({571, 177});
+    h.up(shown);
+    h.down({571, 177});
     EXPECT_FALSE(spa->touchHits(spa->panelShampooSponge)) << "its home is not reached yet";
     h.up({571, 177});
 

@@ -59,6 +59,18 @@ public:  // the steps are shared with free helpers of the suites
         h.up(seen(path.empty() ? from : path.back()), id);
         h.frames(1);
     }
+    /// The phases of one finger at a point of the spa layer, with no frame after them (several
+    /// fingers can reach the same frame).
+    void down(Vec2 p, int id) { h.down(seen(p), id); }
+    void move(Vec2 p, int id) { h.move(seen(p), id); }
+    void up(Vec2 p, int id) { h.up(seen(p), id); }
+    /// The system takes the finger back (a call comes in, a system gesture).
+    void cancel(Vec2 p, int id) {
+        engine::Director::instance().handleTouch(engine::TouchPhase::Cancelled, id,
+                                                 engine::testing::Harness::toView(seen(p)));
+    }
+    /// The device's back key, then a frame.
+    void backKey() { h.back(); }
     /// `n` points back and forth between a and b.
     static std::vector<Vec2> rub(Vec2 a, Vec2 b, int n) {
         std::vector<Vec2> out;

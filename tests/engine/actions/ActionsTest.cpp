@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/actions/Ease.h"
@@ -91,6 +94,112 @@ TEST_F(ActionsTest, InstantStepsRunOnceEvenWhenOneFrameJumpsOverThem) {
     EXPECT_EQ(node->numberOfRunningActions(), 0);
     h.frames(10);
     EXPECT_EQ(calls, 7);
+}
+
+TEST_F(ActionsTest, EaseArgumentsThatMakeNoSenseAreRefused) {
+    // A move of 100 to the right, eased: no frame may throw the node far off or to NaN
+    // (an ease-in of rate -2 used to put it at 360,000 after the first frame).
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        EaseAction* (*make)(ActionInterval*);
+    };
+    const Case cases[] = {
+        {"in, rate -2", [](ActionInterval* a) { return Ease::in(a, -2); }},
+        {"out, rate -2", [](ActionInterval* a) { return Ease::out(a, -2); }},
+        {"in-out, rate -3", [](ActionInterval* a) { return Ease::inOut(a, -3); }},
+        {"in, rate NaN", [](ActionInterval* a) { return Ease::in(a, kNaN); }},
+        {"elastic in, period 0", [](ActionInterval* a) { return Ease::elasticIn(a, 0); }},
+        {"elastic out, period NaN", [](ActionInterval* a) { return Ease::elasticOut(a, kNaN); }},
+        {"elastic in-out, period infinite", [](ActionInterval* a) { return Ease::elasticInOut(a, kInf); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        LogRecord::instance().clear();
+        node->runAction(c.make(MoveBy::create(1, {100, 0})));
+        EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+        float farthest = 0;
+        for (int frame = 0; frame < 61; ++frame) {
+            h.frames(1);
+            const float x = node->position().x;
+            farthest = std::isfinite(x) ? std::max(farthest, std::abs(x)) : kInf;
+        }
+        EXPECT_LE(farthest, 200);
+        EXPECT_FLOAT_EQ(node->position().x, 100);
+    }
+}
+
+TEST_F(ActionsTest, ARepeatOfAnInstantRunsAtMostAThousandTimesInItsFrame) {
+    // A hundred million call-backs at once froze one frame for seconds.
+    long calls = 0;
+    auto count = [&] { ++calls; };
+    struct Case {
+        const char* name;
+        FiniteTimeAction* (*inner)(const std::function<void()>&);
+    };
+    const Case cases[] = {
+        {"a call-back", [](const std::function<void()>& f) -> FiniteTimeAction* { return CallFunc::create(f); }},
+        {"a sequence of instants",
+         [](const std::function<void()>& f) -> FiniteTimeAction* { return Sequence::create(Show::create(), CallFunc::create(f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = 0;
+        LogRecord::instance().clear();
+        node->runAction(Repeat::create(c.inner(count), 100000000));
+        EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+        h.frames(2);
+        EXPECT_EQ(calls, 1000);
+        EXPECT_EQ(node->numberOfRunningActions(), 0);
+    }
+    // A repeat of a timed action keeps its count.
+    calls = 0;
+    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.001f), CallFunc::create(count)), 5000));
+    h.wait(6);
+    EXPECT_EQ(calls, 5000);
+}
+
+TEST_F(ActionsTest, AnInfiniteDurationIsAVeryLongOne) {
+    // A sequence reckons its steps' times from its own progress: an infinite delay in one
+    // made every step's progress NaN (0 x infinity), and the node's position with it.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (const bool eased : {false, true}) {
+        SCOPED_TRACE(eased ? "eased" : "plain");
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        LogRecord::instance().clear();
+        ActionInterval* a = Sequence::create(MoveBy::create(1, {100, 0}), DelayTime::create(kInf));
+        EXPECT_TRUE(LogRecord::instance().contains("Action: duration inf s taken as 1e+09 s"));
+        EXPECT_TRUE(std::isfinite(a->duration()));
+        node->runAction(eased ? Ease::backOut(a) : a);
+        h.wait(0.5f);
+        EXPECT_TRUE(std::isfinite(node->position().x));
+        h.wait(0.6f);
+        if (!eased) {
+            EXPECT_FLOAT_EQ(node->position().x, 100);
+        }
+        EXPECT_TRUE(std::isfinite(node->position().x));
+        EXPECT_EQ(node->numberOfRunningActions(), 1) << "still waiting";
+    }
+}
+
+TEST_F(ActionsTest, AJumpWhoseHeightIsNotFiniteRunsAlongTheGround) {
+    for (const float height : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(height);
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        LogRecord::instance().clear();
+        node->runAction(JumpBy::create(1, {100, 0}, height, 2));
+        EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+        h.wait(0.5f);
+        EXPECT_NEAR(node->position().x, 50, 1);
+        EXPECT_EQ(node->position().y, 0);
+        h.wait(0.6f);
+        EXPECT_EQ(node->position(), Vec2(100, 0));
+    }
 }
 
 TEST_F(ActionsTest, RepeatForeverCarriesTimeOverAndRunsInstantsEachRound) {

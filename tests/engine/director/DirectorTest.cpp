@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
@@ -95,6 +97,100 @@ TEST(Director, BackKeyReachesKeyEnabledLayersOfTheRunningScene) {
     h.back();
     EXPECT_EQ(a->backKeys, 1);
     EXPECT_EQ(b->backKeys, 0);
+}
+
+// A layer that writes the touch phases it gets into a journal.
+struct Phases : Layer {
+    std::string journal;
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    void onTouchesBegan(const TouchList&) override { journal += "began "; }
+    void onTouchesMoved(const TouchList&) override { journal += "moved "; }
+    void onTouchesEnded(const TouchList&) override { journal += "ended "; }
+    void onTouchesCancelled(const TouchList&) override { journal += "cancelled "; }
+    void keyBackClicked() override { journal += "back "; }
+};
+
+Scene* sceneWithPhases(Phases** layer) {
+    Scene* scene = Scene::create();
+    *layer = createNode<Phases>();
+    scene->addChild(*layer);
+    return scene;
+}
+
+// A finger down when the scene changes or the back key comes: the stroke ends in the scene
+// that saw it begin (cancelled, before the key), and the next scene never sees the rest of it.
+TEST(Director, TouchesDownEndWithTheBackKeyAndWithTheirScene) {
+    Harness h;
+    Phases* first = nullptr;
+    h.run(sceneWithPhases(&first));
+    RefPtr<Phases> keep(first);  // read after its scene has gone
+    h.down({100, 100});
+    h.move({110, 100});
+    h.back();
+    EXPECT_EQ(first->journal, "began moved cancelled back ");
+    h.move({120, 100});
+    h.up({120, 100});
+    EXPECT_EQ(first->journal, "began moved cancelled back ") << "the cancelled touch is over";
+
+    h.down({100, 100}, 1);
+    Phases* second = nullptr;
+    Director::instance().replaceScene(sceneWithPhases(&second));
+    h.frames(1);
+    EXPECT_EQ(first->journal, "began moved cancelled back began cancelled ");
+    h.move({130, 100}, 1);
+    h.up({130, 100}, 1);
+    EXPECT_EQ(second->journal, "");
+    h.tap({200, 200}, 2);
+    EXPECT_EQ(second->journal, "began ended ");
+}
+
+// The scene-end observers hear of every scene that ends for good, once for each way out, and
+// of no scene that only waits under a pushed one.
+TEST(Director, SceneEndObserversHearEveryWayOut) {
+    Harness h;
+    std::vector<Scene*> ended;
+    int token = 0;
+    Director::addSceneEndObserver(&token, [&](Scene* s) { ended.push_back(s); });
+    Director& d = Director::instance();
+    Scene* first = Scene::create();
+    h.run(first);
+    Scene* second = Scene::create();
+    d.replaceScene(second);
+    h.frames(1);
+    EXPECT_EQ(ended, std::vector<Scene*>{first});
+
+    Scene* pushed = Scene::create();
+    d.pushScene(pushed);
+    h.frames(1);
+    EXPECT_EQ(ended.size(), 1u) << "the scene underneath waits";
+    d.popToRootScene();
+    h.frames(1);
+    EXPECT_EQ(ended.back(), pushed);
+
+    Scene* neverRan = Scene::create();
+    neverRan->retain();
+    d.replaceScene(neverRan);
+    d.replaceScene(Scene::create());
+    EXPECT_EQ(ended.back(), neverRan);
+    neverRan->release();
+    h.frames(1);
+    EXPECT_EQ(ended.back(), second);
+
+    Scene* last = d.runningScene();
+    Director::destroy();
+    EXPECT_EQ(ended.back(), last);
+    Director::removeSceneEndObserver(&token);
+    const std::size_t heard = ended.size();
+    Harness again;
+    again.run(Scene::create());
+    Director::instance().replaceScene(Scene::create());
+    again.frames(1);
+    EXPECT_EQ(ended.size(), heard) << "a removed observer hears nothing";
 }
 
 TEST(Director, PauseStopsTimeForActionsButStillDraws) {

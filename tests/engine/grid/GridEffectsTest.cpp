@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/grid/GridEffects.h"
 #include "engine/nodes/Layer.h"
+#include "engine/render/DrawList.h"
 #include "tests/engine/grid/GridStage.h"
 
 namespace {
@@ -364,6 +367,88 @@ TEST(GridEffects, DegenerateSizesAndPointsNearTheEyeStayFinite) {
         const Vec2 p = project({0, 0, z}, w);
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
         EXPECT_LT(p.x, 0);  // still on its own side of the centre
+    }
+}
+
+TEST(GridEffects, GridsFinerThanTheBoundAreMadeAtTheBound) {
+    constexpr int kMax = 128;  // kMaxGridCells
+    struct Case {
+        const char* name;
+        std::function<GridEffect*()> make;
+        GridSize made;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"waves 3d of 50000 x 50000", [] { return GridEffects::waves3D(1, {50000, 50000}, 2, 10); }, {kMax, kMax},
+         "Grid of 50000 x 50000 cells made 128 x 128"},
+        {"shuffle of 50000 x 3", [] { return GridEffects::shuffleTiles(1, {50000, 3}, 7); }, {kMax, 3},
+         "Grid of 50000 x 3 cells made 128 x 3"},
+        {"turned-off tiles of 3 x 70000", [] { return GridEffects::turnOffTiles(1, {3, 70000}); }, {3, kMax},
+         "Grid of 3 x 70000 cells made 3 x 128"},
+        {"split into 100000 rows", [] { return GridEffects::splitRows(1, 100000); }, {1, kMax},
+         "Grid of 1 x 100000 cells made 1 x 128"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        LogRecord::instance().clear();
+        GridEffect* e = c.make();
+        EXPECT_EQ(e->gridSize(), c.made);
+        if (e->gridSize() != c.made) continue;  // a grid of the size asked for is no test to run
+        EXPECT_TRUE(LogRecord::instance().contains(c.logged));
+        s.node->runAction(e);
+        s.h.wait(0.5f);
+        ASSERT_NE(s.node->grid(), nullptr);
+        EXPECT_EQ(s.node->grid()->size(), c.made);
+        s.h.wait(0.6f);
+        EXPECT_EQ(s.node->grid(), nullptr);
+    }
+}
+
+TEST(GridEffects, CentresRadiiAndAmplitudesThatAreNotFiniteLeaveTheGridFlat) {
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+    static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    static constexpr Vec2 kNoCentre{kNaN, 512};
+    struct Case {
+        const char* name;
+        std::function<GridEffect*()> make;
+    };
+    const Case cases[] = {
+        {"ripple, radius NaN", [] { return GridEffects::ripple3D(1, kSmall, kCentre, kNaN, 2, 20); }},
+        {"ripple, radius infinite", [] { return GridEffects::ripple3D(1, kSmall, kCentre, kInf, 2, 20); }},
+        {"ripple, centre NaN", [] { return GridEffects::ripple3D(1, kSmall, kNoCentre, 300, 2, 20); }},
+        {"ripple, amplitude infinite", [] { return GridEffects::ripple3D(1, kSmall, kCentre, 300, 2, kInf); }},
+        {"lens, radius NaN", [] { return GridEffects::lens3D(1, kSmall, kCentre, kNaN); }},
+        {"lens, radius infinite", [] { return GridEffects::lens3D(1, kSmall, kCentre, kInf); }},
+        {"lens, centre infinite", [] { return GridEffects::lens3D(1, kSmall, {384, kInf}, 300); }},
+        {"twirl, centre NaN", [] { return GridEffects::twirl(1, kSmall, kNoCentre, 1, 2); }},
+        {"twirl, amplitude infinite", [] { return GridEffects::twirl(1, kSmall, kCentre, 1, kInf); }},
+        {"waves 3d, amplitude NaN", [] { return GridEffects::waves3D(1, kSmall, 2, kNaN); }},
+        {"liquid, amplitude infinite", [] { return GridEffects::liquid(1, kSmall, 2, kInf); }},
+        {"waves, amplitude infinite", [] { return GridEffects::waves(1, kSmall, 2, kInf, true, true); }},
+        {"waving tiles, amplitude NaN", [] { return GridEffects::wavesTiles3D(1, kSmall, 2, kNaN); }},
+        {"jumping tiles, amplitude infinite", [] { return GridEffects::jumpTiles3D(1, kSmall, 2, kInf); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        LogRecord::instance().clear();
+        GridEffect* e = c.make();
+        EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+        s.node->runAction(e);
+        int nonFinite = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            s.h.frames(1);
+            ASSERT_NE(s.node->grid(), nullptr);
+            DrawMesh mesh;
+            s.node->grid()->fillMesh(mesh);
+            for (Vec2 p : mesh.positions) nonFinite += !std::isfinite(p.x) || !std::isfinite(p.y);
+        }
+        EXPECT_EQ(nonFinite, 0) << "points drawn at infinity or NaN over 40 frames";
+        if (auto* v = dynamic_cast<VertexGrid*>(s.node->grid())) unchanged(*v);
+        if (auto* t = dynamic_cast<TileGrid*>(s.node->grid()))
+            eachTile(*t, [](const Tile& tile, const Tile& o, int, int) { EXPECT_TRUE(tile == o); });
+        EXPECT_FALSE(LogRecord::instance().lines().empty());
     }
 }
 

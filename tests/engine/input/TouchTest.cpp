@@ -131,6 +131,67 @@ TEST(Menus, TrackTheFingerAcrossItemsAndActivateTheOneUnderItAtTheEnd) {
     EXPECT_EQ(activated, std::vector<int>{2});
 }
 
+// Two items 100 apart: 1 centred at (250, 300), 2 at (350, 300).
+struct TwoItemMenu {
+    std::vector<int> activated;
+    Menu* menu = nullptr;
+    MenuItem* items[2] = {};
+    explicit TwoItemMenu(Harness& h) {
+        h.addImage("item.png", 100, 100);
+        for (int i = 0; i < 2; ++i)
+            items[i] = MenuItemImage::create("item.png", "", "", [this, i](Ref*) { activated.push_back(i + 1); });
+        menu = Menu::createWithItems({items[0], items[1]});
+        menu->alignItemsHorizontallyWithPadding(0);
+        menu->setPosition(300, 300);
+        Scene* scene = Scene::create();
+        scene->addChild(menu);
+        h.run(scene);
+    }
+};
+
+// Fingers tapping both items within one frame open one; a cancelled touch ends like a
+// lifted one (unselected, the menu free again) and activates nothing.
+TEST(Menus, OneItemPerFrameAndACancelledTouchActivatesNothing) {
+    Harness h;
+    TwoItemMenu m(h);
+    h.down({250, 300}, 0);
+    h.up({250, 300}, 0);
+    h.down({350, 300}, 1);
+    h.up({350, 300}, 1);
+    h.frames(1);
+    EXPECT_EQ(m.activated, std::vector<int>{1});
+    h.tap({350, 300});
+    EXPECT_EQ(m.activated, (std::vector<int>{1, 2})) << "the next frame takes a tap again";
+
+    h.down({250, 300});
+    h.down({350, 300}, 1);  // refused while the first is followed
+    ASSERT_TRUE(m.items[0]->isSelected());
+    EXPECT_FALSE(m.items[1]->isSelected());
+    Director::instance().cancelAllTouches();
+    EXPECT_FALSE(m.items[0]->isSelected());
+    EXPECT_EQ(m.menu->state(), Menu::State::Waiting);
+    h.frames(1);
+    EXPECT_EQ(m.activated, (std::vector<int>{1, 2}));
+    h.tap({250, 300});
+    EXPECT_EQ(m.activated, (std::vector<int>{1, 2, 1}));
+}
+
+// Touches turned off while the menu follows a finger: that touch ends there (its end would
+// never come, and the menu refused every later touch), and the menu works once turned on.
+TEST(Menus, TurnedOffWhileFollowingATouchEndsIt) {
+    Harness h;
+    TwoItemMenu m(h);
+    h.down({250, 300});
+    m.menu->setTouchEnabled(false);
+    EXPECT_FALSE(m.items[0]->isSelected());
+    EXPECT_EQ(m.menu->state(), Menu::State::Waiting);
+    h.up({250, 300});
+    h.frames(1);
+    m.menu->setTouchEnabled(true);
+    h.tap({350, 300});
+    EXPECT_EQ(m.activated, std::vector<int>{2});
+}
+
 // A menu or item at scale 0 is a line or a point on screen: it must claim no touch, neither
 // anywhere (its singular transform must not map every touch onto its origin) nor at the
 // point where it collapsed.

@@ -93,6 +93,16 @@ TEST(Nodes, WorldTransformFollowsAncestorsAndConvertsBothWays) {
     EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).y, 512, 1e-3);
 }
 
+TEST(Nodes, AScaleOnOneAxisLeavesTheOtherExactOnTheWayBack) {
+    Harness h;
+    // The host's view scaling: 0.91 high, pivoting on the top edge. Distances in x measured
+    // in the layer must be the distances the finger went.
+    Layer* layer = Layer::create();
+    layer->setAnchorPoint({0.5f, 1.0f});
+    layer->setScaleY(0.91f);
+    for (float x : {150.0f, 300.0f, 449.5f, 600.0f, 700.0f}) EXPECT_EQ(layer->convertToNodeSpace({x, 40}).x, x) << x;
+}
+
 TEST(Nodes, AFlattenedNodeHasNoHitAreaButFiniteConversions) {
     Harness h;  // drains the autorelease pool at the end
     Node* parent = Node::create();

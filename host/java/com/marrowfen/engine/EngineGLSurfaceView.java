@@ -1,15 +1,41 @@
 package com.marrowfen.engine;
 
 import com.marrowfen.host.HostRecord;
+import java.util.concurrent.Executor;
 
 /**
  * Stand-in for the engine's drawing view. The game may switch its multi-touch on or off;
- * the string it passes is only recorded.
+ * the string it passes is only recorded. The view's touches go to the renderer's thread
+ * as the device's view sends its motion events: queued, each carried out there between
+ * frames, in the order they came.
  */
 public class EngineGLSurfaceView {
+    /** What a touch did, as the view's motion events tell it. */
+    public enum TouchAction { DOWN, MOVE, UP, CANCEL }
+
     private static boolean multiTouch = true;
+    private static volatile Executor glThread = Runnable::run;
 
     private EngineGLSurfaceView() {}
+
+    /** Where the view queues its touches: the renderer's thread, without waiting (the
+     *  launcher sets it). Until set, on the calling thread. */
+    public static void setGLThread(Executor queue) {
+        glThread = queue == null ? Runnable::run : queue;
+    }
+
+    /** A finger at ({@code x}, {@code y}) pixels from the surface's top-left corner: queued
+     *  for the renderer's thread, which hands it to the game. */
+    public static void onTouchEvent(TouchAction action, int id, float x, float y) {
+        glThread.execute(() -> {
+            switch (action) {
+                case DOWN -> EngineRenderer.handleActionDown(id, x, y);
+                case MOVE -> EngineRenderer.handleActionMove(id, x, y);
+                case UP -> EngineRenderer.handleActionUp(id, x, y);
+                case CANCEL -> EngineRenderer.handleActionCancel(id, x, y);
+            }
+        });
+    }
 
     /** Lets the view deliver several touches at once. */
     public static void multitouchon(String why) {

@@ -1,21 +1,28 @@
 package com.marrowfen.engine;
 
 import com.marrowfen.host.HostRecord;
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 
 /**
  * Stand-in for the engine's renderer: when the drawing surface exists it hands its size to
  * the game's native start-up (Java_com_marrowfen_engine_EngineRenderer_nativeInit); then,
  * once per frame, it asks the game to play a frame (nativeRender), until the game says that
- * its window has closed or the host ends; then the game shuts down (nativeShutdown).
+ * it has ended or the host ends; then the game shuts down (nativeShutdown). The
+ * drawing view's touches reach the game through it too, on the renderer's thread.
  */
 public final class EngineRenderer {
+    private static final ThreadMXBean THREADS = ManagementFactory.getThreadMXBean();
+    private static volatile long initCalledNanos;
+    private static volatile long initCalledCpuNanos;
+
     private EngineRenderer() {}
 
     /** The game's start-up (the first call) or drawing-state restore (a later call). */
     public static native void nativeInit(int width, int height);
 
     /** One frame of the game: queued host calls, timers, actions, a scene change, drawing;
-     *  false once the game's window has closed. */
+     *  false once the game has ended. */
     public static native boolean nativeRender();
 
     /** The activity goes to the background: the game pauses its sound. Renderer's thread. */
@@ -24,17 +31,46 @@ public final class EngineRenderer {
     /** The activity returns to the foreground: the game resumes its sound. Renderer's thread. */
     public static native void nativeOnResume();
 
-    /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, window).
+    /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, stored settings).
      *  Called on the renderer's thread, after its last frame. */
     public static native void nativeShutdown();
+
+    /** A finger touches the surface at ({@code x}, {@code y}) pixels from its top-left corner. */
+    public static native void nativeTouchesBegin(int id, float x, float y);
+
+    /** The finger {@code id} moved to ({@code x}, {@code y}). */
+    public static native void nativeTouchesMove(int id, float x, float y);
+
+    /** The finger {@code id} left the surface at ({@code x}, {@code y}). */
+    public static native void nativeTouchesEnd(int id, float x, float y);
+
+    /** The touch {@code id} was taken away from the view (the system took over the gesture). */
+    public static native void nativeTouchesCancel(int id, float x, float y);
 
     /** The drawing surface of {@code width} x {@code height} pixels was created (or made again). */
     public static void onSurfaceCreated(int width, int height) {
         HostRecord.say("drawing surface of " + width + " x " + height + " pixels ready, starting the game");
+        initCalledCpuNanos = threadCpuNanos();
+        initCalledNanos = System.nanoTime();
         nativeInit(width, height);
     }
 
-    /** Steps one frame; false once the game's window has closed. */
+    /** System.nanoTime() when nativeInit was last called: the host's start-up is timed from it. */
+    public static long initCalledNanos() {
+        return initCalledNanos;
+    }
+
+    /** The renderer thread's CPU time (threadCpuNanos) when nativeInit was last called. */
+    public static long initCalledCpuNanos() {
+        return initCalledCpuNanos;
+    }
+
+    /** The calling thread's CPU time in nanoseconds (0 where the VM does not measure it). */
+    public static long threadCpuNanos() {
+        return THREADS.isCurrentThreadCpuTimeSupported() ? THREADS.getCurrentThreadCpuTime() : 0;
+    }
+
+    /** Steps one frame; false once the game has ended. */
     public static boolean renderFrame() {
         return nativeRender();
     }
@@ -47,6 +83,23 @@ public final class EngineRenderer {
     /** The activity was resumed (a renderer event, on the renderer's thread). */
     public static void handleOnResume() {
         nativeOnResume();
+    }
+
+    /** A touch's phase, queued by the drawing view, carried out on the renderer's thread. */
+    public static void handleActionDown(int id, float x, float y) {
+        nativeTouchesBegin(id, x, y);
+    }
+
+    public static void handleActionMove(int id, float x, float y) {
+        nativeTouchesMove(id, x, y);
+    }
+
+    public static void handleActionUp(int id, float x, float y) {
+        nativeTouchesEnd(id, x, y);
+    }
+
+    public static void handleActionCancel(int id, float x, float y) {
+        nativeTouchesCancel(id, x, y);
     }
 
     /** The renderer stops for good: the game shuts down (its last call). */

@@ -1,13 +1,17 @@
 package com.marrowfen.tobbelmere;
 
 import com.marrowfen.engine.EngineActivity;
+import com.marrowfen.engine.EngineGLSurfaceView;
 import com.marrowfen.engine.EngineRenderer;
 import com.marrowfen.host.HostRecord;
+import com.marrowfen.host.HostSurface;
 import java.io.BufferedReader;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
+import java.util.Locale;
+import java.util.concurrent.Callable;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.FutureTask;
 import java.util.concurrent.LinkedBlockingQueue;
@@ -16,21 +20,24 @@ import java.util.concurrent.TimeoutException;
 
 /**
  * Starts the game as the mobile host does, on a desktop JVM: loads the game library (its
- * JNI_OnLoad runs), lets a renderer thread create the drawing surface and call the game's
- * nativeInit, then steps frames on that thread while the console plays the host's part:
- * a typed number goes to ScaleMyView, "banner top|bottom" stores the banner's side, "ad" and
- * "shown" go to the two advertisement natives, "pause" and "resume" to the activity's lifecycle.
+ * JNI_OnLoad runs), lets a renderer thread make the drawing surface (an OpenGL ES 2.0
+ * context, current on that thread) and call the game's nativeInit, then steps frames on
+ * that thread while the console plays the host's part: a typed number goes to ScaleMyView,
+ * "banner top|bottom" stores the banner's side, "ad" and "shown" go to the two advertisement
+ * natives, "pause" and "resume" to the activity's lifecycle, "down", "move" and "up" to the
+ * drawing view's touches, and "screenshot" saves what the surface shows.
  *
  * <pre>
- * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so [--size 1080x1920]
- *      [--banner top|bottom]
+ * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so
+ *      --surface libtobbelmere_surface.so [--size 1080x1920] [--banner top|bottom]
  * </pre>
  *
- * The library path may also come from the system property tobbelmere.library. Resources are
- * looked up in the working directory.
+ * The library paths may also come from the system properties tobbelmere.library and
+ * tobbelmere.surface. Resources are looked up in the working directory.
  */
 public final class Launcher {
     private static final String LIBRARY_PROPERTY = "tobbelmere.library";
+    private static final String SURFACE_PROPERTY = "tobbelmere.surface";
     private static final long FRAME_MILLIS = 16;
 
     private static final String HELP = String.join("\n",
@@ -44,6 +51,11 @@ public final class Launcher {
             "  shown          AdColonyVideoShown (the video advertisement has been shown)",
             "  pause          the activity goes to the background (the frames stop)",
             "  resume         the activity returns to the foreground (the frames go on)",
+            "  down <x> <y>   a finger touches the surface (pixels from its top-left corner)",
+            "  move <x> <y>   the finger moves",
+            "  up <x> <y>     the finger lifts",
+            "  screenshot <file>  saves what the surface shows as a PNG file",
+            "  recreate       the GL view loses its context and makes a new one (nativeInit again)",
             "  frames <n>     waits until the game has played n more frames (none while paused)",
             "  state          what the host shows now",
             "  calls          every call the game made on the host",
@@ -55,6 +67,7 @@ public final class Launcher {
     /** The launcher's command line. */
     private static final class Options {
         String library = System.getProperty(LIBRARY_PROPERTY);
+        String surface = System.getProperty(SURFACE_PROPERTY);
         int width = 1080;
         int height = 1920;
         Boolean bannerAtBottom;  // null: the side the game stores at its start-up (the top)
@@ -65,8 +78,9 @@ public final class Launcher {
         if (options == null) System.exit(2);
         if (!load(options.library)) System.exit(1);
 
-        Renderer renderer = new Renderer(options.width, options.height);
+        Renderer renderer = new Renderer(options.width, options.height, options.surface);
         EngineActivity.setRendererThread(renderer::runOnRenderer);
+        EngineGLSurfaceView.setGLThread(renderer::queueEvent);
         renderer.start();
         renderer.awaitStarted();
         if (renderer.failure != null) {
@@ -89,6 +103,8 @@ public final class Launcher {
             boolean hasValue = i + 1 < args.length;
             if (arg.equals("--library") && hasValue) {
                 options.library = args[++i];
+            } else if (arg.equals("--surface") && hasValue) {
+                options.surface = args[++i];
             } else if (arg.equals("--size") && hasValue) {
                 String[] wh = args[++i].split("x", -1);
                 try {
@@ -109,8 +125,8 @@ public final class Launcher {
                 }
             } else {
                 System.err.println("launcher: unknown argument " + arg);
-                System.err.println("usage: Launcher --library PATH [--size WIDTHxHEIGHT] [--banner top|bottom]"
-                        + " (or -D" + LIBRARY_PROPERTY + "=PATH)");
+                System.err.println("usage: Launcher --library PATH [--surface PATH] [--size WIDTHxHEIGHT]"
+                        + " [--banner top|bottom] (or -D" + LIBRARY_PROPERTY + "=PATH -D" + SURFACE_PROPERTY + "=PATH)");
                 return null;
             }
         }
@@ -176,6 +192,13 @@ public final class Launcher {
         } else if (command.equals("resume")) {
             renderer.setPaused(false);
             AppActivity.activity().onResume();
+        } else if (command.startsWith("down ") || command.startsWith("move ") || command.startsWith("up ")) {
+            touch(command);
+        } else if (command.startsWith("screenshot ")) {
+            screenshot(command.substring("screenshot ".length()).strip(), renderer);
+        } else if (command.equals("recreate")) {
+            HostRecord.say("the GL view's context is lost: making a new one");
+            renderer.runOnRenderer(renderer::recreateSurface);
         } else if (command.startsWith("frames ")) {
             awaitFrames(command.substring("frames ".length()).strip(), renderer);
         } else if (command.equals("state")) {
@@ -200,19 +223,60 @@ public final class Launcher {
         if (!renderer.awaitFrames(n)) HostRecord.say("no frames are played now (paused or ended)");
     }
 
+    /** "down X Y", "move X Y", "up X Y": the drawing view's one finger, in surface pixels
+     *  from the top-left corner, queued for the renderer's thread as the view's touches are. */
+    private static void touch(String command) {
+        String[] words = command.split("\\s+");
+        float x;
+        float y;
+        try {
+            if (words.length != 3) throw new NumberFormatException();
+            x = Float.parseFloat(words[1]);
+            y = Float.parseFloat(words[2]);
+        } catch (NumberFormatException bad) {
+            HostRecord.say(words[0] + " takes the surface pixel from the top-left corner, e.g. " + words[0] + " 540 960");
+            return;
+        }
+        EngineGLSurfaceView.TouchAction action = switch (words[0]) {
+            case "down" -> EngineGLSurfaceView.TouchAction.DOWN;
+            case "move" -> EngineGLSurfaceView.TouchAction.MOVE;
+            default -> EngineGLSurfaceView.TouchAction.UP;
+        };
+        HostRecord.say("touch " + words[0] + " at " + words[1] + ", " + words[2]);
+        EngineGLSurfaceView.onTouchEvent(action, 0, x, y);
+    }
+
+    /** Saves the surface's pixels, read on the renderer's thread after its latest frame. */
+    private static void screenshot(String file, Renderer renderer) {
+        byte[] pixels = renderer.callOnRenderer(renderer::readSurface);
+        if (pixels == null || pixels.length == 0) {
+            HostRecord.say("no screenshot: there is no drawing surface");
+            return;
+        }
+        File out = new File(file);
+        try {
+            HostSurface.writePng(pixels, renderer.width, renderer.height, out);
+            HostRecord.say("screenshot saved to " + out.getPath());
+        } catch (IOException failed) {
+            HostRecord.say("screenshot not saved to " + out.getPath() + ": " + failed.getMessage());
+        }
+    }
+
     private static void scale(String text) {
         HostRecord.say("making room for the banner: calling ScaleMyView(\"" + text + "\")");
         JNIBridge.ScaleMyView(text);
     }
 
     /**
-     * The renderer thread, the game's own thread as on the device: it creates the surface,
-     * which starts the game, steps frames until the launcher finishes or the game's window
-     * closes, and then shuts the game down.
+     * The renderer thread, the game's own thread as on the device: it makes the drawing
+     * surface's GL context current, creates the surface, which starts the game, steps frames
+     * until the launcher finishes or the game ends, and then shuts the game down.
      */
     private static final class Renderer extends Thread {
-        private final int width;
-        private final int height;
+        final int width;
+        final int height;
+        private final String surfaceLibrary;
+        private HostSurface surface;  // this thread's own
         private final Object lock = new Object();
         private boolean started;
         private volatile boolean running = true;
@@ -222,14 +286,16 @@ public final class Launcher {
         private long framesPlayed;  // guarded by lock
         volatile Throwable failure;
 
-        Renderer(int width, int height) {
+        Renderer(int width, int height, String surfaceLibrary) {
             super("EngineRenderer");
             this.width = width;
             this.height = height;
+            this.surfaceLibrary = surfaceLibrary;
         }
 
         @Override
         public void run() {
+            makeSurface();
             try {
                 EngineRenderer.onSurfaceCreated(width, height);
             } catch (RuntimeException | Error e) {
@@ -241,27 +307,71 @@ public final class Launcher {
                     lock.notifyAll();
                 }
             }
-            if (failure != null) return;
-            final boolean windowClosed = stepFrames();
+            if (failure != null) {
+                releaseSurface();
+                return;
+            }
+            final boolean gameEnded = stepFrames();
             try {
                 EngineRenderer.onRendererEnding();
             } catch (UnsatisfiedLinkError missing) {
                 HostRecord.say("the game library does not export that native: " + missing.getMessage());
             }
-            if (windowClosed) {
+            releaseSurface();
+            if (gameEnded) {
                 exiting = true;
                 System.exit(0);
             }
         }
 
+        /** The GL view's surface: an OpenGL ES 2.0 context made current on this thread. */
+        private void makeSurface() {
+            if (surfaceLibrary == null || surfaceLibrary.isEmpty()) {
+                HostRecord.say("no surface helper given (--surface): the game has no GL context to draw into");
+                return;
+            }
+            if (HostSurface.load(surfaceLibrary)) surface = HostSurface.create(width, height);
+            if (surface == null) HostRecord.say("no OpenGL ES 2.0 context: the game has nothing to draw into");
+            else HostRecord.say("OpenGL ES 2.0 context current on the renderer's thread: " + surface.description());
+        }
+
+        /** The context is lost and made again, as after the device's GL view lost it: the
+         *  surface is created anew, which the game answers by restoring its drawing state. */
+        void recreateSurface() {
+            releaseSurface();
+            makeSurface();
+            EngineRenderer.onSurfaceCreated(width, height);
+        }
+
+        private void releaseSurface() {
+            if (surface != null) surface.release();
+            surface = null;
+        }
+
+        /** The surface's pixels after the latest frame (this thread); null without a surface. */
+        byte[] readSurface() {
+            return surface == null ? null : surface.readPixels();
+        }
+
         /** Steps frames (none while paused) and carries out the renderer events between them,
-         *  until the launcher finishes (false) or the game's window closes (true). */
+         *  until the launcher finishes (false) or the game ends (true). How long the first
+         *  frame took from the call of nativeInit is said (wall and this thread's CPU time). */
         private boolean stepFrames() {
+            boolean first = true;
             while (running) {
                 if (!paused) {
                     if (!EngineRenderer.renderFrame()) {
-                        HostRecord.say("the game's window closed");
+                        HostRecord.say("the game ended");
                         return true;
+                    }
+                    if (first) {
+                        first = false;
+                        if (surface != null) surface.finish();
+                        final long wall = System.nanoTime() - EngineRenderer.initCalledNanos();
+                        final long cpu = EngineRenderer.threadCpuNanos() - EngineRenderer.initCalledCpuNanos();
+                        HostRecord.say(String.format(Locale.ROOT,
+                                "first frame drawn %.1f ms after nativeInit (%.1f ms of the renderer thread's CPU time)",
+                                wall / 1e6, cpu / 1e6));
                     }
                     synchronized (lock) {
                         ++framesPlayed;
@@ -281,21 +391,33 @@ public final class Launcher {
         /** Runs {@code task} on this thread between frames and waits for it; nothing once the
          *  renderer has ended. An error the task threw is thrown here. */
         void runOnRenderer(Runnable task) {
-            if (Thread.currentThread() == this) {
+            callOnRenderer(() -> {
                 task.run();
-                return;
+                return null;
+            });
+        }
+
+        /** Queues {@code task} for this thread without waiting (the view's queueEvent). */
+        void queueEvent(Runnable task) {
+            events.add(task);
+        }
+
+        /** As runOnRenderer, with the task's result; null once the renderer has ended. */
+        <T> T callOnRenderer(Callable<T> task) {
+            FutureTask<T> event = new FutureTask<>(task);
+            if (Thread.currentThread() == this) {
+                event.run();
+            } else {
+                events.add(event);
             }
-            FutureTask<Void> event = new FutureTask<>(task, null);
-            events.add(event);
             while (true) {
                 try {
-                    event.get(FRAME_MILLIS, TimeUnit.MILLISECONDS);
-                    return;
+                    return event.get(FRAME_MILLIS, TimeUnit.MILLISECONDS);
                 } catch (TimeoutException notYet) {
-                    if (!isAlive()) return;
+                    if (!isAlive()) return null;
                 } catch (InterruptedException stop) {
                     Thread.currentThread().interrupt();
-                    return;
+                    return null;
                 } catch (ExecutionException failed) {
                     Throwable cause = failed.getCause();
                     if (cause instanceof Error error) throw error;

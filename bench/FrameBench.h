@@ -1,0 +1,143 @@
+#pragma once
+// What the frame benchmarks share: an offscreen OpenGL ES 2.0 context through EGL (Mesa's
+// software rasteriser here, no display), the director drawing into it through the OpenGL ES
+// backend, whole frames waited for, and the floor they are measured against: the same
+// frame's vertices drawn in one draw call with one texture page. Header-only: every
+// bench_*.cpp is an executable of its own.
+//
+// Google Benchmark's CPU time is the calling thread's: the engine's work and the GL
+// driver's share on that thread; the rasteriser's threads show only in the wall time.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/EglContext.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "tests/support/Harness.h"
+
+namespace bench {
+
+/// Wall-clock seconds that `fn` takes.
+template <class F>
+double secondsOf(F fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The middle value (0 for none): a stray slow sample does not move it.
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+/// A 768 x 1024 offscreen context and a fresh director drawing into it through the OpenGL ES
+/// backend, with pixels kept on loaded textures. Owns the context and the harness; the
+/// renderer belongs to the director and goes with the harness, in the context.
+class FrameBench {
+public:
+    static constexpr int kWidth = 768, kHeight = 1024;
+
+    /// `resourceRoot` empty: a fresh temporary folder (see Harness).
+    explicit FrameBench(const std::string& resourceRoot)
+        : context_(desktop::EglContext::create(kWidth, kHeight)),
+          harness_(std::make_unique<engine::testing::Harness>(engine::Size{kWidth, kHeight}, resourceRoot)) {
+        auto renderer = context_ ? engine::GlesRenderer::createForCurrentContext(kWidth, kHeight) : nullptr;
+        renderer_ = renderer.get();
+        if (renderer) engine::Director::instance().setRenderer(std::move(renderer));
+        engine::TextureCache::instance().setLoadPixels(true);
+    }
+    ~FrameBench() {
+        if (context_) context_->makeCurrent();
+        harness_.reset();  // the director, and with it the renderer
+    }
+    FrameBench(const FrameBench&) = delete;
+    FrameBench& operator=(const FrameBench&) = delete;
+
+    /// False (and the benchmark skipped) without an OpenGL ES context.
+    bool ready(benchmark::State& state) const {
+        if (!renderer_) state.SkipWithError("no OpenGL ES 2.0 context through EGL");
+        return renderer_ != nullptr;
+    }
+    engine::testing::Harness& harness() { return *harness_; }
+
+    /// Runs `scene` and steps `seconds` of game time without drawing, then draws every frame.
+    void settle(engine::Scene* scene, float seconds) {
+        renderer_->setDrawEveryFrame(false);
+        harness_->run(scene);
+        harness_->wait(seconds);
+        renderer_->setDrawEveryFrame(true);
+    }
+
+    /// One whole frame, waited for.
+    void frame() {
+        engine::Director::instance().mainLoop(1.0f / 60);
+        glFinish();
+    }
+    /// The last frame's vertices in one draw call, waited for.
+    void oneCall() {
+        renderer_->drawLastFrameInOneCall();
+        glFinish();
+    }
+
+    int drawCalls() const { return renderer_->lastDrawCalls(); }
+    double walkSeconds() const { return renderer_->lastWalkSeconds(); }
+    std::size_t pageBytes() const { return renderer_->pageBytes(); }
+    std::string description() const { return renderer_->description(); }
+
+private:
+    std::unique_ptr<desktop::EglContext> context_;
+    std::unique_ptr<engine::testing::Harness> harness_;
+    engine::GlesRenderer* renderer_ = nullptr;  // owned by the director
+};
+
+/// Times whole frames and, between them with the benchmark's timer paused so both see the same
+/// load on the machine, the one-call floor; `alsoPaused` runs after the floor, paused too.
+/// Sets the counters draw_calls and ratio_to_one_call (the median frame over the median floor).
+template <class F>
+void measureFrames(benchmark::State& state, FrameBench& bench, F alsoPaused) {
+    for (int i = 0; i < 10; ++i) bench.frame(), bench.oneCall();  // warm: uploads, targets, shader compiles
+    std::vector<double> frames, floors, walks;
+    for (auto _ : state) {
+        frames.push_back(secondsOf([&] { bench.frame(); }));
+        walks.push_back(bench.walkSeconds());
+        state.PauseTiming();
+        floors.push_back(secondsOf([&] { bench.oneCall(); }));
+        alsoPaused();
+        state.ResumeTiming();
+    }
+    state.counters["draw_calls"] = bench.drawCalls();
+    state.counters["walk_ms"] = median(walks) * 1000;
+    state.counters["page_mb"] = static_cast<double>(bench.pageBytes()) / (1 << 20);
+    state.counters["ratio_to_one_call"] = median(frames) / median(floors);
+}
+
+/// The time the running scene's visit takes to fill a draw list, measured while paused. With
+/// the backend's walk of the list (walk_ms) it is the engine's own work of a frame.
+class VisitTimer {
+public:
+    void operator()() {
+        engine::Scene* running = engine::Director::instance().runningScene();
+        visits_.push_back(secondsOf([&] {
+            scratch_.clear();
+            running->visit(scratch_, 255, {});
+        }));
+    }
+    double medianMs() const { return median(visits_) * 1000; }
+
+private:
+    std::vector<double> visits_;
+    engine::DrawList scratch_;
+};
+
+}  // namespace bench

@@ -1,0 +1,698 @@
+#include "engine/render/GlesRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TexturePages.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kPageSide = 4096;  // a page holds a scene's images (twenty full-screen ones), where the GPU takes it
+constexpr std::size_t kMostVertices = 65536;  // what 16-bit indices reach from a draw call's first vertex
+constexpr int kNoPageYet = -1;   // a run of colour fills that has met no page yet
+constexpr int kTargetPage = -2;  // a mesh: drawn with the target just ended
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute float a_straight;
+uniform vec4 u_map;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+varying float v_straight;
+void main() {
+    gl_Position = vec4(a_position * u_map.xy + u_map.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+    v_straight = a_straight;
+}
+)";
+
+// Page coordinates need more than mediump's 10 bits on a large page.
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+varying float v_straight;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    c.rgb *= mix(1.0, c.a, v_straight);
+    gl_FragColor = c;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2, kStraight = 3 };
+
+struct Vertex {
+    float x, y;
+    float u, v;
+    std::uint8_t r, g, b, a;
+    std::uint8_t straight = 0;  // 255: the colour is straight, the shader multiplies it by its alpha
+    std::uint8_t unused[3] = {};
+};
+static_assert(sizeof(Vertex) == 24);
+
+// Drawing onto the output, whose alpha nobody sees, two blend functions give the colours of
+// ordinary premultiplied blending from a changed source colour, so their quads join its runs:
+// straight alpha (the shader multiplies the colour by its alpha) and "Zero, one minus source
+// alpha" (black). In a target the alpha differs, and they keep their own functions.
+struct BlendFold {
+    BlendFunc func;
+    bool straight;  // the shader multiplies by the alpha
+    bool black;     // the colour becomes black
+};
+constexpr BlendFold kOutputFolds[] = {
+    {BlendFunc::alpha(), true, false},
+    {{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}, false, true},
+};
+const BlendFold* outputFold(BlendFunc b) {
+    for (const BlendFold& f : kOutputFolds)
+        if (f.func == b) return &f;
+    return nullptr;
+}
+
+std::uint8_t scale255(std::uint8_t c, std::uint8_t a) { return static_cast<std::uint8_t>((c * a + 127) / 255); }
+
+// The vertex colour of a tint: premultiplied where the source factor is One (it expects
+// premultiplied colour), straight otherwise.
+Color4B vertexColour(Color4B c, bool premultiply) {
+    if (!premultiply) return c;
+    return {scale255(c.r, c.a), scale255(c.g, c.a), scale255(c.b, c.a), c.a};
+}
+
+GLuint compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log("GlesRenderer: a shader does not compile: %s", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// An image's pixels with a border of its own edge pixels around them (the layout a page holds).
+void bordered(const std::uint8_t* px, int w, int h, std::vector<std::uint8_t>& out) {
+    constexpr int b = TexturePages::kBorder;
+    const int ow = w + 2 * b, oh = h + 2 * b;
+    out.resize(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
+    for (int y = 0; y < oh; ++y) {
+        const int sy = std::clamp(y - b, 0, h - 1);
+        const std::uint8_t* row = px + static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ow) * 4;
+        for (int x = 0; x < b; ++x) std::memcpy(dst + x * 4, row, 4);
+        std::memcpy(dst + b * 4, row, static_cast<std::size_t>(w) * 4);
+        for (int x = 0; x < b; ++x) std::memcpy(dst + (b + w + x) * 4, row + (w - 1) * 4, 4);
+    }
+}
+
+}  // namespace
+
+// What a frame's walk gathers: the vertices and indices of all of it and the steps that
+// draw them, uploaded at once and then played.
+struct GlesRenderer::Gl {
+    enum class Op { Draw, BeginTarget, EndTarget };
+    struct Step {
+        Op op = Op::Draw;
+        int page = kNoPageYet;  // Draw: the page, or kTargetPage
+        BlendFunc blend;
+        std::size_t firstVertex = 0;
+        std::size_t firstIndex = 0, indexCount = 0;
+    };
+    struct Target {
+        GLuint framebuffer = 0, texture = 0;
+        bool refused = false;
+    };
+
+    GLuint program = 0;
+    GLint mapUniform = -1;
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    std::vector<GLuint> pageTextures;  // by page slot; 0: none
+    std::vector<Target> targets;       // by nesting depth
+    int targetWidth = 0, targetHeight = 0;
+    GLint largestTexture = 0;
+
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::vector<Step> steps;
+    std::vector<std::uint16_t> floorIndices;  // drawLastFrameInOneCall's
+    std::vector<std::uint8_t> upload;  // scratch of one image with its border
+
+    void freeTargets() {
+        for (Target& t : targets) {
+            if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+            if (t.texture) glDeleteTextures(1, &t.texture);
+        }
+        targets.clear();
+    }
+    void freeAll() {
+        freeTargets();
+        for (GLuint& t : pageTextures)
+            if (t) glDeleteTextures(1, &t);
+        pageTextures.clear();
+        if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+        if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+        if (program) glDeleteProgram(program);
+        forget();
+    }
+    // The context that held the objects is gone: only the names are dropped.
+    void forget() {
+        targets.clear();
+        pageTextures.clear();
+        vertexBuffer = indexBuffer = program = 0;
+        mapUniform = -1;
+    }
+};
+
+namespace {
+
+void setTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// Hears the textures the cache loads and the ones that die, for one backend.
+class PageKeeper final : public TextureListener {
+public:
+    explicit PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages) : loaded_(loaded), pages_(pages) {}
+    void textureLoaded(const Texture2D* texture) override { loaded_.push_back(texture); }
+    void textureDying(const Texture2D* texture) override {
+        std::erase(loaded_, texture);
+        pages_.remove(texture);
+    }
+
+private:
+    std::vector<const Texture2D*>& loaded_;
+    TexturePages& pages_;
+};
+
+}  // namespace
+
+GlesRenderer::GlesRenderer(int width, int height, unsigned outputFramebuffer)
+    : gl_(std::make_unique<Gl>()), width_(width), height_(height), outputFramebuffer_(outputFramebuffer) {}
+
+GlesRenderer::~GlesRenderer() {
+    if (listener_) Texture2D::removeListener(listener_.get());
+    if (gl_) gl_->freeAll();
+}
+
+std::unique_ptr<GlesRenderer> GlesRenderer::createForCurrentContext(int width, int height) {
+    const GLubyte* version = glGetString(GL_VERSION);
+    const GLubyte* rendererName = glGetString(GL_RENDERER);
+    if (!version || !rendererName) {
+        log("GlesRenderer: no OpenGL ES context is current");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0) {
+        log("GlesRenderer: no output of %dx%d", width, height);
+        return nullptr;
+    }
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    std::unique_ptr<GlesRenderer> r(new GlesRenderer(width, height, static_cast<unsigned>(framebuffer)));
+    if (!r->makeGlObjects()) return nullptr;
+    r->pages_ = std::make_unique<TexturePages>(kPageSide, r->gl_->largestTexture);
+    r->listener_ = std::make_unique<PageKeeper>(r->loaded_, *r->pages_);
+    Texture2D::addListener(r->listener_.get());
+    r->description_ = std::string("OpenGL ES 2.0 backend on ") + reinterpret_cast<const char*>(rendererName) + ", " +
+                      reinterpret_cast<const char*>(version);
+    return r;
+}
+
+bool GlesRenderer::makeGlObjects() {
+    Gl& gl = *gl_;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl.largestTexture);
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    gl.program = glCreateProgram();
+    glAttachShader(gl.program, vs);
+    glAttachShader(gl.program, fs);
+    glBindAttribLocation(gl.program, kPosition, "a_position");
+    glBindAttribLocation(gl.program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(gl.program, kColor, "a_color");
+    glBindAttribLocation(gl.program, kStraight, "a_straight");
+    glLinkProgram(gl.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(gl.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(gl.program, sizeof info, nullptr, info);
+        log("GlesRenderer: the program does not link: %s", info);
+        glDeleteProgram(gl.program);
+        gl.program = 0;
+        return false;
+    }
+    gl.mapUniform = glGetUniformLocation(gl.program, "u_map");
+    glUseProgram(gl.program);
+    glUniform1i(glGetUniformLocation(gl.program, "u_texture"), 0);
+    glGenBuffers(1, &gl.vertexBuffer);
+    glGenBuffers(1, &gl.indexBuffer);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlesRenderer::forgetTexture(const Texture2D* texture) {
+    std::erase(loaded_, texture);
+    if (pages_) pages_->remove(texture);
+}
+
+void GlesRenderer::resetState() {
+    // The objects are deleted when the context still has them (a reset on a live context);
+    // a context made anew knows none of them, and only the names are dropped.
+    if (gl_->program && glIsProgram(gl_->program)) gl_->freeAll();
+    else gl_->forget();
+    if (!makeGlObjects()) log("GlesRenderer: cannot make its objects again after a lost context");
+    pages_->markAllPending();
+}
+
+void GlesRenderer::setOutputSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+}
+
+std::size_t GlesRenderer::pageCount() const { return pages_->liveCount(); }
+
+std::size_t GlesRenderer::pageBytes() const {
+    std::size_t bytes = 0;
+    for (std::size_t slot = 0; slot < pages_->slotCount(); ++slot) {
+        if (!pages_->live(slot)) continue;
+        const Size s = pages_->pageSize(slot);
+        bytes += static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
+    }
+    return bytes;
+}
+
+void GlesRenderer::placeAndUpload(const DrawList& list) {
+    // The textures the cache loaded since the last frame and the ones drawn without a place
+    // yet go onto the pages in one packing.
+    std::vector<const Texture2D*>& batch = loaded_;
+    // The few images left on pages whose scenes are gone move to a page of their own size.
+    for (const Texture2D* moved : pages_->evictSparsePages()) batch.push_back(moved);
+    bool fills = false;
+    for (const DrawQuad& q : list.quads()) {
+        if (q.texture && !pages_->find(q.texture) && q.texture->pixelsWide() > 0) batch.push_back(q.texture);
+        fills = fills || !q.texture;
+    }
+    if (!batch.empty()) pages_->place(batch);
+    batch.clear();
+    if (fills && pages_->firstLive() < 0) pages_->addWhitePage();  // colour fills need a white patch
+
+    Gl& gl = *gl_;
+    if (gl.pageTextures.size() < pages_->slotCount()) gl.pageTextures.resize(pages_->slotCount(), 0);
+    for (std::size_t slot = 0; slot < pages_->slotCount(); ++slot) {
+        GLuint& texture = gl.pageTextures[slot];
+        if (!pages_->live(slot)) {
+            if (texture) glDeleteTextures(1, &texture);
+            texture = 0;
+            continue;
+        }
+        if (pages_->needsStorage(slot)) {
+            const Size size = pages_->pageSize(slot);
+            if (!texture) glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            setTextureParameters();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            pages_->setStorage(slot, glGetError() == GL_NO_ERROR);
+            if (pages_->needsStorage(slot)) log("GlesRenderer: cannot make a %gx%g texture page", size.width, size.height);
+        }
+        bool white = false;
+        const std::vector<const Texture2D*> pending = pages_->takePending(slot, white);
+        if (pending.empty() && !white) continue;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        constexpr int b = TexturePages::kBorder;
+        if (white) {
+            const PagePlace& w = pages_->whitePlace(slot);
+            gl.upload.assign(static_cast<std::size_t>((w.width + 2 * b) * (w.height + 2 * b) * 4), 255);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, w.x - b, w.y - b, w.width + 2 * b, w.height + 2 * b, GL_RGBA, GL_UNSIGNED_BYTE,
+                            gl.upload.data());
+        }
+        for (const Texture2D* t : pending) {
+            const PagePlace* p = pages_->find(t);
+            if (!p) continue;
+            // The texture's stored pixels, from memory or, once they went, from its file (after a
+            // lost context); on the page the decoded ones are not needed any more.
+            const PixelRect stored = t->storedRect();
+            if (stored.width != p->width || stored.height != p->height) continue;
+            const std::vector<std::uint8_t> rgba = t->storedPixels();
+            if (rgba.empty()) continue;
+            bordered(rgba.data(), p->width, p->height, gl.upload);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, p->x - b, p->y - b, p->width + 2 * b, p->height + 2 * b, GL_RGBA,
+                            GL_UNSIGNED_BYTE, gl.upload.data());
+            t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
+            t->releasePixels();
+        }
+    }
+}
+
+void GlesRenderer::gather(const DrawList& list) {
+    Gl& gl = *gl_;
+    gl.vertices.clear();
+    gl.indices.clear();
+    gl.steps.clear();
+
+    Gl::Step* run = nullptr;  // the draw step quads are added to (null after a mark; steps added only through startRun or after one)
+    auto startRun = [&](int page, BlendFunc blend) {
+        gl.steps.push_back({Gl::Op::Draw, page, blend, gl.vertices.size(), gl.indices.size(), 0});
+        run = &gl.steps.back();
+    };
+    // A run of colour fills only has no page yet; when a textured quad gives it one, the
+    // fills' uv go to that page's white patch.
+    auto setWhite = [&](std::size_t from, int page) {
+        const Vec2 w = pages_->whiteUv(static_cast<std::size_t>(page));
+        for (std::size_t i = from; i < gl.vertices.size(); ++i) gl.vertices[i].u = w.x, gl.vertices[i].v = w.y;
+    };
+
+    const std::vector<TargetMark>& marks = list.marks();
+    std::size_t nextMark = 0;
+    int depth = 0;
+    auto passMarks = [&](std::size_t upTo) {
+        for (; nextMark < marks.size() && marks[nextMark].atQuad <= upTo; ++nextMark) {
+            const TargetMark& m = marks[nextMark];
+            run = nullptr;
+            if (m.mesh < 0) {
+                gl.steps.push_back({Gl::Op::BeginTarget, -1, {}, 0, 0, 0});
+                ++depth;
+                continue;
+            }
+            if (depth == 0 || static_cast<std::size_t>(m.mesh) >= list.meshCount()) continue;
+            --depth;
+            gl.steps.push_back({Gl::Op::EndTarget, -1, {}, 0, 0, 0});
+            const DrawMesh& mesh = list.mesh(static_cast<std::size_t>(m.mesh));
+            // The finest grid the engine makes (128 x 128 tiles, four corners each) has just the
+            // vertices one call reaches.
+            if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size() || mesh.positions.size() > kMostVertices) continue;
+            // The target holds premultiplied colour, so the mesh's tint is premultiplied too.
+            gl.steps.push_back({Gl::Op::Draw, kTargetPage, BlendFunc::premultiplied(), gl.vertices.size(), gl.indices.size(), 0});
+            const Color4B c = vertexColour(mesh.color, true);
+            for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+                gl.vertices.push_back({mesh.positions[i].x, mesh.positions[i].y, mesh.uv[i].x, 1 - mesh.uv[i].y, c.r, c.g, c.b, c.a});
+            const int count = static_cast<int>(mesh.positions.size());
+            for (int i : mesh.indices)
+                if (i >= 0 && i < count) gl.indices.push_back(static_cast<std::uint16_t>(i));
+            gl.steps.back().indexCount = gl.indices.size() - gl.steps.back().firstIndex;
+        }
+    };
+
+    std::size_t index = 0;
+    const Texture2D* lastTexture = nullptr;
+    const PagePlace* lastPlace = nullptr;
+    for (const DrawQuad& q : list.quads()) {
+        passMarks(index++);
+        const PagePlace* place = nullptr;
+        if (q.texture) {
+            place = q.texture == lastTexture ? lastPlace : pages_->find(q.texture);
+            lastTexture = q.texture;
+            lastPlace = place;
+            if (!place || (static_cast<std::size_t>(place->page) < gl.pageTextures.size() && !gl.pageTextures[static_cast<std::size_t>(place->page)]))
+                continue;  // nothing to show (no pixels, or no page)
+        }
+        const BlendFold* fold = depth == 0 ? outputFold(q.blend) : nullptr;
+        const BlendFunc blend = fold ? BlendFunc::premultiplied() : q.blend;
+        const int page = place ? place->page : (run ? run->page : kNoPageYet);
+        if (!run || !(run->blend == blend) || (place && run->page >= 0 && run->page != page) ||
+            gl.vertices.size() - run->firstVertex + 4 > kMostVertices) {
+            startRun(page, blend);
+        } else if (place && run->page < 0) {
+            run->page = page;
+            setWhite(run->firstVertex, page);
+        }
+        const std::size_t base = gl.vertices.size() - run->firstVertex;
+        Color4B c = vertexColour(q.color, q.blend.src == BlendFactor::One);
+        if (fold && fold->black) c.r = c.g = c.b = 0;
+        const std::uint8_t straight = fold && fold->straight ? 255 : 0;
+        const std::size_t first = gl.vertices.size();
+        if (place) {
+            const Size ps = pages_->pageSize(static_cast<std::size_t>(place->page));
+            const float sx = static_cast<float>(place->frameWidth) / ps.width, sy = static_cast<float>(place->frameHeight) / ps.height;
+            const float ox = static_cast<float>(place->x - place->offsetX) / ps.width;
+            const float oy = static_cast<float>(place->y - place->offsetY) / ps.height;
+            for (int i = 0; i < 4; ++i)
+                gl.vertices.push_back({q.corners[i].x, q.corners[i].y, ox + q.uv[i].x * sx, oy + q.uv[i].y * sy, c.r, c.g, c.b, c.a});
+        } else {
+            const Vec2 w = run->page >= 0 ? pages_->whiteUv(static_cast<std::size_t>(run->page)) : Vec2{};
+            for (int i = 0; i < 4; ++i) gl.vertices.push_back({q.corners[i].x, q.corners[i].y, w.x, w.y, c.r, c.g, c.b, c.a});
+        }
+        for (std::size_t i = first; i < gl.vertices.size(); ++i) gl.vertices[i].straight = straight;
+        // Corners go bl, br, tl, tr: two triangles.
+        for (std::size_t i : {0u, 1u, 2u, 2u, 1u, 3u}) gl.indices.push_back(static_cast<std::uint16_t>(base + i));
+        run->indexCount += 6;
+    }
+    passMarks(list.size());
+    // Runs of colour fills that never met a page take the first live page's white patch.
+    const int anyPage = pages_->firstLive();
+    for (Gl::Step& step : gl.steps) {
+        if (step.op != Gl::Op::Draw || step.page != kNoPageYet) continue;
+        step.page = anyPage;
+        if (anyPage < 0) continue;
+        const Vec2 w = pages_->whiteUv(static_cast<std::size_t>(anyPage));
+        const std::size_t end = step.firstVertex + step.indexCount / 6 * 4;
+        for (std::size_t i = step.firstVertex; i < end; ++i) gl.vertices[i].u = w.x, gl.vertices[i].v = w.y;
+    }
+}
+
+unsigned GlesRenderer::targetAt(std::size_t depth) {
+    Gl& gl = *gl_;
+    if (gl.targetWidth != width_ || gl.targetHeight != height_) {
+        gl.freeTargets();
+        gl.targetWidth = width_;
+        gl.targetHeight = height_;
+    }
+    if (gl.targets.size() <= depth) gl.targets.resize(depth + 1);
+    Gl::Target& t = gl.targets[depth];
+    if (!t.framebuffer && !t.refused) {
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        setTextureParameters();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &t.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("GlesRenderer: cannot make an offscreen target of %dx%d", width_, height_);
+            glDeleteFramebuffers(1, &t.framebuffer);
+            glDeleteTextures(1, &t.texture);
+            t = {0, 0, true};
+        }
+    }
+    return t.framebuffer;
+}
+
+void GlesRenderer::draw(const DrawList& list) {
+    Gl& gl = *gl_;
+    lastDrawCalls_ = 0;
+    if (!gl.program) return;
+    placeAndUpload(list);
+    const auto walkStart = std::chrono::steady_clock::now();
+    gather(list);
+    lastWalkSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+    // Offscreen targets live while frames use them (a transition, a grid effect): a frame
+    // without any lets their memory go.
+    if (list.marks().empty() && !gl.targets.empty()) gl.freeTargets();
+
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(Vertex)), gl.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.indices.size() * sizeof(std::uint16_t)), gl.indices.data(),
+                 GL_STREAM_DRAW);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glUseProgram(gl.program);
+    Size design = design_;
+    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
+    if (design.width <= 0 || design.height <= 0) design = outputSize();
+    glUniform4f(gl.mapUniform, 2 / design.width, 2 / design.height, -1, -1);
+    glActiveTexture(GL_TEXTURE0);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kStraight);
+
+    // Where drawing goes: the output, then each open target (the enclosing one where a
+    // target was refused, so its content is drawn straight there).
+    std::vector<GLuint>& bound = framebufferStack_;
+    bound.assign(1, outputFramebuffer_);
+    GLuint meshTexture = 0;  // the target just ended, for the mesh that shows it
+    GLuint boundTexture = 0;
+    bool blendSet = false;
+    BlendFunc blend;
+    for (const Gl::Step& step : gl.steps) {
+        switch (step.op) {
+        case Gl::Op::BeginTarget: {
+            const std::size_t depth = bound.size() - 1;
+            const GLuint fb = targetAt(depth);
+            bound.push_back(fb ? fb : bound.back());
+            glBindFramebuffer(GL_FRAMEBUFFER, bound.back());
+            boundTexture = 0;  // targetAt may have bound a texture of its own
+            if (fb) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            break;
+        }
+        case Gl::Op::EndTarget: {
+            const std::size_t depth = bound.size() - 2;
+            const bool own = bound.back() != bound[bound.size() - 2];
+            meshTexture = own ? gl.targets[depth].texture : 0;
+            bound.pop_back();
+            glBindFramebuffer(GL_FRAMEBUFFER, bound.back());
+            break;
+        }
+        case Gl::Op::Draw: {
+            if (step.indexCount == 0) break;
+            const GLuint texture = step.page == kTargetPage ? meshTexture
+                                   : step.page >= 0          ? gl.pageTextures[static_cast<std::size_t>(step.page)]
+                                                             : 0;
+            if (!texture) break;
+            if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = texture);
+            if (!blendSet || !(blend == step.blend)) {
+                blend = step.blend;
+                blendSet = true;
+                glBlendFunc(static_cast<GLenum>(blend.src), static_cast<GLenum>(blend.dst));
+            }
+            const auto* base = reinterpret_cast<const char*>(step.firstVertex * sizeof(Vertex));
+            glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+            glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+            glVertexAttribPointer(kStraight, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, straight));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(step.indexCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(step.firstIndex * sizeof(std::uint16_t)));
+            ++lastDrawCalls_;
+            break;
+        }
+        }
+    }
+    // A target left open draws nothing more; the output is bound again.
+    if (bound.size() > 1) glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+}
+
+void GlesRenderer::drawLastFrameInOneCall() {
+    Gl& gl = *gl_;
+    const int page = pages_->firstLive();
+    if (!gl.program || page < 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vertices.size() * sizeof(Vertex)), gl.vertices.data(), GL_STREAM_DRAW);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, gl.pageTextures[static_cast<std::size_t>(page)]);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame's indices count from each step's first vertex; here from the first vertex of
+    // the call. A frame of more vertices than 16-bit indices reach takes one call per 65536.
+    std::vector<std::uint16_t>& all = gl.floorIndices;
+    std::size_t base = 0;
+    auto flush = [&] {
+        if (all.empty()) return;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint16_t)), all.data(), GL_STREAM_DRAW);
+        const auto* first = reinterpret_cast<const char*>(base * sizeof(Vertex));
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), first + offsetof(Vertex, x));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), first + offsetof(Vertex, u));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), first + offsetof(Vertex, r));
+        glVertexAttribPointer(kStraight, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), first + offsetof(Vertex, straight));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(all.size()), GL_UNSIGNED_SHORT, nullptr);
+        all.clear();
+    };
+    for (std::size_t s = 0; s < gl.steps.size(); ++s) {
+        const Gl::Step& step = gl.steps[s];
+        if (step.op != Gl::Op::Draw || step.indexCount == 0) continue;
+        std::size_t end = gl.vertices.size();  // the step's vertices end where the next draw's begin
+        for (std::size_t n = s + 1; n < gl.steps.size(); ++n)
+            if (gl.steps[n].op == Gl::Op::Draw) {
+                end = gl.steps[n].firstVertex;
+                break;
+            }
+        if (end - base > kMostVertices) {
+            flush();
+            base = step.firstVertex;
+        }
+        for (std::size_t i = step.firstIndex; i < step.firstIndex + step.indexCount; ++i)
+            all.push_back(static_cast<std::uint16_t>(step.firstVertex - base + gl.indices[i]));
+    }
+    flush();
+}
+
+void GlesRenderer::render(const DrawList& list) {
+    if (!drawEveryFrame_) {
+        // Nothing is drawn (headless runs draw what they capture), but the images loaded go
+        // to their pages all the same, so that their decoded pixels go too.
+        if (gl_->program) placeAndUpload(list);
+        return;
+    }
+    draw(list);
+    if (present_) present_();
+}
+
+Image GlesRenderer::readPixels() const {
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        log("GlesRenderer: cannot read the output back");
+        return {};
+    }
+    // GL's rows go bottom up.
+    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> row(stride);
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::uint8_t* a = image.rgba.data() + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* b = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * stride;
+        std::memcpy(row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row.data(), stride);
+    }
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+Image GlesRenderer::capture(const DrawList& list) {
+    draw(list);
+    return readPixels();
+}
+
+}  // namespace engine

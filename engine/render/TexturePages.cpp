@@ -1,0 +1,273 @@
+#include "engine/render/TexturePages.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb_rect_pack.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+
+namespace {
+constexpr int kPadded = 2 * TexturePages::kBorder;
+constexpr int kRowStep = 256;  // a page's GPU copy grows by this many rows at a time
+constexpr int kSizeSteps = 16;
+
+// The size of a new page that takes all of `rects` beside its white patch: the least area of
+// widths and heights in steps of a sixteenth of `side`, so that a page holds little more room
+// than the images it is made for (GPU memory goes by the page, not by what it holds).
+// Packed as place() packs a fresh page: the white patch first, then the images together.
+// `side` x `side` when they do not fit on one page.
+std::pair<int, int> fittedSize(int side, const std::vector<stbrp_rect>& rects) {
+    const int step = std::max(1, side / kSizeSteps);
+    std::vector<stbrp_node> nodes(static_cast<std::size_t>(side));
+    std::vector<stbrp_rect> trial(1 + rects.size());
+    auto fits = [&](int width, int height) {
+        stbrp_context packer{};
+        stbrp_init_target(&packer, width, height, nodes.data(), width);
+        trial[0] = {};
+        trial[0].w = trial[0].h = TexturePages::kWhiteSide + kPadded;
+        std::copy(rects.begin(), rects.end(), trial.begin() + 1);
+        stbrp_pack_rects(&packer, trial.data(), 1);
+        if (!trial[0].was_packed) return false;
+        stbrp_pack_rects(&packer, trial.data() + 1, static_cast<int>(rects.size()));
+        return std::all_of(trial.begin(), trial.end(), [](const stbrp_rect& r) { return r.was_packed != 0; });
+    };
+    long area = 0;
+    int widest = 0;
+    for (const stbrp_rect& r : rects) area += static_cast<long>(r.w) * r.h, widest = std::max(widest, r.w);
+    std::pair<int, int> best{side, side};
+    for (int width = (widest + step - 1) / step * step; width <= side; width += step) {
+        // The least height in steps that takes them all at this width (found by halving).
+        int lo = std::max(1, static_cast<int>(area / width / step)), hi = side / step;
+        if (!fits(width, hi * step)) continue;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(width, mid * step)) hi = mid;
+            else lo = mid + 1;
+        }
+        if (static_cast<long>(width) * hi * step < static_cast<long>(best.first) * best.second) best = {width, hi * step};
+    }
+    return best;
+}
+
+}  // namespace
+
+struct TexturePages::Page {
+    int width = 0, height = 0;  // what the packer may fill
+    int storedHeight = 0;       // the rows the GPU copy has: the used rows, rounded up
+    stbrp_context packer{};
+    std::vector<stbrp_node> nodes;
+    int residents = 0;  // images placed here and alive
+    long liveArea = 0;  // their pixels, borders included
+    bool alive = true;
+    bool hasStorage = false;
+    bool whitePending = true;
+    bool full = false;  // a page of its own size (one large image, or the white patch alone): takes nothing more
+    PagePlace white;
+    std::vector<const Texture2D*> pending;
+};
+
+TexturePages::TexturePages(int side, int largest) : side_(std::min(side, largest)), largest_(largest) {}
+TexturePages::~TexturePages() = default;
+
+TexturePages::Page* TexturePages::newPage(int width, int height) {
+    auto page = std::make_unique<Page>();
+    page->width = width;
+    page->height = height;
+    page->nodes.resize(static_cast<std::size_t>(width));
+    stbrp_init_target(&page->packer, width, height, page->nodes.data(), width);
+    // The white patch first, in the corner.
+    stbrp_rect white{};
+    white.w = kWhiteSide + kPadded;
+    white.h = kWhiteSide + kPadded;
+    stbrp_pack_rects(&page->packer, &white, 1);
+    page->white = {static_cast<int>(pages_.size()), white.x + kBorder, white.y + kBorder, kWhiteSide, kWhiteSide,
+                   kWhiteSide, kWhiteSide, 0, 0};
+    page->storedHeight = std::min(height, kRowStep);
+    pages_.push_back(std::move(page));
+    return pages_.back().get();
+}
+
+void TexturePages::place(const std::vector<const Texture2D*>& textures) {
+    std::vector<stbrp_rect> rects;
+    std::vector<const Texture2D*> byId;
+    for (const Texture2D* t : textures) {
+        if (!t || places_.contains(t) || std::find(byId.begin(), byId.end(), t) != byId.end()) continue;
+        const int w = t->storedRect().width, h = t->storedRect().height;  // nothing to place where nothing shows
+        if (w <= 0 || h <= 0) continue;
+        if (w > largest_ || h > largest_) {
+            log("TexturePages: %s (%dx%d) is larger than the GPU takes (%d)", t->name().c_str(), w, h, largest_);
+            continue;
+        }
+        stbrp_rect r{};
+        r.id = static_cast<int>(byId.size());
+        r.w = w + kPadded;
+        r.h = h + kPadded;
+        rects.push_back(r);
+        byId.push_back(t);
+    }
+    auto settle = [&](std::size_t slot, const stbrp_rect& r) {
+        Page& page = *pages_[slot];
+        const Texture2D* t = byId[static_cast<std::size_t>(r.id)];
+        const PixelRect s = t->storedRect();
+        places_[t] = {static_cast<int>(slot), r.x + kBorder, r.y + kBorder, s.width, s.height, t->pixelsWide(), t->pixelsHigh(),
+                      s.x, s.y};
+        page.pending.push_back(t);
+        ++page.residents;
+        if (r.y + r.h > page.storedHeight) {
+            // The GPU copy grows to take the new rows: made again, with everything on it.
+            page.storedHeight = std::min(page.height, (r.y + r.h + kRowStep - 1) / kRowStep * kRowStep);
+            if (page.hasStorage) {
+                page.hasStorage = false;
+                page.whitePending = true;
+                page.pending.clear();
+                for (const auto& [texture, place] : places_)
+                    if (place.page == static_cast<int>(slot)) page.pending.push_back(texture);
+            }
+        }
+        page.liveArea += static_cast<long>(r.w) * r.h;
+    };
+    // The pages with room first, then new ones, until everything has a place.
+    for (std::size_t slot = 0; !rects.empty(); ++slot) {
+        const bool fresh = slot == pages_.size();
+        if (fresh) {
+            // An image that a page of the usual side cannot take beside its white patch gets
+            // a page of its own, just large enough.
+            constexpr int kWhite = kWhiteSide + kPadded;
+            const auto tooLarge = std::find_if(rects.begin(), rects.end(), [&](const stbrp_rect& r) {
+                return r.w > side_ || r.h > side_ || (r.w > side_ - kWhite && r.h > side_ - kWhite);
+            });
+            if (tooLarge != rects.end()) {
+                stbrp_rect one = *tooLarge;
+                rects.erase(tooLarge);
+                newPage(std::max(one.w, kWhite), std::min(largest_, one.h + kWhite));
+                stbrp_pack_rects(&pages_[slot]->packer, &one, 1);
+                if (one.was_packed) settle(slot, one);
+                else log("TexturePages: no room for %s", byId[static_cast<std::size_t>(one.id)]->name().c_str());
+                pages_[slot]->full = true;
+                continue;
+            }
+            const auto [width, height] = fittedSize(side_, rects);
+            newPage(width, height);
+        }
+        Page& page = *pages_[slot];
+        if (!page.alive || page.full) continue;
+        stbrp_pack_rects(&page.packer, rects.data(), static_cast<int>(rects.size()));
+        std::vector<stbrp_rect> left;
+        for (const stbrp_rect& r : rects) {
+            if (r.was_packed) settle(slot, r);
+            else left.push_back(r);
+        }
+        if (fresh && left.size() == rects.size()) {  // cannot happen: each one fits a fresh page
+            log("TexturePages: %zu images found no room", left.size());
+            break;
+        }
+        rects = std::move(left);
+    }
+}
+
+const PagePlace* TexturePages::find(const Texture2D* texture) const {
+    auto it = places_.find(texture);
+    return it == places_.end() ? nullptr : &it->second;
+}
+
+void TexturePages::remove(const Texture2D* texture) {
+    auto it = places_.find(texture);
+    if (it == places_.end()) return;
+    Page& page = *pages_[static_cast<std::size_t>(it->second.page)];
+    page.liveArea -= static_cast<long>(it->second.width + kPadded) * (it->second.height + kPadded);
+    places_.erase(it);
+    std::erase(page.pending, texture);
+    if (--page.residents > 0) return;
+    // Nothing left: the page goes (the backend frees its GPU copy when it sees it dead).
+    page.alive = false;
+    page.pending.clear();
+    page.nodes.clear();
+    page.nodes.shrink_to_fit();
+}
+
+std::vector<const Texture2D*> TexturePages::evictSparsePages() {
+    std::vector<const Texture2D*> evicted;
+    for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
+        Page& page = *pages_[slot];
+        const long area = static_cast<long>(page.width) * page.storedHeight;  // what its GPU copy takes
+        if (!page.alive || page.full || area < kLeastSparseArea || page.liveArea * kSparseShare >= area) continue;
+        for (auto it = places_.begin(); it != places_.end();) {
+            if (it->second.page != static_cast<int>(slot)) {
+                ++it;
+                continue;
+            }
+            evicted.push_back(it->first);
+            it = places_.erase(it);
+        }
+        page.alive = false;
+        page.residents = 0;
+        page.liveArea = 0;
+        page.pending.clear();
+        page.nodes.clear();
+        page.nodes.shrink_to_fit();
+    }
+    return evicted;
+}
+
+void TexturePages::markAllPending() {
+    for (auto& page : pages_) {
+        page->pending.clear();
+        page->hasStorage = false;
+        page->whitePending = page->alive;
+    }
+    for (const auto& [texture, place] : places_) pages_[static_cast<std::size_t>(place.page)]->pending.push_back(texture);
+}
+
+int TexturePages::firstLive() const {
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->alive) return static_cast<int>(i);
+    return -1;
+}
+
+void TexturePages::addWhitePage() {
+    Page* page = newPage(kWhiteSide + kPadded, kWhiteSide + kPadded);
+    page->full = true;
+    page->residents = 1;  // lives on with nothing placed
+}
+
+std::size_t TexturePages::slotCount() const { return pages_.size(); }
+bool TexturePages::live(std::size_t slot) const { return slot < pages_.size() && pages_[slot]->alive; }
+std::size_t TexturePages::liveCount() const {
+    return static_cast<std::size_t>(std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->alive; }));
+}
+Size TexturePages::pageSize(std::size_t slot) const {
+    return {static_cast<float>(pages_[slot]->width), static_cast<float>(pages_[slot]->storedHeight)};
+}
+Vec2 TexturePages::whiteUv(std::size_t slot) const {
+    const Page& p = *pages_[slot];
+    return {(static_cast<float>(p.white.x) + kWhiteSide * 0.5f) / static_cast<float>(p.width),
+            (static_cast<float>(p.white.y) + kWhiteSide * 0.5f) / static_cast<float>(p.storedHeight)};
+}
+
+const PagePlace& TexturePages::whitePlace(std::size_t slot) const { return pages_[slot]->white; }
+
+std::vector<const Texture2D*> TexturePages::takePending(std::size_t slot, bool& white) {
+    Page& p = *pages_[slot];
+    white = std::exchange(p.whitePending, false);
+    return std::exchange(p.pending, {});
+}
+
+bool TexturePages::needsStorage(std::size_t slot) const { return pages_[slot]->alive && !pages_[slot]->hasStorage; }
+void TexturePages::setStorage(std::size_t slot, bool made) { pages_[slot]->hasStorage = made; }
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+// The OpenGL ES 2.0 backend, drawn into an offscreen EGL context and read back: placement,
+// premultiplied textures with tint and opacity, blend functions, flips and rotations,
+// batching over texture pages, offscreen targets, and the pages' lifetime through dying
+// textures and a lost context.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "desktop/EglContext.h"
+#include "engine/base/Ref.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "tests/support/Harness.h"
+
+namespace engine {
+namespace {
+
+constexpr int kOut = 64;
+
+struct Pixel {
+    int r, g, b;
+};
+
+::testing::AssertionResult near(Pixel got, Pixel want, int tolerance = 3) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+                                         << want.g << ", " << want.b << ")";
+}
+
+// A texture of w x h premultiplied pixels made by `fn(x, y)` (y from the top row).
+template <class F>
+RefPtr<Texture2D> texture(int w, int h, F fn) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = fn(x, y);
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        }
+    return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px), "test texture"));
+}
+RefPtr<Texture2D> plain(Color4B c, int side = 4) {
+    return texture(side, side, [c](int, int) { return c; });
+}
+
+DrawQuad quad(float x, float y, float w, float h, const Texture2D* tex, Color4B color, BlendFunc blend) {
+    DrawQuad q;
+    q.corners[0] = {x, y};
+    q.corners[1] = {x + w, y};
+    q.corners[2] = {x, y + h};
+    q.corners[3] = {x + w, y + h};
+    q.uv[0] = {0, 1};
+    q.uv[1] = {1, 1};
+    q.uv[2] = {0, 0};
+    q.uv[3] = {1, 0};
+    q.texture = tex;
+    q.color = color;
+    q.blend = blend;
+    return q;
+}
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+class GlesRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { context = desktop::EglContext::create(kOut, kOut).release(); }
+    static void TearDownTestSuite() {
+        delete context;
+        context = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(context, nullptr) << "no OpenGL ES 2.0 context through EGL";
+        ASSERT_TRUE(context->makeCurrent());
+        renderer = GlesRenderer::createForCurrentContext(kOut, kOut);
+        ASSERT_NE(renderer, nullptr);
+        RecordProperty("renderer", renderer->description());
+        renderer->setDesignSize({kOut, kOut});  // one design unit is one pixel
+    }
+    void TearDown() override {
+        renderer.reset();
+        AutoreleasePool::current().drain();
+    }
+
+    Pixel at(int x, int yFromTop) const {
+        const std::size_t i = (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+        return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    }
+    void draw() {
+        image = renderer->capture(list);
+        ASSERT_EQ(image.width, kOut);
+        ASSERT_EQ(image.height, kOut);
+    }
+
+    static inline desktop::EglContext* context = nullptr;
+    std::unique_ptr<GlesRenderer> renderer;
+    DrawList list;
+    Image image;
+};
+
+TEST_F(GlesRendererTest, NamesItsGlRendererAndVersion) {
+    EXPECT_EQ(renderer->description().rfind("OpenGL ES 2.0 backend on ", 0), 0u) << renderer->description();
+    EXPECT_NE(renderer->description().find("OpenGL ES"), std::string::npos);
+}
+
+TEST_F(GlesRendererTest, DesignSpaceIsStretchedOverTheOutputFromTheBottomLeft) {
+    renderer->setDesignSize({32, 32});  // two pixels a unit
+    list.add(quad(0, 0, 16, 8, nullptr, {0, 255, 0, 255}, BlendFunc::alpha()));
+    draw();
+    EXPECT_TRUE(near(at(2, 62), {0, 255, 0}));   // bottom-left corner
+    EXPECT_TRUE(near(at(30, 50), {0, 255, 0}));  // 16 units wide, 8 high: 32 x 16 pixels
+    EXPECT_TRUE(near(at(34, 62), {0, 0, 0}));
+    EXPECT_TRUE(near(at(2, 44), {0, 0, 0}));
+    EXPECT_TRUE(near(at(2, 2), {0, 0, 0}));
+}
+
+TEST_F(GlesRendererTest, ColoursTexturesAndBlendFunctions) {
+    // Left half opaque red, right half white at half alpha (premultiplied: 128 grey).
+    auto halves = texture(16, 16, [](int x, int) { return x < 8 ? Color4B{255, 0, 0, 255} : Color4B{128, 128, 128, 128}; });
+    auto dim = plain({50, 60, 70, 255});
+    struct Case {
+        const char* name;
+        std::vector<DrawQuad> quads;
+        std::vector<std::pair<std::pair<int, int>, Pixel>> expected;  // (x, y from the top) -> colour
+    };
+    const Case cases[] = {
+        {"colour fills blend with straight alpha",
+         {quad(0, 0, 64, 64, nullptr, {255, 0, 0, 255}, BlendFunc::alpha()), quad(32, 0, 32, 64, nullptr, {0, 0, 255, 128}, BlendFunc::alpha())},
+         {{{8, 32}, {255, 0, 0}}, {{56, 32}, {127, 0, 128}}}},
+        {"premultiplied textures with tint and opacity",
+         {quad(0, 32, 64, 32, halves.get(), kWhite, BlendFunc::premultiplied()),
+          quad(0, 0, 64, 32, halves.get(), {255, 255, 0, 128}, BlendFunc::premultiplied())},
+         {{{8, 16}, {255, 0, 0}}, {{56, 16}, {128, 128, 128}}, {{8, 48}, {128, 0, 0}}, {{56, 48}, {64, 64, 0}}}},
+        {"additive blends add to what is below",
+         {quad(0, 0, 64, 64, nullptr, {100, 100, 100, 255}, BlendFunc::alpha()), quad(0, 0, 32, 64, dim.get(), kWhite, BlendFunc::additive()),
+          quad(32, 0, 32, 64, dim.get(), kWhite, {BlendFactor::One, BlendFactor::One})},
+         {{{16, 32}, {150, 160, 170}}, {{48, 32}, {150, 160, 170}}}},
+        {"multiplying blends darken what is below",
+         {quad(0, 0, 64, 64, nullptr, {200, 100, 50, 255}, BlendFunc::alpha()),
+          quad(0, 0, 32, 64, nullptr, {128, 128, 128, 255}, {BlendFactor::DstColor, BlendFactor::Zero}),
+          quad(32, 0, 32, 64, nullptr, {128, 128, 128, 255}, {BlendFactor::Zero, BlendFactor::SrcColor})},
+         {{{16, 32}, {100, 50, 25}}, {{48, 32}, {100, 50, 25}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        for (const DrawQuad& q : c.quads) list.add(q);
+        draw();
+        for (const auto& [where, colour] : c.expected) EXPECT_TRUE(near(at(where.first, where.second), colour));
+    }
+}
+
+TEST_F(GlesRendererTest, FoldedBlendFunctionsGiveTheColoursOfTheirOwn) {
+    // Straight alpha over a half see-through texture, and black-out, drawn onto the output
+    // (where they join the premultiplied runs) and through a target (where they keep their
+    // own functions): the same colours.
+    auto halfWhite = plain({128, 128, 128, 128});
+    auto draws = [&](DrawList& l) {
+        l.add(quad(0, 0, 64, 64, nullptr, {0, 0, 200, 255}, BlendFunc::alpha()));
+        l.add(quad(0, 0, 32, 64, halfWhite.get(), {255, 0, 0, 255}, BlendFunc::alpha()));
+        l.add(quad(32, 0, 32, 64, halfWhite.get(), kWhite, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    };
+    draws(list);
+    draw();
+    const Pixel left = at(16, 32), right = at(48, 32);
+    EXPECT_TRUE(near(left, {64, 0, 100}));  // red through the texture's half grey and half alpha, over blue
+    EXPECT_TRUE(near(right, {0, 0, 100}));
+    list.clear();
+    list.beginTarget();
+    draws(list);
+    DrawMesh& m = list.endTarget();
+    m.positions = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+    m.uv = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    m.indices = {0, 1, 2, 2, 1, 3};
+    draw();
+    EXPECT_TRUE(near(at(16, 32), left));
+    EXPECT_TRUE(near(at(48, 32), right));
+}
+
+TEST_F(GlesRendererTest, FlipsAndRotationsFollowTheCornersAndUvs) {
+    // Top rows red, bottom rows blue; left columns green in a third of the image's width.
+    auto tex = texture(24, 24, [](int x, int y) {
+        if (x < 8) return Color4B{0, 255, 0, 255};
+        return y < 12 ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
+    });
+    DrawQuad flipped = quad(0, 0, 64, 64, tex.get(), kWhite, BlendFunc::premultiplied());
+    for (Vec2& uv : flipped.uv) uv.x = 1 - uv.x;  // flipX
+    list.add(flipped);
+    draw();
+    EXPECT_TRUE(near(at(60, 32), {0, 255, 0}));  // green now on the right
+    EXPECT_TRUE(near(at(20, 8), {255, 0, 0}));   // top still red
+    EXPECT_TRUE(near(at(20, 56), {0, 0, 255}));
+
+    // Turned 90 degrees clockwise: the image's top edge on the right, its left edge on top.
+    list.clear();
+    DrawQuad turned = quad(0, 0, 64, 64, tex.get(), kWhite, BlendFunc::premultiplied());
+    turned.corners[0] = {0, 64};
+    turned.corners[1] = {0, 0};
+    turned.corners[2] = {64, 64};
+    turned.corners[3] = {64, 0};
+    list.add(turned);
+    draw();
+    EXPECT_TRUE(near(at(32, 4), {0, 255, 0}));
+    EXPECT_TRUE(near(at(56, 40), {255, 0, 0}));
+    EXPECT_TRUE(near(at(8, 40), {0, 0, 255}));
+}
+
+TEST_F(GlesRendererTest, ImageEdgesOnAPageSampleOnlyTheImage) {
+    // Two images side by side on one page: an opaque one stretched over the output shows no
+    // trace of its neighbour at its edges, even scaled up.
+    auto red = plain({255, 0, 0, 255}, 2);
+    auto green = plain({0, 255, 0, 255}, 2);
+    list.add(quad(0, 0, 64, 64, red.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 0, 0, 0, green.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{32, 32}})
+        EXPECT_TRUE(near(at(x, y), {255, 0, 0}, 0)) << x << ", " << y;
+    EXPECT_EQ(renderer->pageCount(), 1u);
+}
+
+TEST_F(GlesRendererTest, OneDrawCallPerRunOfOnePageAndOneBlend) {
+    auto a = plain(kWhite, 2);
+    auto b = plain(kWhite, 2);
+    // Two images on one page, and colour fills between them: one call.
+    for (int i = 0; i < 50; ++i) {
+        list.add(quad(static_cast<float>(i), 0, 4, 4, i % 2 ? a.get() : b.get(), kWhite, BlendFunc::premultiplied()));
+        if (i % 10 == 0) list.add(quad(0, 0, 4, 4, nullptr, {1, 2, 3, 255}, BlendFunc::premultiplied()));
+    }
+    draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), 1);
+    // Each change of blend function starts a new call; on the output, straight alpha and
+    // "Zero, one minus source alpha" join the premultiplied runs (the output's alpha is not
+    // seen), in a target they keep their own.
+    list.add(quad(0, 0, 4, 4, nullptr, {1, 2, 3, 255}, BlendFunc::alpha()));
+    list.add(quad(0, 0, 4, 4, a.get(), {1, 2, 3, 255}, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    list.add(quad(0, 0, 4, 4, nullptr, {1, 2, 3, 255}, BlendFunc::additive()));
+    list.add(quad(0, 0, 4, 4, b.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), 3);
+    list.clear();
+    list.beginTarget();
+    list.add(quad(0, 0, 4, 4, a.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 0, 4, 4, a.get(), kWhite, BlendFunc::alpha()));
+    list.add(quad(0, 0, 4, 4, a.get(), kWhite, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    list.endTarget();
+    draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), 3);  // no mesh: the target is not shown
+    // A frame of colour fills alone still draws.
+    list.clear();
+    list.add(quad(0, 0, 64, 64, nullptr, {0, 0, 255, 255}, BlendFunc::alpha()));
+    draw();
+    EXPECT_EQ(renderer->lastDrawCalls(), 1);
+    EXPECT_TRUE(near(at(32, 32), {0, 0, 255}));
+}
+
+TEST_F(GlesRendererTest, NestedTargetsAreDrawnThroughTheirMeshes) {
+    auto red = plain({255, 0, 0, 255});
+    auto blue = plain({0, 0, 255, 255});
+    // The mesh of a target: the whole output, or its left half squeezed into the left quarter.
+    auto fill = [](DrawMesh& m, float width, Color4B colour) {
+        m.positions = {{0, 0}, {width, 0}, {0, 64}, {width, 64}};
+        m.uv = {{0, 1}, {width / 64 * 2 > 1 ? 1 : 0.5f, 1}, {0, 0}, {width / 64 * 2 > 1 ? 1 : 0.5f, 0}};
+        m.indices = {0, 1, 2, 2, 1, 3};
+        m.color = colour;
+    };
+    list.add(quad(0, 0, 64, 64, blue.get(), kWhite, BlendFunc::premultiplied()));  // the screen below
+    list.beginTarget();
+    list.add(quad(0, 0, 64, 64, nullptr, {0, 255, 0, 255}, BlendFunc::alpha()));
+    list.beginTarget();
+    list.add(quad(0, 0, 64, 64, red.get(), kWhite, BlendFunc::premultiplied()));
+    fill(list.endTarget(), 16, kWhite);  // red, squeezed into x 0..16 of the outer target
+    fill(list.endTarget(), 64, {255, 255, 255, 128});  // the outer one at half opacity over blue
+    draw();
+    EXPECT_TRUE(near(at(8, 32), {128, 0, 127}));   // red over blue, half
+    EXPECT_TRUE(near(at(40, 32), {0, 128, 127}));  // green over blue, half
+    // Below, the screen; in the targets: quads, then the meshes: at most one call each.
+    EXPECT_EQ(renderer->lastDrawCalls(), 5);
+}
+
+TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
+    engine::testing::Harness harness({kOut, kOut});
+    // A texture that holds no pixels of its own: its page is filled from its file.
+    TextureCache::instance().setLoadPixels(false);
+    engine::testing::writePng(harness.resourceRoot() + "/yellow.png", 8, 8, 255, 255, 0);
+    RefPtr<Texture2D> fromFile(TextureCache::instance().addImage("yellow.png"));
+    TextureCache::instance().setLoadPixels(true);
+    ASSERT_FALSE(fromFile->hasPixels());
+    TextureCache::instance().removeAllTextures();
+    auto mine = plain({0, 0, 255, 255}, 8);
+    auto green = plain({0, 255, 0, 255}, 300);
+    list.add(quad(0, 0, 32, 64, fromFile.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(32, 0, 32, 64, mine.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 0, 0, 0, green.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_TRUE(near(at(16, 32), {255, 255, 0}));
+    EXPECT_EQ(renderer->pageCount(), 1u);
+    EXPECT_FALSE(green->pixelsReleased()) << "pixels made in memory have no file to come back from";
+    green.reset();
+    AutoreleasePool::current().drain();  // the last reference goes: the texture dies, its place is freed
+    EXPECT_EQ(renderer->pageCount(), 1u);
+    list.clear();
+    list.add(quad(0, 0, 32, 64, fromFile.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(32, 0, 32, 64, mine.get(), kWhite, BlendFunc::premultiplied()));
+
+    // A context lost and made anew: everything is made again, the file's image from its file.
+    renderer.reset();
+    context->makeCurrent();
+    auto other = desktop::EglContext::create(kOut, kOut);
+    ASSERT_NE(other, nullptr);
+    renderer = GlesRenderer::createForCurrentContext(kOut, kOut);
+    renderer->setDesignSize({kOut, kOut});
+    draw();
+    other.reset();  // the first context again, where nothing of the new renderer exists
+    ASSERT_TRUE(context->makeCurrent());
+    renderer->resetState();
+    draw();
+    EXPECT_TRUE(near(at(16, 32), {255, 255, 0}));
+    EXPECT_TRUE(near(at(48, 32), {0, 0, 255}));
+    EXPECT_EQ(renderer->lastDrawCalls(), 1);
+
+    // render() draws and presents; nothing while drawing is off.
+    int presented = 0;
+    renderer->setPresent([&] { ++presented; });
+    renderer->render(list);
+    renderer->setDrawEveryFrame(false);
+    renderer->render(list);
+    EXPECT_EQ(presented, 1);
+}
+
+TEST_F(GlesRendererTest, ANewOutputSizeStretchesTheDesignOverIt) {
+    ASSERT_TRUE(context->resize(32, 16));
+    renderer->setOutputSize(32, 16);
+    list.add(quad(0, 0, 32, 64, nullptr, {255, 0, 0, 255}, BlendFunc::alpha()));
+    image = renderer->capture(list);
+    ASSERT_EQ(image.width, 32);
+    ASSERT_EQ(image.height, 16);
+    EXPECT_TRUE(near(at(4, 8), {255, 0, 0}));
+    EXPECT_TRUE(near(at(28, 8), {0, 0, 0}));
+    ASSERT_TRUE(context->resize(kOut, kOut));
+}
+
+}  // namespace
+}  // namespace engine
