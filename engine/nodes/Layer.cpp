@@ -12,9 +12,7 @@ void sizeToWindow(Node& n) {
     n.setAnchorPoint({0.5f, 0.5f});
     n.setContentSize(Director::instance().winSize());
 }
-}  // namespace
 
-namespace {
 std::uint64_t& scenesMade() {
     static std::uint64_t made = 0;
     return made;
