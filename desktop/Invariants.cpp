@@ -278,7 +278,12 @@ void Invariants::notePlaces() {
         places_.clear();
         return;
     }
-    const bool compare = !fingers_.empty() && movedALittle_ && !otherInput_ && ordinaryScale(*scene);
+    // While the host's view scaling animates the scene, everything drifts from the fingers.
+    const engine::AffineTransform& view = scene->nodeToWorldTransform();
+    const bool viewSteady = view.a == view_.a && view.b == view_.b && view.c == view_.c && view.d == view_.d &&
+                            view.tx == view_.tx && view.ty == view_.ty;
+    view_ = view;
+    const bool compare = !fingers_.empty() && movedALittle_ && !otherInput_ && viewSteady && ordinaryScale(*scene);
     std::vector<Place> now;
     now.reserve(places_.size());
     std::vector<const engine::Node*> pending{scene};

@@ -151,6 +151,7 @@ private:
     bool otherInput_ = false;             // ...or other input came
     std::vector<Place> places_;           // every shown node's place, in the walk's order, at the last frame's end
     std::vector<const engine::Node*> arrivals_;  // nodes that came from far out of sight in the last frame
+    engine::AffineTransform view_;        // the running scene's own transform at the last frame's end
     std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
     std::map<const engine::Node*, engine::Vec2> stripHomes_;  // its panels' strips, where first seen
 };

@@ -444,6 +444,19 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
         held.frames();
         EXPECT_EQ(!held.checks.check().empty(), snap.fails);
     }
+    // While the host's view scaling animates the scene, a tool set to the finger in the layer's
+    // space drifts from it on screen: not a throw.
+    {
+        Followed scaling;
+        scaling.tree.leaf->setPosition(645, 478);
+        scaling.touch(0, engine::TouchPhase::Began, {573, 742});
+        scaling.frames();
+        scaling.touch(0, engine::TouchPhase::Moved, {574, 741});
+        scaling.tree.scene->setScaleY(0.9f);
+        scaling.tree.leaf->setPosition(573, 692);
+        scaling.frames();
+        EXPECT_EQ(scaling.checks.check(), "");
+    }
     // A tool's dragged copy, kept out of sight, comes to the finger that takes the tool.
     Followed run;
     run.tree.leaf->setPosition(3730, 7731);
