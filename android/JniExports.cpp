@@ -1,8 +1,8 @@
 // The functions the Java VM calls: the library load, the renderer's surface creation, frame,
-// pause, resume, touches and shutdown, and the three natives of the host's bridge class. The
-// renderer's thread is the game's thread (the drawing view queues its touches there); the
-// bridge's natives may arrive on any other, so they are queued onto the game's thread, where
-// the scene and the settings live.
+// pause, resume, touches and shutdown, the three natives of the host's bridge class, and the
+// host's store of a setting. The renderer's thread is the game's thread (the drawing view
+// queues its touches there); the bridge's natives and the setting may arrive on any other, so
+// they are queued onto the game's thread, where the scene and the settings live.
 //
 // Built for the desktop's Java host stand-in (TB_DESKTOP_HOST), the host's renderer thread
 // has made its OpenGL ES 2.0 context current: the first nativeInit sets up the engine's
@@ -132,6 +132,15 @@ JNIEXPORT void JNICALL Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShow
     (void)env;
     (void)cls;
     engine::mainthread::post([] { game::nativeAdColonyVideoShown(); });
+}
+
+// The host stores a setting it decides (the banner's side).
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineSettings_nativeSetBool(JNIEnv* env, jclass cls, jstring key,
+                                                                             jboolean value) {
+    (void)cls;
+    std::string name = engine::jni::toStdString(env, key);
+    const bool on = value == JNI_TRUE;
+    engine::mainthread::post([name = std::move(name), on] { game::nativeStoreSetting(name, on); });
 }
 
 }  // extern "C"

@@ -42,6 +42,12 @@ void nativeShutdown() {
 
 void nativeScaleMyView(const std::string& text) { demoClass::ScaleMyView_Global(text); }
 
+void nativeStoreSetting(const std::string& key, bool value) {
+    auto& settings = engine::UserSettings::instance();
+    settings.setBool(key, value);
+    settings.flush();
+}
+
 void nativeIsAdColonyAdAvailable() {
     engine::messageBox("AdColony ad Available", "AdColony ad Available");
     auto& settings = engine::UserSettings::instance();

@@ -14,6 +14,8 @@ void nativeInit(int width, int height);
 void nativeRender(float dt);
 /// The host asks to shrink the running scene for its banner; `text` holds a decimal integer.
 void nativeScaleMyView(const std::string& text);
+/// The host stores a setting it decides (such as "Ad_Gravity_Bottom", the banner's side) and flushes.
+void nativeStoreSetting(const std::string& key, bool value);
 /// The host has a video advertisement ready.
 void nativeIsAdColonyAdAvailable();
 /// The host has finished showing a video advertisement.

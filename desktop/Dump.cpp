@@ -51,16 +51,6 @@ const engine::Layer* sceneLayer(const engine::Scene* scene) {
     return nullptr;
 }
 
-std::string imageOf(const engine::Node& node) {
-    if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(&node)) {
-        if (auto* image = dynamic_cast<const engine::MenuItemImage*>(item)) return image->normalImageFile();
-        if (auto* sprite = dynamic_cast<const engine::Sprite*>(item->normalImage())) return sprite->imageFile();
-        return {};
-    }
-    if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) return sprite->imageFile();
-    return {};
-}
-
 void writeNode(LayoutWriter& w, const engine::Node& node, int parentId, int& nextId) {
     const int id = nextId++;
     w.beginObject();
@@ -259,5 +249,25 @@ std::string memoryJson() {
 }
 
 bool writeMemoryReport(const std::string& path) { return writeText(path, memoryJson(), "memory report"); }
+
+std::string imageOf(const engine::Node& node) {
+    if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(&node)) {
+        if (auto* image = dynamic_cast<const engine::MenuItemImage*>(item)) return image->normalImageFile();
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(item->normalImage())) return sprite->imageFile();
+        return {};
+    }
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) return sprite->imageFile();
+    return {};
+}
+
+std::string runningSceneName() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return "(none)";
+    if (const engine::Layer* layer = sceneLayer(scene)) {
+        std::string cls = gameClassName(*layer);
+        return cls.empty() ? layer->kind() : cls;
+    }
+    return scene->kind();
+}
 
 }  // namespace desktop

@@ -41,5 +41,9 @@ bool writeMemoryReport(const std::string& path);
 /// The C++ class of a node where it is a game or kit class ("SplashActivity"); "" for the
 /// engine's own classes.
 std::string gameClassName(const engine::Node& node);
+/// The image file a sprite shows, or a menu item's normal image; "" for other nodes.
+std::string imageOf(const engine::Node& node);
+/// The running scene by the class of its first layer ("CAT_hair_salon"); "(none)" without one.
+std::string runningSceneName();
 
 }  // namespace desktop

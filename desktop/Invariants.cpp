@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "desktop/Dump.h"
@@ -12,6 +14,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/transitions/TransitionScene.h"
 
 namespace desktop {
 
@@ -36,6 +39,92 @@ std::string describe(const engine::Node& n, std::size_t index) {
     std::string what = "node " + std::to_string(index) + " (" + n.kind();
     if (std::string cls = gameClassName(n); !cls.empty()) what += " " + cls;
     return what + ")";
+}
+
+// A node by what it shows, for findings that have no tree index: "Sprite VYRImage 'comb.png'".
+std::string shown(const engine::Node& n) {
+    std::string what = n.kind();
+    if (std::string cls = gameClassName(n); !cls.empty()) what += " " + cls;
+    std::string file = imageOf(n);
+    if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(&n)) file = particles->plistFile();
+    if (!file.empty()) what += " '" + file + "'";
+    return what;
+}
+
+std::string point(engine::Vec2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
+float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool parked(engine::Vec2 p) { return !(std::fabs(p.x) < Invariants::kParked && std::fabs(p.y) < Invariants::kParked); }
+
+// Whether a point lies far out of the window, where scenes keep what they do not show (a
+// tool's dragged copy, a taken tool): more than a window's size beyond its edges.
+bool outOfSight(engine::Vec2 p) {
+    const engine::Size win = engine::Director::instance().winSize();
+    return !(p.x >= -win.width && p.x <= 2 * win.width && p.y >= -win.height && p.y <= 2 * win.height);
+}
+
+// Whether any of the node's content (its anchor point, for a node without a size), moved by
+// `shift` in the scene, shows in the window.
+bool onScreen(const engine::Node& n, engine::Vec2 shift) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const engine::Size s = n.contentSize();
+    const engine::AffineTransform& m = n.nodeToWorldTransform();
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    const engine::Vec2 a = n.anchorPointInPoints();
+    for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{s.width, 0}, engine::Vec2{0, s.height},
+                                engine::Vec2{s.width, s.height}, a}) {
+        const engine::Vec2 w = m.apply(corner) + shift;
+        left = std::min(left, w.x);
+        right = std::max(right, w.x);
+        bottom = std::min(bottom, w.y);
+        top = std::max(top, w.y);
+    }
+    return right >= 0 && left <= win.width && top >= 0 && bottom <= win.height;
+}
+
+// Whether a page shows in the window (more than its edge).
+bool pageOnShow(const engine::Node& page) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const engine::Vec2 left = page.convertToWorldSpace({0, 0});
+    const engine::Vec2 right = page.convertToWorldSpace({page.contentSize().width, 0});
+    return std::max(left.x, right.x) > 0.5f && std::min(left.x, right.x) < win.width - 0.5f;
+}
+
+// Whether the scene is drawn about as large as it is: the host's banners shrink it by a tenth;
+// a scene scaled to a sliver or several times over magnifies every move.
+bool ordinaryScale(const engine::Node& scene) {
+    const auto ordinary = [](float s) { return s >= 0.5f && s <= 1.5f; };
+    return ordinary(scene.scaleX()) && ordinary(scene.scaleY());
+}
+
+// Whether `children` holds the pages of a panel: two or more layers of one width, each at a
+// whole number of page widths along the strip.
+std::vector<const engine::Node*> pagesAmong(const std::vector<engine::Node*>& children) {
+    std::vector<const engine::Node*> pages;
+    float width = 0;
+    if (children.size() < 2) return {};
+    for (const engine::Node* c : children) {
+        const float w = c->contentSize().width;
+        if (!(w > 0) || c->position().y != 0 || !dynamic_cast<const engine::Layer*>(c)) continue;
+        if (width > 0 && w != width) return {};
+        width = w;
+        const float slot = c->position().x / w;
+        if (slot != std::round(slot)) return {};
+        pages.push_back(c);
+    }
+    if (pages.size() < 2) return {};
+    return pages;
+}
+
+// The running scene, unless a transition is under way (its scenes are on their way in or out).
+const engine::Scene* settledScene() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    return dynamic_cast<const engine::TransitionScene*>(scene) ? nullptr : scene;
 }
 
 // The kinds of target holding the most actions, and whether they are in the running scene:
@@ -67,9 +156,262 @@ std::string heaviestActionTargets() {
 
 }  // namespace
 
+std::vector<const engine::Node*> panelPages(const engine::Node& root) {
+    std::vector<const engine::Node*> pages, pending{&root};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (auto found = pagesAmong(n->children()); !found.empty()) pages.insert(pages.end(), found.begin(), found.end());
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    return pages;
+}
+
+Invariants::Invariants() : scenesMade_(engine::Scene::madeCount()) {}
+
 std::string Invariants::check() {
-    if (std::string failed = checkTree(); !failed.empty()) return failed;
-    return checkSounds();
+    if (!pending_.empty()) return pending_;
+    for (auto part : {&Invariants::checkTree, &Invariants::checkSounds, &Invariants::checkLoops, &Invariants::checkToolsHome})
+        if (std::string failed = (this->*part)(); !failed.empty()) return failed;
+    return {};
+}
+
+void Invariants::fail(std::string what) {
+    if (pending_.empty()) pending_ = std::move(what);
+}
+
+void Invariants::frameEnded() {
+    ++frame_;
+    noteScene();
+    noteLoops();
+    notePlaces();
+    noteTools();
+    movedALittle_ = otherInput_ = false;
+}
+
+void Invariants::noteTouch(int id, engine::TouchPhase phase, engine::Vec2 design) {
+    // As the director takes touches: a began of a finger already down, or any other phase of
+    // one that is not, changes nothing.
+    lastTouchFrame_ = frame_;
+    const auto finger = fingers_.find(id);
+    const bool down = finger != fingers_.end();
+    switch (phase) {
+    case engine::TouchPhase::Began:
+        if (down) return;
+        fingers_[id] = design;
+        otherInput_ = true;
+        return;
+    case engine::TouchPhase::Moved:
+        if (!down) return;
+        (distance(finger->second, design) <= kSmallMove ? movedALittle_ : otherInput_) = true;
+        finger->second = design;
+        return;
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled:
+        if (!down) return;
+        fingers_.erase(finger);
+        otherInput_ = true;
+        return;
+    }
+}
+
+void Invariants::noteOtherInput() { otherInput_ = true; }
+
+void Invariants::noteScene() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (scene != scene_) {
+        // A new scene: its tools find their homes, its nodes their places.
+        scene_ = scene;
+        ++sceneSerial_;
+        sceneName_ = runningSceneName();
+        homes_.clear();
+        stripHomes_.clear();
+        places_.clear();
+    }
+    const std::uint64_t made = engine::Scene::madeCount();
+    if (made - scenesMade_ > 1)
+        fail(std::to_string(made - scenesMade_) + " scenes were built in one frame (frame " + std::to_string(frame_) +
+             ", " + sceneName_ + " running): one tap or key builds at most one");
+    scenesMade_ = made;
+}
+
+void Invariants::noteTools() {
+    // Tools on panel pages are home where they are first seen, at the end of their scene's
+    // first frame (before any action has moved them) or of the frame that added them. A tool
+    // sent far out of sight is out for use when nodes came into sight from far out in that
+    // same frame (its dragged copy, say): it stays out as long as one of them is in sight.
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return;
+    for (const engine::Node* page : panelPages(*scene)) {
+        stripHomes_.try_emplace(page->parent(), page->parent()->position());
+        for (const engine::Node* tool : page->children()) {
+            const std::string image = imageOf(*tool);
+            auto home = homes_.find(tool);
+            if (home == homes_.end() || home->second.page != page || home->second.image != image) {
+                homes_[tool] = {page, tool->position(), image, outOfSight(tool->position()), {}};
+                continue;
+            }
+            const bool away = outOfSight(tool->position());
+            if (away && !home->second.parked) home->second.standIns = arrivals_;
+            if (!away) home->second.standIns.clear();
+            home->second.parked = away;
+        }
+    }
+}
+
+void Invariants::noteLoops() {
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
+    if (!audio) return;
+    // A loop belongs to the scene running at the end of the frame it began in.
+    for (const engine::AudioRecord& r : freshCalls(*audio, loopAudioSeen_))
+        if (r.op == "playEffect" && r.loop && r.id != 0) loops_[r.id] = {sceneSerial_, sceneName_, r.file, !fingers_.empty()};
+}
+
+void Invariants::notePlaces() {
+    // Every shown node's place at the end of each frame, in the walk's order (a tree that did
+    // not change walks the same way), made of numbers and pointers only: what a node is gets
+    // named only in a finding. Compared after a frame whose only input was small moves of
+    // touches; and the nodes that came from far out of sight are this frame's arrivals.
+    arrivals_.clear();
+    const engine::Scene* scene = settledScene();
+    if (!scene) {
+        places_.clear();
+        return;
+    }
+    // While the host's view scaling animates the scene, everything drifts from the fingers.
+    const engine::AffineTransform& view = scene->nodeToWorldTransform();
+    const bool viewSteady = view.a == view_.a && view.b == view_.b && view.c == view_.c && view.d == view_.d &&
+                            view.tx == view_.tx && view.ty == view_.ty;
+    view_ = view;
+    const bool compare = !fingers_.empty() && movedALittle_ && !otherInput_ && viewSteady && ordinaryScale(*scene);
+    std::vector<Place> now;
+    now.reserve(places_.size());
+    std::vector<const engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        now.push_back({n, n->parent(), &typeid(*n), n->convertToWorldSpaceAR({0, 0})});
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    std::vector<Place> sorted;  // the last frame's places by node, made when the walks differ
+    const auto byNode = [](const Place& x, const Place& y) { return x.node < y.node; };
+    const auto placeBefore = [&](std::size_t i) -> const Place* {
+        if (i < places_.size() && places_[i].node == now[i].node) return &places_[i];
+        if (sorted.empty()) {
+            sorted = places_;
+            std::sort(sorted.begin(), sorted.end(), byNode);
+        }
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), now[i], byNode);
+        return it != sorted.end() && it->node == now[i].node ? &*it : nullptr;
+    };
+    constexpr float kFarJumpSquared = kFarJump * kFarJump;
+    bool thrown = false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const Place& place = now[i];
+        const Place* before = placeBefore(i);
+        if (!before || before->parent != place.parent || before->type != place.type) continue;
+        if (outOfSight(before->world) && !outOfSight(place.world)) arrivals_.push_back(place.node);
+        const engine::Vec2 shift = place.world - before->world;
+        if (!compare || thrown || shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || parked(before->world) ||
+            parked(place.world))
+            continue;
+        // Thrown from where it was seen (the node's transform now, moved back for then); a node
+        // that comes from out of sight to the finger is a tool taken up.
+        if (!onScreen(*place.node, -shift)) continue;
+        // A tool that snaps to a finger (a tool taken far from its handle) is that finger's,
+        // unless another finger held it: a tool that leaves its finger for another is thrown.
+        const auto heldNow = fingerAt(place.world), heldBefore = fingerAt(before->world);
+        if (heldNow != fingers_.end() && (heldBefore == fingers_.end() || heldBefore == heldNow)) continue;
+        fail(shown(*place.node) + " jumped from " + point(before->world) + " to " + point(place.world) + " in one frame (frame " +
+             std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
+             std::to_string(static_cast<int>(kSmallMove)) + " units");
+        thrown = true;
+    }
+    places_ = std::move(now);
+}
+
+bool Invariants::standInInSight(const std::vector<const engine::Node*>& standIns) const {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (standIns.empty() || !scene) return false;
+    // Looked for in the tree as it is (never through the pointers, whose nodes may be gone).
+    std::vector<const engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        if (std::find(standIns.begin(), standIns.end(), n) != standIns.end() && onScreen(*n, {0, 0}))
+            return true;
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    return false;
+}
+
+std::map<int, engine::Vec2>::const_iterator Invariants::fingerAt(engine::Vec2 p) const {
+    auto nearest = fingers_.end();
+    for (auto f = fingers_.begin(); f != fingers_.end(); ++f)
+        if (nearest == fingers_.end() || distance(f->second, p) < distance(nearest->second, p)) nearest = f;
+    // Where a finger was a frame ago, too: it moved a little.
+    return nearest != fingers_.end() && distance(nearest->second, p) <= kFingerReach + kSmallMove ? nearest : fingers_.end();
+}
+
+std::span<const engine::AudioRecord> Invariants::freshCalls(engine::RecordingAudio& audio, std::uint64_t& seen) const {
+    const auto& records = audio.records();
+    const std::uint64_t fresh = audio.recordsMade() - seen;
+    seen = audio.recordsMade();
+    // Calls dropped from a full record before this read are not seen; a read after every
+    // frame or event takes far fewer than the record keeps.
+    const std::size_t first = fresh >= records.size() ? 0 : records.size() - static_cast<std::size_t>(fresh);
+    return std::span(records).subspan(first);
+}
+
+std::string Invariants::checkLoops() {
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
+    if (!audio) return {};
+    std::erase_if(loops_, [&](const auto& loop) { return !audio->isEffectLooping(loop.first); });
+    if (!settledScene()) return {};
+    const bool rested = fingers_.empty() && frame_ - lastTouchFrame_ >= kSettleFrames;
+    for (const auto& [id, loop] : loops_) {
+        const std::string what = "the looping effect '" + loop.file + "' (id " + std::to_string(id) + ") started ";
+        if (loop.scene != sceneSerial_)
+            return what + "in " + loop.sceneName + " still plays in " + sceneName_ + ": leaving a scene stops the loops it started";
+        if (loop.byTouch && rested)
+            return what + "while a finger was down in " + loop.sceneName + " still plays " +
+                   std::to_string(kSettleFrames / 60) + " s after the last finger lifted";
+    }
+    return {};
+}
+
+std::string Invariants::checkToolsHome() {
+    if (!fingers_.empty() || frame_ - lastTouchFrame_ < kSettleFrames) return {};
+    const engine::Scene* scene = settledScene();
+    if (!scene || scene != scene_) return {};
+    const std::string rested = ", " + std::to_string(kSettleFrames / 60) + " s after the last finger lifted";
+    for (const engine::Node* page : panelPages(*scene)) {
+        // The strip rests with a page over the window, as it rested when first seen.
+        const engine::Node* strip = page->parent();
+        if (auto home = stripHomes_.find(strip); home != stripHomes_.end() && strip->numberOfRunningActions() == 0) {
+            const float width = page->contentSize().width;
+            const float off = std::fmod(std::fabs(strip->position().x - home->second.x), width);
+            if (std::min(off, width - off) > kHomeSlack || std::fabs(strip->position().y - home->second.y) > kHomeSlack)
+                return "the tool panel in " + sceneName_ + " rests at " + point(strip->position()) +
+                       ", between its pages (first seen at " + point(home->second) + ")" + rested;
+        }
+        // Its tools out of sight, or the whole scene drawn so large or small by the host that
+        // what is in sight of the window says little.
+        if (!pageOnShow(*page) || !ordinaryScale(*scene)) continue;
+        for (const engine::Node* tool : page->children()) {
+            auto home = homes_.find(tool);
+            // A tool under an action is on its way (home, or a hop that says "take me").
+            if (home == homes_.end() || home->second.page != page || !tool->isVisible() || tool->numberOfRunningActions() > 0)
+                continue;
+            if (home->second.parked && standInInSight(home->second.standIns)) continue;
+            if (distance(tool->position(), home->second.spot) > kHomeSlack)
+                return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) +
+                       " on its page on show in " + sceneName_ + ", not at its home spot " + point(home->second.spot) + rested;
+        }
+    }
+    return {};
 }
 
 std::string Invariants::checkTree() {
@@ -103,13 +445,7 @@ std::string Invariants::checkTree() {
 std::string Invariants::checkSounds() {
     auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
     if (!audio) return {};
-    const auto& records = audio->records();
-    const std::uint64_t fresh = audio->recordsMade() - audioSeen_;
-    audioSeen_ = audio->recordsMade();
-    // Calls dropped from a full record before this check are not seen; a check after
-    // every event reads far fewer than the record keeps.
-    const std::size_t first = fresh >= records.size() ? 0 : records.size() - static_cast<std::size_t>(fresh);
-    return noteAudioCalls(std::span(records).subspan(first), [audio](unsigned id) { return audio->isEffectLive(id); });
+    return noteAudioCalls(freshCalls(*audio, audioSeen_), [audio](unsigned id) { return audio->isEffectLive(id); });
 }
 
 std::string Invariants::noteAudioCalls(std::span<const engine::AudioRecord> calls, const std::function<bool(unsigned)>& stillLive) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -34,7 +35,7 @@ namespace {
 
 enum class Kind {
     TapMenuItem, TapSprite, DragSprite, TapAnywhere, DragAnywhere, Fingers, OddTouch, Burst, Wait, Back, Away,
-    ScaleView, AdNative, BannerSide
+    ScaleView, AdNative, BannerSide, Stroke, Hold, Palm, TwoButtons, TapBurst
 };
 
 struct Weight {
@@ -43,12 +44,18 @@ struct Weight {
 };
 
 // How often each kind of event comes, out of the sum of the weights.
+// A child's gestures (strokes, a tool held still, a palm, two buttons at once, bursts of
+// taps) come as often as single taps and drags.
 constexpr Weight kMix[] = {
-    {Kind::TapMenuItem, 22}, {Kind::TapSprite, 14}, {Kind::DragSprite, 14}, {Kind::TapAnywhere, 8},
-    {Kind::DragAnywhere, 5}, {Kind::Fingers, 8},    {Kind::OddTouch, 3},    {Kind::Burst, 3},    {Kind::Wait, 9},
+    {Kind::TapMenuItem, 20}, {Kind::TapSprite, 12}, {Kind::DragSprite, 12}, {Kind::TapAnywhere, 6},
+    {Kind::DragAnywhere, 4}, {Kind::Fingers, 6},    {Kind::OddTouch, 3},    {Kind::Burst, 3},    {Kind::Wait, 8},
     {Kind::Back, 4},         {Kind::Away, 3},       {Kind::ScaleView, 3},   {Kind::AdNative, 1},
-    {Kind::BannerSide, 1},
+    {Kind::BannerSide, 1},   {Kind::Stroke, 12},    {Kind::Hold, 6},        {Kind::Palm, 6},     {Kind::TwoButtons, 5},
+    {Kind::TapBurst, 6},
 };
+
+// Where the cat's hair and face are in every activity: the middle of the window, above the panel.
+constexpr float kHairLeft = 180, kHairRight = 590, kHairBottom = 420, kHairTop = 880;
 
 // Texts for the host's view-scaling call: banners of every height, and what a broken host
 // might send.
@@ -74,28 +81,23 @@ constexpr double kBucketSeconds = 1e-5;
 
 std::string num(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
-std::string sceneName() {
-    const engine::Scene* scene = engine::Director::instance().runningScene();
-    if (!scene) return "(none)";
-    for (const engine::Node* child : scene->children())
-        if (dynamic_cast<const engine::Layer*>(child)) {
-            std::string cls = gameClassName(*child);
-            return cls.empty() ? child->kind() : cls;
-        }
-    return scene->kind();
-}
+std::string sceneName() { return runningSceneName(); }
 
-// What a finger could press: the centres of the visible menu items and sprites inside the window.
+// What a finger could press: the centres of the visible menu items, sprites and panel tools
+// inside the window.
 struct Targets {
     std::vector<engine::Vec2> menuItems;
     std::vector<engine::Vec2> sprites;
+    std::vector<engine::Vec2> tools;  // the children of tool panel pages on show
 };
+
+bool inWindow(engine::Vec2 p, engine::Size win) { return p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height; }
 
 void collect(const engine::Node& n, Targets& out, engine::Size win) {
     if (!n.isVisible()) return;
     const engine::Size s = n.contentSize();
     const engine::Vec2 centre = n.convertToWorldSpace({s.width / 2, s.height / 2});
-    const bool inside = centre.x >= 0 && centre.y >= 0 && centre.x <= win.width && centre.y <= win.height;
+    const bool inside = inWindow(centre, win);
     if (auto* item = dynamic_cast<const engine::MenuItem*>(&n)) {
         const auto* menu = dynamic_cast<const engine::Menu*>(n.parent());
         if (inside && item->isEnabled() && (!menu || menu->isEnabled())) out.menuItems.push_back(centre);
@@ -108,7 +110,15 @@ void collect(const engine::Node& n, Targets& out, engine::Size win) {
 Targets findTargets() {
     Targets t;
     engine::Director& director = engine::Director::instance();
-    if (const engine::Scene* scene = director.runningScene()) collect(*scene, t, director.winSize());
+    const engine::Scene* scene = director.runningScene();
+    if (!scene) return t;
+    collect(*scene, t, director.winSize());
+    for (const engine::Node* page : panelPages(*scene))
+        for (const engine::Node* tool : page->children()) {
+            const engine::Size s = tool->contentSize();
+            const engine::Vec2 centre = tool->convertToWorldSpace({s.width / 2, s.height / 2});
+            if (tool->isVisible() && inWindow(centre, director.winSize())) t.tools.push_back(centre);
+        }
     return t;
 }
 
@@ -119,30 +129,20 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Forwards to the runner's host, timing its frames and answering `check` with the monkey's checks.
-class TimedHost final : public ScriptHost {
+// The runner's host under the health checks, its frames timed.
+class TimedHost final : public CheckedHost {
 public:
-    explicit TimedHost(ScriptHost& inner) : inner_(inner), buckets_(kFrameBuckets, 0) {}
+    explicit TimedHost(ScriptHost& inner) : CheckedHost(inner), buckets_(kFrameBuckets, 0) {}
 
     void frame() override {
         const auto start = std::chrono::steady_clock::now();
-        inner_.frame();
+        inner().frame();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        checks().frameEnded();
         ++buckets_[std::min(kFrameBuckets - 1, static_cast<std::size_t>(seconds / kBucketSeconds))];
         ++frames_;
     }
-    void touch(engine::TouchPhase phase, engine::Vec2 design) override { inner_.touch(phase, design); }
-    void fingerTouch(int id, engine::TouchPhase phase, engine::Vec2 design) override { inner_.fingerTouch(id, phase, design); }
-    void backKey() override { inner_.backKey(); }
-    void enterBackground() override { inner_.enterBackground(); }
-    void enterForeground() override { inner_.enterForeground(); }
-    void native(NativeCall call, const std::string& text) override { inner_.native(call, text); }
-    bool screenshot(const std::string& path) override { return inner_.screenshot(path); }
-    bool dump(const std::string& path) override { return inner_.dump(path); }
-    bool stopRequested() const override { return inner_.stopRequested(); }
-    std::string check() override { return invariants_.check(); }
 
-    const Invariants& invariants() const { return invariants_; }
     long frames() const { return frames_; }
     /// The frame time (seconds, to the bucket's upper edge) that `fraction` of the frames stay within.
     double percentile(double fraction) const {
@@ -154,8 +154,6 @@ public:
     }
 
 private:
-    ScriptHost& inner_;
-    Invariants invariants_;
     std::vector<long> buckets_;
     long frames_ = 0;
 };
@@ -185,6 +183,23 @@ private:
     std::vector<std::string> fingers(const Targets& targets);
     std::vector<std::string> oddTouch();
     std::vector<std::string> burst(const Targets& targets);
+    std::vector<std::string> stroke(const Targets& targets, bool still);
+    std::vector<std::string> palm(const Targets& targets);
+    std::vector<std::string> twoButtons(const Targets& targets);
+    std::vector<std::string> tapBurst(const Targets& targets);
+    // A tool to take: a panel tool on show, else a menu item or a sprite, else anywhere.
+    engine::Vec2 tool(const Targets& targets);
+    engine::Vec2 onTheHair() {
+        return {static_cast<float>(between(static_cast<int>(kHairLeft), static_cast<int>(kHairRight))),
+                static_cast<float>(between(static_cast<int>(kHairBottom), static_cast<int>(kHairTop)))};
+    }
+    // With `percent` chance, a child's look at what the gesture did: a rest long enough for the
+    // checks of a scene at rest (two seconds after the last finger lifted).
+    void rest(std::vector<std::string>& lines, int percent) {
+        if (chance(percent)) lines.push_back("frames " + std::to_string(between(125, 160)));
+    }
+    // Lines that carry finger `id` from `from` to `to` in `steps` moves, a frame after each.
+    std::vector<std::string> carry(int id, engine::Vec2 from, engine::Vec2 to, int steps);
     std::vector<std::string> walk();
     // Runs one line (as the script interpreter reads it); false when the run must end.
     bool play(const std::string& line);
@@ -272,6 +287,163 @@ std::vector<std::string> Monkey::burst(const Targets& targets) {
     return lines;
 }
 
+engine::Vec2 Monkey::tool(const Targets& targets) {
+    if (!targets.tools.empty() && chance(85)) return oneOf(targets.tools);
+    if (!targets.menuItems.empty() && chance(50)) return oneOf(targets.menuItems);
+    if (!targets.sprites.empty()) return oneOf(targets.sprites);
+    return anywhere();
+}
+
+std::string fingerLine(int id, const char* phase, const std::string& where) {
+    return "touch " + std::to_string(id) + " " + phase + " " + where;
+}
+
+std::vector<std::string> Monkey::carry(int id, engine::Vec2 from, engine::Vec2 to, int steps) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        lines.push_back(fingerLine(id, "move", at(from + (to - from) * f)));
+        lines.push_back("frames 1");
+    }
+    return lines;
+}
+
+// A tool taken (carried from the panel, or tapped to select it) and worked over the hair or
+// the face for a second or more: stroked about, or held still with a finger's tremble. Now
+// and then the stroke is cut short: the back key, a trip to the background, the system's
+// cancel, or another finger on a button (the chrome's home, say) while the stroke goes on.
+std::vector<std::string> Monkey::stroke(const Targets& targets, bool still) {
+    std::vector<std::string> lines;
+    const engine::Vec2 from = tool(targets);
+    engine::Vec2 p = onTheHair();
+    if (chance(50)) {
+        lines = {fingerLine(0, "down", at(from)), "frames 1", fingerLine(0, "up", at(from)),
+                 "frames " + std::to_string(between(1, 10)), fingerLine(0, "down", at(p)), "frames 1"};
+    } else {
+        lines = {fingerLine(0, "down", at(from)), "frames 1"};
+        const std::vector<std::string> way = carry(0, from, p, between(4, 15));
+        lines.insert(lines.end(), way.begin(), way.end());
+    }
+    const int frames = still ? between(60, 150) : between(60, 180);
+    const int cut = pick(100);
+    const int cutAt = between(10, frames - 1);
+    const std::string button = targets.menuItems.empty() ? at(anywhere()) : at(oneOf(targets.menuItems));
+    float heading = static_cast<float>(between(0, 359)) * 0.0174533f;
+    for (int f = 0; f < frames; ++f) {
+        if (f == cutAt) {
+            if (cut < 10) {
+                lines.push_back("key back");
+            } else if (cut < 20) {
+                lines.insert(lines.end(), {"background", "frames " + std::to_string(between(0, 20)), "foreground"});
+            } else if (cut < 32) {
+                lines.insert(lines.end(), {fingerLine(0, "cancel", at(p)), "frames 1"});
+                rest(lines, 50);
+                return lines;
+            } else if (cut < 40) {
+                lines.insert(lines.end(), {fingerLine(1, "down", button), "frames 1", fingerLine(1, "up", button)});
+            }
+        }
+        if (still) {
+            // A resting finger still trembles by a unit now and then.
+            if (chance(40)) lines.push_back(fingerLine(0, "move", at(p + engine::Vec2{static_cast<float>(between(-1, 1)),
+                                                                                      static_cast<float>(between(-1, 1))})));
+        } else {
+            heading += static_cast<float>(between(-40, 40)) * 0.0174533f;
+            const float step = static_cast<float>(between(3, 15));
+            engine::Vec2 next = p + engine::Vec2{std::cos(heading) * step, std::sin(heading) * step};
+            if (next.x < kHairLeft || next.x > kHairRight || next.y < kHairBottom || next.y > kHairTop) {
+                heading += 3.14159f;  // turn back at the edge of the head
+                next = p;
+            }
+            p = next;
+            lines.push_back(fingerLine(0, "move", at(p)));
+        }
+        lines.push_back("frames 1");
+    }
+    lines.insert(lines.end(), {fingerLine(0, "up", at(p)), "frames 1"});
+    rest(lines, cut < 40 ? 50 : 25);
+    return lines;
+}
+
+// A palm or a thumb on the screen: three to five fingers landing together (most in one
+// frame), some resting and some wriggling, often while another finger carries a tool.
+std::vector<std::string> Monkey::palm(const Targets& targets) {
+    const int count = between(3, 5);
+    const engine::Vec2 centre = chance(50) ? engine::Vec2{static_cast<float>(chance(50) ? between(0, 120) : between(648, 768)),
+                                                          static_cast<float>(between(0, 1024))}
+                                           : anywhere();
+    std::vector<engine::Vec2> where;
+    std::vector<bool> resting;
+    std::vector<std::string> lines;
+    for (int f = 1; f <= count; ++f) {
+        where.push_back(centre + engine::Vec2{static_cast<float>(between(-90, 90)), static_cast<float>(between(-90, 90))});
+        resting.push_back(chance(50));
+        lines.push_back(fingerLine(f, "down", at(where.back())));
+        if (chance(20)) lines.push_back("frames 1");
+    }
+    lines.push_back("frames 1");
+    const bool carrying = chance(60);
+    const engine::Vec2 from = tool(targets), to = onTheHair();
+    if (carrying) lines.insert(lines.end(), {fingerLine(6, "down", at(from)), "frames 1"});
+    const int frames = between(10, 90);
+    for (int i = 0; i < frames; ++i) {
+        for (int f = 1; f <= count; ++f) {
+            if (resting[static_cast<std::size_t>(f - 1)] || !chance(30)) continue;
+            engine::Vec2& p = where[static_cast<std::size_t>(f - 1)];
+            p = p + engine::Vec2{static_cast<float>(between(-4, 4)), static_cast<float>(between(-4, 4))};
+            lines.push_back(fingerLine(f, "move", at(p)));
+        }
+        if (carrying) {
+            const float t = std::min(1.0f, static_cast<float>(i + 1) / static_cast<float>(std::max(1, frames / 2)));
+            lines.push_back(fingerLine(6, "move", at(from + (to - from) * t)));
+        }
+        lines.push_back("frames 1");
+    }
+    if (carrying) lines.insert(lines.end(), {fingerLine(6, chance(10) ? "cancel" : "up", at(to)), "frames 1"});
+    for (int f = 1; f <= count; ++f) {
+        lines.push_back(fingerLine(f, chance(10) ? "cancel" : "up", at(where[static_cast<std::size_t>(f - 1)])));
+        if (chance(40)) lines.push_back("frames 1");
+    }
+    lines.push_back("frames 1");
+    rest(lines, 25);
+    return lines;
+}
+
+// Two fingers on two buttons (or tools) in one frame, lifted together or one after the other.
+std::vector<std::string> Monkey::twoButtons(const Targets& targets) {
+    std::vector<engine::Vec2> choices = targets.menuItems;
+    choices.insert(choices.end(), targets.tools.begin(), targets.tools.end());
+    if (choices.empty()) choices = targets.sprites;
+    if (choices.empty()) choices.push_back(anywhere());
+    const std::string a = at(oneOf(choices)), b = chance(15) ? a : at(oneOf(choices));
+    std::vector<std::string> lines{fingerLine(1, "down", a), fingerLine(2, "down", b), "frames 1"};
+    if (chance(60)) {
+        lines.insert(lines.end(), {fingerLine(1, "up", a), fingerLine(2, "up", b), "frames 1"});
+    } else {
+        lines.insert(lines.end(), {fingerLine(2, "up", b), "frames " + std::to_string(between(1, 6)), fingerLine(1, "up", a), "frames 1"});
+    }
+    rest(lines, 25);
+    return lines;
+}
+
+// A burst of taps on one tool, a few frames apart (or two tools in turn, within a tenth of a
+// second).
+std::vector<std::string> Monkey::tapBurst(const Targets& targets) {
+    const std::string first = at(tool(targets));
+    const std::string second = chance(30) ? at(tool(targets)) : first;
+    std::vector<std::string> lines;
+    const int taps = between(3, 8);
+    for (int i = 0; i < taps; ++i) {
+        const std::string& p = i % 2 == 0 ? first : second;
+        lines.push_back(fingerLine(0, "down", p));
+        if (chance(50)) lines.push_back("frames 1");
+        lines.push_back(fingerLine(0, "up", p));
+        lines.push_back("frames " + std::to_string(between(1, 6)));
+    }
+    rest(lines, 25);
+    return lines;
+}
+
 std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     const std::string scene = sceneName();
     auto spriteAt = [&] { return oneOf(targets.sprites); };
@@ -297,7 +469,9 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     case Kind::Fingers: return fingers(targets);
     case Kind::OddTouch: return oddTouch();
     case Kind::Burst: return burst(targets);
-    case Kind::Wait: return {"frames " + std::to_string(between(1, 120))};
+    // A short pause, or a child's look at what happened: long enough for the checks of a
+    // scene at rest (two seconds after the last finger lifted).
+    case Kind::Wait: return {"frames " + std::to_string(chance(50) ? between(1, 60) : between(125, 200))};
     case Kind::Back: return {"back"};
     case Kind::Away: {
         // Now and then the host's calls come out of order: away twice, back without leaving.
@@ -315,6 +489,11 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     }
     case Kind::AdNative: return {chance(50) ? "native isAdColonyAdAvailable" : "native AdColonyVideoShown"};
     case Kind::BannerSide: return {std::string("setting Ad_Gravity_Bottom bool ") + (chance(50) ? "true" : "false")};
+    case Kind::Stroke: return stroke(targets, false);
+    case Kind::Hold: return stroke(targets, true);
+    case Kind::Palm: return palm(targets);
+    case Kind::TwoButtons: return twoButtons(targets);
+    case Kind::TapBurst: return tapBurst(targets);
     }
     return {"frames 1"};
 }

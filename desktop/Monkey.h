@@ -1,11 +1,14 @@
 #pragma once
-// The monkey: a seeded stream of random input over every scene of the game, with the
-// health checks of desktop/Invariants.h after each event. Its events are taps and drags on
-// what the running scene shows (menu items and sprites found in its tree, so scenes and
-// tools that arrive later are covered without a list), taps and drags anywhere, touches of
-// several fingers, touches that make no sense (an end without a start, far outside the
-// window), waits, the back key, trips to the background, and the host's natives with odd
-// text. Every so often it walks, by the taps and back keys it has seen change scenes, to
+// The monkey: a seeded stream of random input over every scene of the game, played as a
+// young child plays, with the health checks of desktop/Invariants.h over every frame and
+// after each event. Its events are taps and drags on what the running scene shows (menu
+// items, sprites and the tools of panel pages found in its tree, so scenes and tools that
+// arrive later are covered without a list), a child's gestures (a tool stroked over the hair
+// or the face for a second or more, or held still there; strokes cut short by the back key,
+// the background, a cancel or another finger; a palm of three to five fingers; two buttons
+// in one frame; bursts of taps on one tool; a rest to look), taps and drags anywhere,
+// touches that make no sense (an end without a start, far outside the window), the back
+// key, trips to the background, and the host's natives with odd text. Every so often it walks, by the taps and back keys it has seen change scenes, to
 // the scene it has visited least, so that every activity is reached again and again.
 //
 // Each event is written as script lines (docs/scripting.md) and run through the script

@@ -37,6 +37,7 @@ engine::Vec2 replayableDesignPoint(engine::Vec2 view) {
 
 Recorder::Recorder(const std::string& path, const std::string& replayCommand) : out_(path) {
     out_ << "# A recorded session. Replay it with\n#   " << replayCommand << " --script " << path << "\n";
+    out_.flush();
 }
 
 void Recorder::writeFrames() {
@@ -60,7 +61,10 @@ void Recorder::input(const InputEvent& e) {
     default: return;
     }
     writeFrames();
+    // Flushed at once: a session that crashes, aborts or is killed still leaves a file that
+    // replays it up to its last input.
     out_ << formatCommand(cmd) << "\n";
+    out_.flush();
 }
 
 void Recorder::finish() {

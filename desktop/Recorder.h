@@ -5,8 +5,9 @@
 // stored settings. A recorded session runs at the script's fixed step of 1/60 s (paced to
 // the clock), which is what makes the replay frame-exact. Touches are written in design
 // units, nudged by a few units in the last place where needed so that the replay's
-// conversion to the view and back gives the game the very point it had. The recorder owns
-// its file.
+// conversion to the view and back gives the game the very point it had. Each input line
+// (after the frames that ran before it) reaches the file as it happens, so the file replays
+// the session up to its last input whatever ends the process. The recorder owns its file.
 #include <fstream>
 #include <string>
 
@@ -22,7 +23,7 @@ public:
     /// Whether the file could be written.
     bool isOpen() const { return out_.good(); }
     /// One input as the game got it (touches, the back key, background and foreground;
-    /// other events are not the game's input and are skipped).
+    /// other events are not the game's input and are skipped), written and flushed at once.
     void input(const InputEvent& e);
     /// One frame of the script step ran.
     void frame() { ++frames_; }

@@ -113,7 +113,6 @@ public:
     bool screenshot(const std::string& path) override;
     bool dump(const std::string& path) override { return writeDump(path, game_.globals ? game_.globals() : std::vector<GlobalValue>{}); }
     bool stopRequested() const override { return quit_ || engine::Director::instance().hasEnded(); }
-    std::string check() override { return invariants_.check(); }
     // Records the session's input into `path` from now on; false when the file cannot be written.
     bool startRecording(const std::string& path, const std::string& replayCommand) {
         recorder_ = std::make_unique<Recorder>(path, replayCommand);
@@ -147,7 +146,6 @@ private:
     bool sdlStarted_ = false;
     bool quit_ = false;
     std::string tempDataDir_;
-    Invariants invariants_;
     std::unique_ptr<Recorder> recorder_;  // while a session is recorded
     FrameSize startFrame_;
 };
@@ -433,7 +431,8 @@ void Platform::playRecorded() {
 }
 
 int Platform::playScript(const Script& script) {
-    const RunResult result = runScript(script, *this, options_.outDir);
+    CheckedHost checked(*this);  // a script's `check` lines: the health checks over the whole run
+    const RunResult result = runScript(script, checked, options_.outDir);
     switch (result.end) {
     case RunResult::End::Failed:
         say(result.error);

@@ -12,9 +12,19 @@ void sizeToWindow(Node& n) {
     n.setAnchorPoint({0.5f, 0.5f});
     n.setContentSize(Director::instance().winSize());
 }
+
+std::uint64_t& scenesMade() {
+    static std::uint64_t made = 0;
+    return made;
+}
 }  // namespace
 
-Scene* Scene::create() { return createNode<Scene>(); }
+Scene* Scene::create() {
+    ++scenesMade();
+    return createNode<Scene>();
+}
+
+std::uint64_t Scene::madeCount() { return scenesMade(); }
 
 bool Scene::init() {
     sizeToWindow(*this);

@@ -3,6 +3,8 @@
 // place their bottom-left corner at their position (they still scale and rotate about
 // their anchor point). A layer can take touches (all touches of an event at once, or one
 // at a time with a priority) and the back key; it registers while it is running.
+#include <cstdint>
+
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
@@ -12,6 +14,8 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
+    /// Scenes made by create() in this process (a health check's count of scenes built).
+    static std::uint64_t madeCount();
     bool init() override;
     const char* kind() const override { return "Scene"; }
     /// Ends the scene for good (every action and timer stops) and tells the director's

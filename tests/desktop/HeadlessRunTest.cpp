@@ -337,4 +337,22 @@ TEST(MonkeyRun, ReachesEverySceneAndItsTranscriptReplaysExactly) {
     EXPECT_EQ(readText(dir / "replay" / "monkey-2.json"), ran);
 }
 
+// A child's hands on the real game (tests/desktop/child): each replay once broke one of the
+// monkey's checks (a loop outliving its scene or its touch, two scenes in one frame, a panel
+// left between pages, a strip thrown by a second finger, cut pieces piling up, a bottle gone
+// from its page); every check now holds.
+TEST(ChildReplays, EveryCheckHolds) {
+    engine::testing::Harness scratch;  // only for its temporary folder
+    const fs::path dir = scratch.resourceRoot();
+    for (const char* name : {"back-mid-stroke", "cancel-mid-stroke", "cancel-panel-drag", "two-activity-buttons",
+                             "splash-two-fingers", "strip-second-finger", "scissors-held-still", "sponge-during-pour"}) {
+        SCOPED_TRACE(name);
+        const fs::path data = dir / (std::string(name) + "-data");
+        const Ran ran = runTobbelmere(dir, {"--headless", "--seed", "1", "--lang", "en", "--frame", "768x1024", "--data",
+                                            data.string(), "--script",
+                                            std::string(TB_TEST_SOURCE_DIR) + "/desktop/child/" + name + ".script"});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+    }
+}
+
 }  // namespace

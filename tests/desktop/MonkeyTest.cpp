@@ -1,6 +1,7 @@
 // The monkey on a scene with a planted fault: the run stops at the event that broke the
 // scene, says what broke and how to replay it, and its transcript alone, replayed on the
-// same scene, fails at the same line with the same words.
+// same scene, fails at the same line with the same words. And it plays as a child does:
+// faults that only a palm or a long stroke reaches are found.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "desktop/Runner.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
 #include "tests/support/Harness.h"
 
 namespace desktop {
@@ -58,6 +60,51 @@ private:
     Invariants invariants_;
 };
 
+// A layer with a tool panel, broken by what only a child's hands do: four fingers down at
+// once (a palm), or one finger moved fifty times without lifting (a stroke of a second).
+class ChildFaultLayer : public engine::Layer {
+public:
+    enum class Fault { Palm, LongStroke };
+    explicit ChildFaultLayer(Fault fault) : fault_(fault) {}
+    bool init() override {
+        Layer::init();
+        engine::Layer* strip = engine::Layer::create();
+        for (int p = 0; p < 2; ++p) {
+            engine::Layer* page = engine::Layer::create();
+            page->setContentSize({768, 300});
+            page->setPosition(static_cast<float>(p * 768), 0);
+            engine::Sprite* tool = engine::Sprite::create();
+            tool->setContentSize({100, 100});
+            tool->setPosition(200, 150);
+            page->addChild(tool);
+            strip->addChild(page);
+        }
+        addChild(strip);
+        victim_ = engine::Node::create();
+        addChild(victim_);
+        setTouchEnabled(true);
+        return true;
+    }
+    void onTouchesBegan(const engine::TouchList& touches) override {
+        down_ += static_cast<int>(touches.size());
+        if (fault_ == Fault::Palm && down_ >= 4) breakIt();
+        moves_ = 0;
+    }
+    void onTouchesMoved(const engine::TouchList&) override {
+        if (fault_ == Fault::LongStroke && down_ == 1 && ++moves_ >= 50) breakIt();
+    }
+    void onTouchesEnded(const engine::TouchList& touches) override { down_ -= static_cast<int>(touches.size()); }
+    void onTouchesCancelled(const engine::TouchList& touches) override { onTouchesEnded(touches); }
+
+private:
+    void breakIt() { victim_->setPositionX(std::numeric_limits<float>::quiet_NaN()); }
+
+    Fault fault_;
+    engine::Node* victim_ = nullptr;
+    int down_ = 0;
+    int moves_ = 0;
+};
+
 void runFaultyScene(engine::testing::Harness& h) {
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(engine::createNode<FaultyLayer>());
@@ -101,6 +148,25 @@ TEST(Monkey, AFaultStopsTheRunAndItsTranscriptReplaysToTheSameFailure) {
     const std::size_t lineStart = out.rfind('\n', what) + 1;
     EXPECT_NE(out.find(replay.error, lineStart), std::string::npos) << replay.error << "\n" << out;
     EXPECT_EQ(script->commands.back().op, Op::Check);  // the transcript ends at the failed check
+}
+
+TEST(Monkey, PlaysLikeAChild) {
+    for (ChildFaultLayer::Fault fault : {ChildFaultLayer::Fault::Palm, ChildFaultLayer::Fault::LongStroke}) {
+        SCOPED_TRACE(fault == ChildFaultLayer::Fault::Palm ? "a palm" : "a long stroke");
+        engine::testing::Harness h;
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(engine::createNode<ChildFaultLayer>(fault));
+        h.run(scene);
+        EngineHost host;
+        MonkeySettings settings;
+        settings.seed = 4;
+        settings.events = 2000;
+        settings.scriptPath = h.resourceRoot() + "/monkey-4.script";
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(runMonkey(host, settings), kExitFailure);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("has a x of nan"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ set(expected_out
   "host: drawing surface of 1080 x 1920 pixels ready"
   "host: the game speaks language number [0-9]+\n"
   "host: hide the promotion button\n"
+  "host: the banner goes to the bottom: storing Ad_Gravity_Bottom = true"
   "host: making room for the banner: calling ScaleMyView\\(\"92\"\\)"
   "host: a video advertisement is ready: calling isAdColonyAdAvailable"
   "host: the video advertisement was shown: calling AdColonyVideoShown"
@@ -36,7 +37,7 @@ set(expected_out
   "host: touch up at 120.5, 200\n"
   "host: the activity goes to the background: calling nativeOnPause"
   "host: the activity returns to the foreground: calling nativeOnResume"
-  "host: language [0-9]+, home screen false, promotion button hidden"
+  "host: language [0-9]+, home screen false, promotion button hidden, banner hidden at the bottom"
   "  AppActivity.call_multilang\\([0-9]+\\)\n  AppActivity.hideMore\\(\\)\n")
 set(rest "${out}")
 foreach(pattern IN LISTS expected_out)
@@ -60,7 +61,9 @@ foreach(bad "does not export" "unknown command" "Exception" "UnsatisfiedLinkErro
   endif()
 endforeach()
 # The game's own log (standard error): the start-up in design space.
-foreach(line "designResolutionSize: (768.000000, 1024.000000)" "frameSize: (1080.000000, 1920.000000)")
+# The banner at the bottom: 92 leaves the scene 91 % of its height (at the top it would flip it, -0.9).
+foreach(line "designResolutionSize: (768.000000, 1024.000000)" "frameSize: (1080.000000, 1920.000000)"
+             "Scale : 0.910000")
   string(FIND "${err}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the game's log: ${line}")

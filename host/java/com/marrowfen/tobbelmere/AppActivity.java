@@ -1,6 +1,7 @@
 package com.marrowfen.tobbelmere;
 
 import com.marrowfen.engine.EngineActivity;
+import com.marrowfen.engine.EngineSettings;
 import com.marrowfen.host.HostRecord;
 
 /**
@@ -16,6 +17,7 @@ public class AppActivity extends EngineActivity {
     private static boolean homeScreen;
     private static boolean promotionButton;
     private static boolean banner;
+    private static boolean bannerAtBottom;  // the game stores the top at its start-up
 
     private AppActivity() {}
 
@@ -84,10 +86,27 @@ public class AppActivity extends EngineActivity {
         HostRecord.add("AppActivity.adhide()", "hide the banner");
     }
 
+    /**
+     * The host puts its banner at the bottom of the screen (true) or at the top (false) and
+     * stores the side in the game's settings ("Ad_Gravity_Bottom"), which the game's view
+     * scaling reads: with the banner at the bottom ScaleMyView("92") leaves the scene 91 % of
+     * its height, pivoted on its top edge; at the top, ScaleMyView("-90") leaves it 92 %.
+     * Not a call of the game's.
+     */
+    public static void setBannerSide(boolean bottom) {
+        synchronized (AppActivity.class) {
+            bannerAtBottom = bottom;
+        }
+        HostRecord.say("the banner goes to the " + (bottom ? "bottom" : "top")
+                + ": storing Ad_Gravity_Bottom = " + bottom);
+        EngineSettings.nativeSetBool("Ad_Gravity_Bottom", bottom);
+    }
+
     /** What the host shows now, in one line. */
     public static synchronized String state() {
         return "language " + languageNumber + ", home screen " + homeScreen + ", promotion button "
                 + (promotionButton ? "shown" : "hidden") + ", banner " + (banner ? "shown" : "hidden")
+                + " at the " + (bannerAtBottom ? "bottom" : "top")
                 + ", full-screen advertisements " + EngineActivity.interstitialsShown();
     }
 

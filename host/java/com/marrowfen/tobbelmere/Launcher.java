@@ -23,13 +23,13 @@ import java.util.concurrent.TimeoutException;
  * JNI_OnLoad runs), lets a renderer thread make the drawing surface (an OpenGL ES 2.0
  * context, current on that thread) and call the game's nativeInit, then steps frames on
  * that thread while the console plays the host's part: a typed number goes to ScaleMyView,
- * "ad" and "shown" to the two advertisement natives, "pause" and "resume" to the activity's
- * lifecycle, "down", "move" and "up" to the drawing view's touches, and "screenshot" saves
- * what the surface shows.
+ * "banner top|bottom" stores the banner's side, "ad" and "shown" go to the two advertisement
+ * natives, "pause" and "resume" to the activity's lifecycle, "down", "move" and "up" to the
+ * drawing view's touches, and "screenshot" saves what the surface shows.
  *
  * <pre>
  * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so
- *      --surface libtobbelmere_surface.so [--size 1080x1920]
+ *      --surface libtobbelmere_surface.so [--size 1080x1920] [--banner top|bottom]
  * </pre>
  *
  * The library paths may also come from the system properties tobbelmere.library and
@@ -42,7 +42,10 @@ public final class Launcher {
 
     private static final String HELP = String.join("\n",
             "commands (one a line):",
-            "  <number>       the host calls ScaleMyView with the number typed (92, -90)",
+            "  <number>       the host calls ScaleMyView with the number typed: with the banner",
+            "                 at the top (as the game starts) -90 leaves the scene 92 % of its height;",
+            "                 at the bottom (banner bottom) 92 leaves it 91 %",
+            "  banner top|bottom  the banner's side, stored for the game (Ad_Gravity_Bottom)",
             "  scale <text>   ScaleMyView with any text",
             "  ad             isAdColonyAdAvailable (a video advertisement is ready)",
             "  shown          AdColonyVideoShown (the video advertisement has been shown)",
@@ -67,6 +70,7 @@ public final class Launcher {
         String surface = System.getProperty(SURFACE_PROPERTY);
         int width = 1080;
         int height = 1920;
+        Boolean bannerAtBottom;  // null: the side the game stores at its start-up (the top)
     }
 
     public static void main(String[] args) throws InterruptedException, IOException {
@@ -85,6 +89,8 @@ public final class Launcher {
         }
         // However the VM ends, the renderer's thread shuts the game down first.
         Runtime.getRuntime().addShutdownHook(new Thread(renderer::finishFromShutdown, "LauncherShutdown"));
+        // After the start-up, which stores the banner at the top.
+        if (options.bannerAtBottom != null) AppActivity.setBannerSide(options.bannerAtBottom);
         HostRecord.say("type help for the commands");
         console(new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8)), renderer);
         renderer.finish();
@@ -111,10 +117,16 @@ public final class Launcher {
                     System.err.println("launcher: --size takes WIDTHxHEIGHT in pixels, e.g. 1080x1920");
                     return null;
                 }
+            } else if (arg.equals("--banner") && hasValue) {
+                options.bannerAtBottom = bannerSide(args[++i]);
+                if (options.bannerAtBottom == null) {
+                    System.err.println("launcher: --banner takes top or bottom");
+                    return null;
+                }
             } else {
                 System.err.println("launcher: unknown argument " + arg);
                 System.err.println("usage: Launcher --library PATH [--surface PATH] [--size WIDTHxHEIGHT]"
-                        + " (or -D" + LIBRARY_PROPERTY + "=PATH -D" + SURFACE_PROPERTY + "=PATH)");
+                        + " [--banner top|bottom] (or -D" + LIBRARY_PROPERTY + "=PATH -D" + SURFACE_PROPERTY + "=PATH)");
                 return null;
             }
         }
@@ -123,6 +135,13 @@ public final class Launcher {
             return null;
         }
         return options;
+    }
+
+    /** true for "bottom", false for "top", null for anything else. */
+    private static Boolean bannerSide(String side) {
+        if (side.equals("bottom")) return Boolean.TRUE;
+        if (side.equals("top")) return Boolean.FALSE;
+        return null;
     }
 
     private static boolean load(String library) {
@@ -157,6 +176,10 @@ public final class Launcher {
             scale(command);
         } else if (command.startsWith("scale ")) {
             scale(command.substring("scale ".length()));
+        } else if (command.startsWith("banner ")) {
+            Boolean bottom = bannerSide(command.substring("banner ".length()).strip());
+            if (bottom == null) HostRecord.say("banner takes top or bottom, e.g. banner bottom");
+            else AppActivity.setBannerSide(bottom);
         } else if (command.equals("ad")) {
             HostRecord.say("a video advertisement is ready: calling isAdColonyAdAvailable");
             JNIBridge.isAdColonyAdAvailable();
