@@ -22,7 +22,8 @@ struct PixelRect {
 
 class Texture2D;
 
-/// Hears what happens to textures: renderer backends keep GPU copies and places of them.
+/// Hears what happens to textures: each OpenGL ES backend keeps their places on its texture
+/// pages (a backend per context, so there may be more than one).
 class TextureListener {
 public:
     virtual ~TextureListener() = default;
