@@ -127,6 +127,10 @@ private:
 /// goes in as it is.
 void appendClippedToStoredPixels(DrawList& list, const DrawQuad& quad);
 
+/// Whether a transparent premultiplied pixel leaves what is below as it is under `blend`
+/// (its colour and alpha are zero, so only the destination factor counts).
+bool transparentLeavesBelow(BlendFunc blend);
+
 /// One living texture as the memory report lists it.
 struct TextureMemory {
     std::string name;
