@@ -110,32 +110,38 @@ void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect
     // Clipped in texture space where it can be, so the corners are transformed once.
     const std::optional<SpriteClip> clip = sized ? clipToStoredPixels(*texture, r, flipX, flipY, blend) : SpriteClip{};
     const SpriteClip c = clip.value_or(SpriteClip{r});
-    DrawQuad q;
-    const float x0 = c.x0 * s.width, x1 = c.x1 * s.width, y0 = c.y0 * s.height, y1 = c.y1 * s.height;
-    q.corners[0] = m.apply({x0, y0});
-    q.corners[1] = m.apply({x1, y0});
-    q.corners[2] = m.apply({x0, y1});
-    q.corners[3] = m.apply({x1, y1});
-    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-    if (sized) {
-        const auto tw = static_cast<float>(texture->pixelsWide());
-        const auto th = static_cast<float>(texture->pixelsHigh());
-        u0 = c.pixels.minX() / tw;
-        u1 = c.pixels.maxX() / tw;
-        v0 = c.pixels.minY() / th;  // image rows run top to bottom
-        v1 = c.pixels.maxY() / th;
+    auto fill = [&](DrawQuad& q) {
+        const float x0 = c.x0 * s.width, x1 = c.x1 * s.width, y0 = c.y0 * s.height, y1 = c.y1 * s.height;
+        q.corners[0] = m.apply({x0, y0});
+        q.corners[1] = m.apply({x1, y0});
+        q.corners[2] = m.apply({x0, y1});
+        q.corners[3] = m.apply({x1, y1});
+        float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+        if (sized) {
+            const auto tw = static_cast<float>(texture->pixelsWide());
+            const auto th = static_cast<float>(texture->pixelsHigh());
+            u0 = c.pixels.minX() / tw;
+            u1 = c.pixels.maxX() / tw;
+            v0 = c.pixels.minY() / th;  // image rows run top to bottom
+            v1 = c.pixels.maxY() / th;
+        }
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        q.uv[0] = {u0, v1};
+        q.uv[1] = {u1, v1};
+        q.uv[2] = {u0, v0};
+        q.uv[3] = {u1, v0};
+        q.texture = texture;
+        q.color = color;
+        q.blend = blend;
+    };
+    if (clip) {
+        fill(list.emplace());  // made in place: the list's storage is reused from frame to frame
+        return;
     }
-    if (flipX) std::swap(u0, u1);
-    if (flipY) std::swap(v0, v1);
-    q.uv[0] = {u0, v1};
-    q.uv[1] = {u1, v1};
-    q.uv[2] = {u0, v0};
-    q.uv[3] = {u1, v0};
-    q.texture = texture;
-    q.color = color;
-    q.blend = blend;
-    if (clip) list.add(q);
-    else appendClippedToStoredPixels(list, q);
+    DrawQuad q;
+    fill(q);
+    appendClippedToStoredPixels(list, q);
 }
 
 }  // namespace engine
