@@ -8,7 +8,7 @@ namespace desktop {
 
 namespace {
 
-enum class Id { Frame, Data, Lang, Resources, Script, Headless, Seed, Out, Tour, Software, ReportEndpoint, Monkey, Record, Help };
+enum class Id { Frame, Data, Lang, Resources, Script, Headless, Seed, Out, Tour, ReportEndpoint, Monkey, Record, Help };
 
 struct OptionInfo {
     Id id;
@@ -23,11 +23,10 @@ constexpr OptionInfo kOptions[] = {
     {Id::Lang, "--lang", "XX", "device language code, two letters (default: from LC_ALL, LC_MESSAGES or LANG)"},
     {Id::Resources, "--resources", "DIR", "folder of the game's resources (default: the source tree's Resources/)"},
     {Id::Script, "--script", "FILE", "run the script FILE at a fixed step of 1/60 s (see docs/scripting.md)"},
-    {Id::Headless, "--headless", "", "no window and no sound device: SDL's offscreen video driver and the recording audio backend"},
+    {Id::Headless, "--headless", "", "no window, display or sound device: drawn offscreen through EGL, the recording audio backend"},
     {Id::Seed, "--seed", "N", "seed every random source, so that a run repeats exactly"},
     {Id::Out, "--out", "DIR", "folder that a script's relative screenshot and dump paths start from (default: the current folder)"},
     {Id::Tour, "--tour", "DIR", "the headless tour: a screenshot of every scene into DIR (--headless --seed 1 --lang en, fresh settings)"},
-    {Id::Software, "--software", "", "draw with SDL's software renderer"},
     {Id::ReportEndpoint, "--report-endpoint", "URL",
      "send the usage reports to URL instead of the build's endpoint; an empty URL turns them off"},
     {Id::Monkey, "--monkey", "N",
@@ -89,7 +88,6 @@ std::string apply(Options& o, Id id, const std::string& value) {
     }
     case Id::Out: o.outDir = value; break;
     case Id::Tour: o.tourDir = value; break;
-    case Id::Software: o.software = true; break;
     case Id::ReportEndpoint: o.reportEndpoint = value; break;
     case Id::Monkey: {
         constexpr long kMaxMonkeyEvents = 100000000;

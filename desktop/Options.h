@@ -22,7 +22,6 @@ struct Options {
     std::string outDir;                 // --out DIR: base of a script's relative paths
     std::string tourDir;                // --tour DIR
     bool headless = false;              // --headless
-    bool software = false;              // --software
     std::optional<std::string> reportEndpoint;  // --report-endpoint URL ("" turns reports off)
     bool help = false;                  // --help
     std::optional<std::uint64_t> seed;  // --seed N

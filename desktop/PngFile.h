@@ -2,7 +2,7 @@
 // Screenshots as PNG files.
 #include <string>
 
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/Image.h"
 
 namespace desktop {
 

@@ -26,7 +26,6 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
 
@@ -124,10 +123,9 @@ public:
 private:
     FrameSize chooseFrame() const;
     // The OpenGL ES 2.0 backend: into the window through an OpenGL ES context of SDL's, or
-    // headless into an offscreen EGL context. Null (logged) when neither can be had.
-    std::unique_ptr<engine::Renderer> makeGlesRenderer(FrameSize frame);
-    // The SDL 2D backend, where OpenGL ES is not to be had (or --software asks for it).
-    std::unique_ptr<engine::Renderer> makeSdlRenderer(FrameSize frame);
+    // headless into an offscreen EGL context. Null when no context can be had, with `why`
+    // set to what is missing.
+    std::unique_ptr<engine::Renderer> makeGlesRenderer(FrameSize frame, std::string& why);
     // The window's drawable changed size: the backend draws onto all of it.
     void outputResized();
     void pumpEvents(bool byHand);
@@ -140,8 +138,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext glContext_ = nullptr;        // the window's, when it draws through OpenGL ES
     std::unique_ptr<EglContext> eglContext_;   // headless drawing's
-    engine::GlesRenderer* gles_ = nullptr;     // the backend in use, one of the two; owned by the director
-    engine::SdlRenderer* sdl_ = nullptr;
+    engine::GlesRenderer* gles_ = nullptr;     // the backend; owned by the director
     InputTranslator input_;
     bool sdlStarted_ = false;
     bool quit_ = false;
@@ -160,9 +157,8 @@ FrameSize Platform::chooseFrame() const {
 
 int Platform::start() {
     if (options_.headless) {
-        // No display and no sound device: drawing goes to an offscreen EGL context (or, where
-        // EGL is missing, SDL's software renderer on its offscreen driver), and the recording
-        // backend plays nothing.
+        // No display and no sound device: drawing goes to an offscreen EGL context, SDL's
+        // offscreen driver gives the events, and the recording backend plays nothing.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
@@ -183,33 +179,28 @@ int Platform::start() {
     Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     // A recorded session keeps its size, so that its touches replay at the same frame.
     if (!options_.frame && !options_.headless && options_.recordFile.empty()) flags |= SDL_WINDOW_RESIZABLE;
-    const bool glesWindow = !options_.headless && !options_.software;
-    if (glesWindow) {
+    if (!options_.headless) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     }
     window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
-    if (!window_ && glesWindow) {
-        // No OpenGL window to be had: a plain one, for the SDL backend.
-        flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
-        window_ = SDL_CreateWindow("Tobbelmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width, frame.height, flags);
-    }
     if (!window_ && !options_.headless) {
-        say(std::string("cannot open a window (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
+        say(std::string("cannot open an OpenGL ES window (") + SDL_GetError() + "); try the headless tour: ./play --tour DIR");
         return kExitFailure;
     }
-    std::unique_ptr<engine::Renderer> renderer;
-    if (!options_.software) renderer = makeGlesRenderer(frame);
-    if (!renderer) renderer = makeSdlRenderer(frame);
+    std::string why;
+    std::unique_ptr<engine::Renderer> renderer = makeGlesRenderer(frame, why);
     if (!renderer) {
-        say(std::string("no renderer: ") + SDL_GetError());
+        // The OpenGL ES 2.0 backend is the only one: without a context there is nothing to draw with.
+        engine::log("Runner: no renderer: %s", why.c_str());
+        say("cannot draw: " + why);
         return kExitFailure;
     }
     const char* video = SDL_GetCurrentVideoDriver();
     say(std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", " + (video ? video : "no") + " video");
-    say("Renderer: " + (gles_ ? gles_->description() : "SDL 2D backend, " + sdl_->driverName() + " renderer"));
+    say("Renderer: " + gles_->description());
 
     // The engine's services, before the game starts.
     engine::FileUtils::instance().setResourceRoot(options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir);
@@ -260,7 +251,6 @@ void Platform::shutdown() {
     if (glContext_) SDL_GL_MakeCurrent(window_, glContext_);
     engine::Director::destroy();
     gles_ = nullptr;
-    sdl_ = nullptr;
     engine::TextureCache::instance().removeAllTextures();
     eglContext_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
@@ -285,22 +275,30 @@ void Platform::native(NativeCall call, const std::string& text) {
     }
 }
 
-std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame) {
+std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame, std::string& why) {
     std::unique_ptr<engine::GlesRenderer> renderer;
     if (options_.headless) {
         eglContext_ = EglContext::create(frame.width, frame.height);
-        if (eglContext_) renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
+        if (!eglContext_) {
+            why = "no OpenGL ES 2.0 context through EGL for headless drawing (EGL and GLES 2 libraries with a "
+                  "software rasteriser such as Mesa's llvmpipe are needed; tools/deps.sh installs them)";
+        } else {
+            renderer = engine::GlesRenderer::createForCurrentContext(frame.width, frame.height);
+            if (!renderer) why = "the EGL context cannot run the OpenGL ES 2.0 backend (see the log above)";
+        }
         if (!renderer) eglContext_.reset();
-    } else if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL)) {
+    } else {
         glContext_ = SDL_GL_CreateContext(window_);
-        if (glContext_) {
+        if (!glContext_) {
+            why = std::string("no OpenGL ES 2.0 context for the window (") + SDL_GetError() +
+                  "); the window needs a GL driver with OpenGL ES 2.0; without one try the headless tour: ./play --tour DIR";
+        } else {
             SDL_GL_SetSwapInterval(1);  // with vsync where the driver has it
             int w = 0, h = 0;
             SDL_GL_GetDrawableSize(window_, &w, &h);
             renderer = engine::GlesRenderer::createForCurrentContext(w, h);
             if (renderer) renderer->setPresent([window = window_] { SDL_GL_SwapWindow(window); });
-        } else {
-            engine::log("Runner: no OpenGL ES 2.0 context for the window: %s", SDL_GetError());
+            else why = "the window's OpenGL context cannot run the OpenGL ES 2.0 backend (see the log above)";
         }
         if (!renderer && glContext_) {
             SDL_GL_DeleteContext(glContext_);
@@ -313,16 +311,6 @@ std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame) {
     return renderer;
 }
 
-std::unique_ptr<engine::Renderer> Platform::makeSdlRenderer(FrameSize frame) {
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    if (window_) renderer = engine::SdlRenderer::createForWindow(window_, options_.software, !options_.headless);
-    if (!renderer && options_.headless) renderer = engine::SdlRenderer::createOffscreen(frame.width, frame.height);
-    if (!renderer) return nullptr;
-    renderer->setDrawEveryFrame(!options_.headless);
-    sdl_ = renderer.get();
-    return renderer;
-}
-
 void Platform::outputResized() {
     if (!gles_ || !glContext_) return;
     int w = 0, h = 0;
@@ -332,9 +320,7 @@ void Platform::outputResized() {
 
 bool Platform::screenshot(const std::string& path) {
     const engine::DrawList& list = engine::Director::instance().drawList();
-    if (gles_) return writePngFile(path, gles_->capture(list));
-    if (sdl_) return writePngFile(path, sdl_->capture(list));
-    return false;
+    return gles_ && writePngFile(path, gles_->capture(list));
 }
 
 void Platform::deliver(const InputEvent& e) {
@@ -393,7 +379,7 @@ void Platform::playByHand() {
         const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestFrame);
         last = now;
         director.mainLoop(static_cast<float>(dt));
-        // Without vsync (the software renderer, some virtual displays) keep to about 60 frames a second.
+        // Without vsync (some drivers and virtual displays) keep to about 60 frames a second.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }

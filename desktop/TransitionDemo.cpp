@@ -1,14 +1,13 @@
 // A look at every scene transition: plays the game headless, drawn by the OpenGL ES backend
-// in an offscreen EGL context (by SDL's software renderer where EGL is missing),
-// changes between the salon and the spa through each transition kind in turn and saves a
-// screenshot mid-way through each into a folder (at 40 %: half-way a flip is edge-on).
+// in an offscreen EGL context, changes between the salon and the spa through each
+// transition kind in turn and saves a screenshot mid-way through each into a folder (at
+// 40 %: half-way a flip is edge-on).
 //
 //   build/desktop/tobbelmere-transitions DIR
 // writes DIR/transition-NN.png (NN the kind, 00 to 33) and prints one line per picture.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,6 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/render/GlesRenderer.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
 #include "engine/transitions/TransitionScene.h"
@@ -65,22 +63,16 @@ int main(int argc, char** argv) {
     engine::UserSettings::instance().open(data.string());
     engine::random::seed(1);
     engine::AudioEngine::setInstance(engine::createAudioEngine(engine::AudioBackend::Recording));
-    // The pictures are taken by whichever backend there is.
-    std::function<engine::Image(const engine::DrawList&)> capture;
     auto context = desktop::EglContext::create(kWidth, kHeight);
-    if (auto gles = context ? engine::GlesRenderer::createForCurrentContext(kWidth, kHeight) : nullptr) {
-        gles->setDrawEveryFrame(false);
-        capture = [r = gles.get()](const engine::DrawList& list) { return r->capture(list); };
-        std::printf("Renderer: %s\n", gles->description().c_str());
-        engine::Director::instance().setRenderer(std::move(gles));
-    } else if (auto sdl = engine::SdlRenderer::createOffscreen(kWidth, kHeight)) {
-        sdl->setDrawEveryFrame(false);
-        capture = [r = sdl.get()](const engine::DrawList& list) { return r->capture(list); };
-        std::printf("Renderer: SDL 2D backend, %s renderer\n", sdl->driverName().c_str());
-        engine::Director::instance().setRenderer(std::move(sdl));
-    } else {
+    auto gles = context ? engine::GlesRenderer::createForCurrentContext(kWidth, kHeight) : nullptr;
+    if (!gles) {
+        std::fprintf(stderr, "no OpenGL ES 2.0 context through EGL to draw the pictures with (see the log above)\n");
         return 1;
     }
+    gles->setDrawEveryFrame(false);
+    engine::GlesRenderer* renderer = gles.get();  // owned by the director
+    std::printf("Renderer: %s\n", gles->description().c_str());
+    engine::Director::instance().setRenderer(std::move(gles));
     AppDelegate::setDeviceLanguage("en");
     game::nativeInit(kWidth, kHeight);
     frames(10);
@@ -95,7 +87,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "transition-%02d.png", kind);
         const std::string path = (out / name).string();
-        if (!desktop::writePngFile(path, capture(engine::Director::instance().drawList()))) status = 1;
+        if (!desktop::writePngFile(path, renderer->capture(engine::Director::instance().drawList()))) status = 1;
         std::printf("%s  %s\n", path.c_str(), engine::TransitionScene::nameOf(kind));
         frames(60);
     }

@@ -7,9 +7,11 @@ TB_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libpugixml-dev rapidjson-dev
+  # SDL: the runner's window, input and sound (drawing is OpenGL ES 2.0 alone, below).
   libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libcurl4-openssl-dev libcpp-httplib-dev ca-certificates
   openjdk-17-jdk-headless
+  # EGL and OpenGL ES 2.0 on Mesa (llvmpipe without a GPU): the only renderer, headless too.
   libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev libstb-dev
   clang libclang-rt-14-dev
 )

@@ -218,18 +218,12 @@ Node* Node::childByTag(int tag) const {
     return nullptr;
 }
 
-void Node::sortAllChildren() const {
-    if (!reorderDirty_) return;
+void Node::sortChildrenNow() const {
     // Arrival numbers are unique, so (z, arrival) is a total order: no stability needed.
     std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
     reorderDirty_ = false;
-}
-
-const std::vector<Node*>& Node::children() const {
-    sortAllChildren();
-    return children_;
 }
 
 // --- running state --------------------------------------------------------------------

@@ -121,11 +121,16 @@ public:
     /// The first child with the tag, or null.
     Node* childByTag(int tag) const;
     /// Children in drawing order (sorted on demand).
-    const std::vector<Node*>& children() const;
+    const std::vector<Node*>& children() const {
+        sortAllChildren();
+        return children_;
+    }
     std::size_t childrenCount() const { return children_.size(); }
     Node* parent() const { return parent_; }
     /// Sorts children by z-order and arrival if anything changed since the last sort.
-    void sortAllChildren() const;
+    void sortAllChildren() const {
+        if (reorderDirty_) sortChildrenNow();
+    }
 
     // --- running state --------------------------------------------------------------
     bool isRunning() const { return running_; }
@@ -231,6 +236,7 @@ protected:
 
 private:
     void markWorldDirty() const;
+    void sortChildrenNow() const;
     void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;

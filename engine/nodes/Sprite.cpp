@@ -1,5 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -66,33 +68,79 @@ void Sprite::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B display
                {displayedColor.r, displayedColor.g, displayedColor.b, displayedOpacity}, blend_);
 }
 
+namespace {
+
+// The part of a sprite's texture rectangle that the texture stores, found in texture space
+// before any corner is transformed (the same clip appendClippedToStoredPixels makes of the
+// finished quad, for the common case alone: a rectangle that overlaps the stored pixels,
+// under a blend for which the clear rest leaves what is below as it is).
+struct SpriteClip {
+    Rect pixels;                  // the texture pixels drawn, rows from the top
+    float x0 = 0, x1 = 1;         // their share of the content box's width, from its left
+    float y0 = 0, y1 = 1;         // and of its height, from its bottom
+};
+
+std::optional<SpriteClip> clipToStoredPixels(const Texture2D& texture, Rect r, bool flipX, bool flipY, BlendFunc blend) {
+    const PixelRect stored = texture.storedRect();
+    if (stored == PixelRect{0, 0, texture.pixelsWide(), texture.pixelsHigh()}) return SpriteClip{r};
+    if (r.isEmpty() || !transparentLeavesBelow(blend)) return std::nullopt;
+    const float sx0 = std::max(r.minX(), static_cast<float>(stored.x));
+    const float sx1 = std::min(r.maxX(), static_cast<float>(stored.x + stored.width));
+    const float sy0 = std::max(r.minY(), static_cast<float>(stored.y));
+    const float sy1 = std::min(r.maxY(), static_cast<float>(stored.y + stored.height));
+    if (!(sx1 > sx0 && sy1 > sy0)) return std::nullopt;  // nothing stored shows: the general clip decides
+    SpriteClip c{{sx0, sy0, sx1 - sx0, sy1 - sy0}};
+    const float left = (sx0 - r.minX()) / r.size.width, right = (sx1 - r.minX()) / r.size.width;
+    // Texture rows run top to bottom, the content box bottom to top.
+    const float top = (sy0 - r.minY()) / r.size.height, bottom = (sy1 - r.minY()) / r.size.height;
+    c.x0 = flipX ? 1 - right : left;
+    c.x1 = flipX ? 1 - left : right;
+    c.y0 = flipY ? top : 1 - bottom;
+    c.y1 = flipY ? bottom : 1 - top;
+    return c;
+}
+
+}  // namespace
+
 void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect r, bool flipX, bool flipY,
                 Color4B color, BlendFunc blend) {
     const AffineTransform& m = node.nodeToWorldTransform();
     const Size s = node.contentSize();
-    DrawQuad q;
-    q.corners[0] = m.apply({0, 0});
-    q.corners[1] = m.apply({s.width, 0});
-    q.corners[2] = m.apply({0, s.height});
-    q.corners[3] = m.apply({s.width, s.height});
-    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-    if (texture && texture->pixelsWide() > 0 && texture->pixelsHigh() > 0) {
-        const auto tw = static_cast<float>(texture->pixelsWide());
-        const auto th = static_cast<float>(texture->pixelsHigh());
-        u0 = r.minX() / tw;
-        u1 = r.maxX() / tw;
-        v0 = r.minY() / th;  // image rows run top to bottom
-        v1 = r.maxY() / th;
+    const bool sized = texture && texture->pixelsWide() > 0 && texture->pixelsHigh() > 0;
+    // Clipped in texture space where it can be, so the corners are transformed once.
+    const std::optional<SpriteClip> clip = sized ? clipToStoredPixels(*texture, r, flipX, flipY, blend) : SpriteClip{};
+    const SpriteClip c = clip.value_or(SpriteClip{r});
+    auto fill = [&](DrawQuad& q) {
+        const float x0 = c.x0 * s.width, x1 = c.x1 * s.width, y0 = c.y0 * s.height, y1 = c.y1 * s.height;
+        q.corners[0] = m.apply({x0, y0});
+        q.corners[1] = m.apply({x1, y0});
+        q.corners[2] = m.apply({x0, y1});
+        q.corners[3] = m.apply({x1, y1});
+        float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+        if (sized) {
+            const auto tw = static_cast<float>(texture->pixelsWide());
+            const auto th = static_cast<float>(texture->pixelsHigh());
+            u0 = c.pixels.minX() / tw;
+            u1 = c.pixels.maxX() / tw;
+            v0 = c.pixels.minY() / th;  // image rows run top to bottom
+            v1 = c.pixels.maxY() / th;
+        }
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        q.uv[0] = {u0, v1};
+        q.uv[1] = {u1, v1};
+        q.uv[2] = {u0, v0};
+        q.uv[3] = {u1, v0};
+        q.texture = texture;
+        q.color = color;
+        q.blend = blend;
+    };
+    if (clip) {
+        fill(list.emplace());  // made in place: the list's storage is reused from frame to frame
+        return;
     }
-    if (flipX) std::swap(u0, u1);
-    if (flipY) std::swap(v0, v1);
-    q.uv[0] = {u0, v1};
-    q.uv[1] = {u1, v1};
-    q.uv[2] = {u0, v0};
-    q.uv[3] = {u1, v0};
-    q.texture = texture;
-    q.color = color;
-    q.blend = blend;
+    DrawQuad q;
+    fill(q);
     appendClippedToStoredPixels(list, q);
 }
 

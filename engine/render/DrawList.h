@@ -120,8 +120,6 @@ public:
     virtual ~Renderer() = default;
     /// Draws one frame: clears to black, draws every quad in order, presents.
     virtual void render(const DrawList& list) = 0;
-    /// Forgets any GPU objects made for `texture` (called when a texture dies).
-    virtual void forgetTexture(const Texture2D* texture) { (void)texture; }
     /// Drops every cached GPU object and sets drawing state up again (a lost context).
     virtual void resetState() {}
     /// Bytes of GPU memory held for textures (texture pages or copies), for memory reports.

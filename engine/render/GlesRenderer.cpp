@@ -298,11 +298,6 @@ bool GlesRenderer::makeGlObjects() {
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlesRenderer::forgetTexture(const Texture2D* texture) {
-    std::erase(loaded_, texture);
-    if (pages_) pages_->remove(texture);
-}
-
 void GlesRenderer::resetState() {
     // The objects are deleted when the context still has them (a reset on a live context);
     // a context made anew knows none of them, and only the names are dropped.

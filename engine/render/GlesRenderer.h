@@ -60,8 +60,6 @@ public:
     /// Clears to black and draws every quad, then calls the present hook. Does nothing while
     /// drawing is off.
     void render(const DrawList& list) override;
-    /// Frees the place of `texture` on its page (a page with nothing left goes).
-    void forgetTexture(const Texture2D* texture) override;
     /// Forgets every GL object (the context was lost and a new one is current) and makes
     /// them again: the program, the buffers, the pages with their images.
     void resetState() override;

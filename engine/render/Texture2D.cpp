@@ -389,14 +389,12 @@ void TextureCache::dumpCachedTextureInfo() const {
 
 namespace engine {
 
-namespace {
-
-// Whether a transparent premultiplied pixel leaves what is below as it is under `blend`:
-// its colour and alpha are zero, so only the destination factor counts.
 bool transparentLeavesBelow(BlendFunc blend) {
     return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
            blend.dst == BlendFactor::OneMinusSrcColor;
 }
+
+namespace {
 
 // The part [s0, s1] x [t0, t1] of `quad`, where s runs from corner 0 to corner 1 (and u with
 // it) and t from corner 0 to corner 2 (and v with it).

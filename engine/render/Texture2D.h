@@ -22,7 +22,8 @@ struct PixelRect {
 
 class Texture2D;
 
-/// Hears what happens to textures: renderer backends keep GPU copies and places of them.
+/// Hears what happens to textures: each OpenGL ES backend keeps their places on its texture
+/// pages (a backend per context, so there may be more than one).
 class TextureListener {
 public:
     virtual ~TextureListener() = default;
@@ -133,6 +134,10 @@ private:
 /// of transparent colour. A quad without a texture, or whose texture stores all of itself,
 /// goes in as it is.
 void appendClippedToStoredPixels(DrawList& list, const DrawQuad& quad);
+
+/// Whether a transparent premultiplied pixel leaves what is below as it is under `blend`
+/// (its colour and alpha are zero, so only the destination factor counts).
+bool transparentLeavesBelow(BlendFunc blend);
 
 /// One living texture as the memory report lists it.
 struct TextureMemory {

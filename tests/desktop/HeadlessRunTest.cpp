@@ -200,18 +200,16 @@ TEST_F(HeadlessRun, SeededRunsRepeatExactly) {
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
-TEST_F(HeadlessRun, ScreenshotsWithoutEglFallBackToTheSoftwareRenderer) {
-    const fs::path script = write("shot.script", "wait 0.2\nscreenshot fallback.png\n");
+TEST_F(HeadlessRun, WithoutEglTheRunSaysWhatIsMissingAndFails) {
+    const fs::path script = write("shot.script", "wait 0.2\nscreenshot never.png\n");
     std::vector<std::string> args = common("data");
     args.insert(args.end(), {"--script", script.string(), "--frame", "300x400"});
-    // No EGL vendor to load: SDL's accelerated renderer cannot start on the offscreen driver.
+    // No EGL vendor to load: no OpenGL ES context can be had, and there is no other backend.
     const Ran ran = runTobbelmere(dir, args, {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json"});
-    ASSERT_EQ(ran.status, 0) << ran.err;
-    EXPECT_NE(ran.err.find("software renderer"), std::string::npos) << ran.err;
-    const PngInfo shot = readPng(dir / "fallback.png");
-    EXPECT_EQ(shot.width, 300);
-    EXPECT_EQ(shot.height, 400);
-    EXPECT_GT(shot.colours, 1u) << "the screenshot is blank";
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_NE(ran.err.find("cannot draw: no OpenGL ES 2.0 context through EGL"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("tools/deps.sh"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(dir / "never.png"));
 }
 
 TEST_F(HeadlessRun, ScriptErrorsStopWithTheLineAndStatusTwo) {
@@ -260,28 +258,19 @@ TEST_F(HeadlessRun, DeviceLanguageComesFromTheLocale) {
 
 TEST_F(HeadlessRun, EverySceneAndBackLeavesNothingBehind) {
     // The game on its own resources through every scene and back with tools, host calls,
-    // background and foreground; in the sanitizer build the exit leak scan runs on both
-    // renderers (the system's OpenGL stack's own allocations are suppressed by library).
-    struct Case {
-        const char* name;
-        std::vector<std::string> renderer;
-    };
-    const Case cases[] = {{"accelerated", {}}, {"software", {"--software"}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> args{"--headless", "--seed", "1", "--lang", "en", "--frame", "768x1024",
-                                      "--data", (dir / c.name).string(), "--out", dir.string(),
-                                      "--script", TB_TEST_SOURCE_DIR "/desktop/every-scene.script"};
-        args.insert(args.end(), c.renderer.begin(), c.renderer.end());
-        const Ran ran = runTobbelmere(dir, args, {"ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=print_stacktrace=1"});
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        EXPECT_EQ(ran.err.find("Sanitizer"), std::string::npos) << ran.err;
-        const Value end = parseFile(dir / "end.json");
-        ASSERT_NE(end.find("globals"), nullptr);
-        if (end.find("globals")->members.empty()) continue;  // built without the game: only the runner ran
-        ASSERT_NE(end.find("scene"), nullptr);
-        EXPECT_EQ(end.find("scene")->text, "HelloWorld") << "the walk came back to the title";
-    }
+    // background and foreground; in the sanitizer build the exit leak scan runs too (the
+    // system's OpenGL stack's own allocations are suppressed by library).
+    const std::vector<std::string> args{"--headless", "--seed", "1", "--lang", "en", "--frame", "768x1024",
+                                        "--data", (dir / "data").string(), "--out", dir.string(),
+                                        "--script", TB_TEST_SOURCE_DIR "/desktop/every-scene.script"};
+    const Ran ran = runTobbelmere(dir, args, {"ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=print_stacktrace=1"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err.find("Sanitizer"), std::string::npos) << ran.err;
+    const Value end = parseFile(dir / "end.json");
+    ASSERT_NE(end.find("globals"), nullptr);
+    if (end.find("globals")->members.empty()) return;  // built without the game: only the runner ran
+    ASSERT_NE(end.find("scene"), nullptr);
+    EXPECT_EQ(end.find("scene")->text, "HelloWorld") << "the walk came back to the title";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ ParsedOptions parse(std::vector<std::string> args) { return parseOptions(args, "
 
 TEST(Options, ValuesAndFlags) {
     const ParsedOptions p = parse({"--frame", "600x800", "--data=/tmp/d", "--lang", "PT", "--script", "s.txt", "--headless",
-                                   "--seed", "42", "--out", "o", "--resources", "/r", "--software"});
+                                   "--seed", "42", "--out", "o", "--resources", "/r"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_EQ(o.frame, (FrameSize{600, 800}));
@@ -46,7 +46,6 @@ TEST(Options, ValuesAndFlags) {
     EXPECT_EQ(o.language, "pt");
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(o.software);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.outDir, "o");
     EXPECT_EQ(o.resourceDir, "/r");
@@ -104,7 +103,7 @@ TEST(Options, MonkeyRunsHeadlessOnFixedSettingsItsReplayNames) {
 TEST(Options, HelpListsEveryOption) {
     const std::string help = helpText("tobbelmere");
     for (const char* name : {"--frame", "--data", "--lang", "--resources", "--script", "--headless", "--seed", "--out",
-                             "--tour", "--software", "--monkey", "--record", "--help"})
+                             "--tour", "--monkey", "--record", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -1,14 +1,15 @@
 // A node drawn through its grid: the draw list's targets and meshes, the grid taken away
-// when the effect ends, and the pixels the SDL renderer makes of it.
+// when the effect ends, and the pixels the OpenGL ES backend makes of it.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "desktop/EglContext.h"
 #include "engine/director/Director.h"
 #include "engine/grid/GridEffects.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "tests/engine/grid/GridStage.h"
 #include "tests/support/Harness.h"
@@ -107,15 +108,17 @@ TEST(GridDrawing, TargetsNestAndAnUnclosedOneIsHarmless) {
     EXPECT_TRUE(list.endTarget().positions.empty());  // reused storage comes back empty
 }
 
-// Pixels: a picture red on the left half and blue on the right, drawn by the software
-// renderer through its grid.
+// Pixels: a picture red on the left half and blue on the right, drawn by the OpenGL ES
+// backend (in an offscreen EGL context) through its grid.
 struct Pixels {
-    SdlRenderer* renderer = nullptr;  // owned by the director
+    // Made first and gone last: the backend's GL objects are freed in it.
+    std::unique_ptr<desktop::EglContext> context = desktop::EglContext::create(96, 128);
+    GlesRenderer* renderer = nullptr;  // owned by the director
     GridStage stage{[this](GridStage& g) {
         TextureCache::instance().setLoadPixels(true);
         engine::testing::writePng(g.h.resourceRoot() + "/red.png", 384, 1024, 255, 0, 0);
         engine::testing::writePng(g.h.resourceRoot() + "/blue.png", 384, 1024, 0, 0, 255);
-        auto r = SdlRenderer::createOffscreen(96, 128);
+        auto r = context ? GlesRenderer::createForCurrentContext(96, 128) : nullptr;
         renderer = r.get();
         Director::instance().setRenderer(std::move(r));
         for (auto [file, x] : {std::pair{"red.png", 192.0f}, std::pair{"blue.png", 576.0f}}) {
@@ -155,6 +158,7 @@ TEST(GridDrawing, TheRendererDrawsTheTargetThroughTheGrid) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Pixels p;
+        ASSERT_NE(p.renderer, nullptr) << "no OpenGL ES 2.0 context through EGL";
         GridEffect* e = c.make();
         p.node->runAction(e);
         e->update(c.t);

@@ -1,12 +1,15 @@
 // The OpenGL ES 2.0 backend, drawn into an offscreen EGL context and read back: placement,
 // premultiplied textures with tint and opacity, blend functions, flips and rotations,
 // batching over texture pages, offscreen targets, and the pages' lifetime through dying
-// textures and a lost context.
+// textures and a lost context, trimmed images drawn as the whole image.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "desktop/EglContext.h"
+#include "desktop/PngFile.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -324,6 +327,86 @@ TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     renderer->setDrawEveryFrame(false);
     renderer->render(list);
     EXPECT_EQ(presented, 1);
+}
+
+// An image file with transparent margins is stored trimmed: drawn at one to one it is the whole
+// image, margins and all; scaled up (filtering reaching across the trimmed edges) and after a
+// lost context, which decodes it again from the file once its pixels were let go, it looks
+// exactly as the same pixels made in memory.
+TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFile) {
+    // 12 x 10 straight RGBA: a 5 x 4 block of colour with a half-transparent rim, the rest clear.
+    Image file{12, 10, std::vector<std::uint8_t>(12 * 10 * 4, 0)};
+    std::vector<std::uint8_t> premultiplied(file.rgba.size(), 0);
+    for (int y = 3; y < 7; ++y)
+        for (int x = 4; x < 9; ++x) {
+            const bool rim = y == 3 || y == 6 || x == 4 || x == 8;
+            const std::uint8_t c[4] = {static_cast<std::uint8_t>(40 * x), 200, static_cast<std::uint8_t>(25 * y),
+                                       static_cast<std::uint8_t>(rim ? 128 : 255)};
+            const std::size_t i = (static_cast<std::size_t>(y) * 12 + static_cast<std::size_t>(x)) * 4;
+            for (std::size_t k = 0; k < 4; ++k) {
+                file.rgba[i + k] = c[k];
+                premultiplied[i + k] = k == 3 ? c[3] : static_cast<std::uint8_t>((c[k] * c[3] + 127) / 255);
+            }
+        }
+    const std::string folder = ::testing::TempDir() + "tb-trim";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(desktop::writePngFile(folder + "/trim.png", file));
+    const std::string root = FileUtils::instance().resourceRoot();
+    FileUtils::instance().setResourceRoot(folder);
+    TextureCache& cache = TextureCache::instance();
+    const bool loadPixels = cache.loadPixels();
+    cache.setLoadPixels(true);
+    RefPtr<Texture2D> trimmed = cache.addImage("trim.png");
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_EQ(trimmed->storedRect(), (PixelRect{3, 2, 7, 6}));
+    auto whole = texture(12, 10, [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 12 + static_cast<std::size_t>(x)) * 4;
+        return Color4B{premultiplied[i], premultiplied[i + 1], premultiplied[i + 2], premultiplied[i + 3]};
+    });
+    auto picture = [&](const Texture2D* t) {
+        list.clear();
+        list.add(quad(0, 0, 64, 64, nullptr, {30, 60, 90, 255}, BlendFunc::alpha()));
+        appendClippedToStoredPixels(list, quad(2, 3, 12, 10, t, kWhite, BlendFunc::premultiplied()));
+        appendClippedToStoredPixels(list, quad(20, 14, 30, 25, t, {255, 255, 255, 200}, BlendFunc::premultiplied()));
+        draw();
+        return image.rgba;
+    };
+    const std::vector<std::uint8_t> want = picture(whole.get());
+    // At one to one, the whole image over the background, margins included, as it was before.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 12 + static_cast<std::size_t>(x)) * 4;
+            const int a = premultiplied[i + 3];
+            const int bg[3] = {30, 60, 90};
+            Pixel expected{};
+            int* out[3] = {&expected.r, &expected.g, &expected.b};
+            for (std::size_t k = 0; k < 3; ++k) *out[k] = premultiplied[i + k] + bg[k] * (255 - a) / 255;
+            EXPECT_TRUE(near(at(2 + x, kOut - 13 + y), expected, 2)) << x << ", " << y;
+        }
+    EXPECT_EQ(picture(trimmed.get()), want) << "the image from its file looks as the same pixels made in memory";
+    EXPECT_TRUE(trimmed->pixelsReleased());
+    EXPECT_FALSE(trimmed->hasPixels());
+        renderer->resetState();
+    EXPECT_EQ(picture(trimmed.get()), want) << "decoded again from the file";
+    FileUtils::instance().setResourceRoot(root);
+    cache.setLoadPixels(loadPixels);
+    cache.removeAllTextures();
+    std::filesystem::remove_all(folder);
+}
+
+// Textures tell the backend when they die (the only way it hears of it): the place goes, and
+// a page left with nothing on it goes too.
+TEST_F(GlesRendererTest, ADyingTextureTakesItsPlaceAndAnEmptyPageWithIt) {
+    auto only = plain({255, 0, 0, 255}, 8);
+    list.add(quad(0, 0, 64, 64, only.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_TRUE(near(at(32, 32), {255, 0, 0}));
+    EXPECT_EQ(renderer->pageCount(), 1u);
+    list.clear();
+    only.reset();
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(renderer->pageCount(), 0u);
+    EXPECT_EQ(renderer->pageBytes(), 0u);
 }
 
 TEST_F(GlesRendererTest, ANewOutputSizeStretchesTheDesignOverIt) {

@@ -274,6 +274,8 @@ TEST(StoredPixels, SpritesKeepTheWholeImageAndDrawOnlyWhatIsStored) {
         {"whole", {0, 0, 20, 10}, false, false, {4, 1, 9, 6}},
         {"flipped", {0, 0, 20, 10}, true, true, {4, 1, 9, 6}},
         {"a rectangle past the stored pixels", {8, 0, 12, 10}, false, false, {8, 1, 5, 6}},
+        {"flipped across, past the stored pixels", {8, 0, 12, 10}, true, false, {8, 1, 5, 6}},
+        {"flipped up and down, the top rows", {2, 0, 16, 4}, false, true, {4, 1, 9, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
