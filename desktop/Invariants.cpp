@@ -286,13 +286,15 @@ void Invariants::notePlaces() {
     const bool compare = !fingers_.empty() && movedALittle_ && !otherInput_ && viewSteady && ordinaryScale(*scene);
     std::vector<Place> now;
     now.reserve(places_.size());
-    std::vector<const engine::Node*> pending{scene};
+    // Each node with whether it or a parent runs an action: an animation may move it fast.
+    std::vector<std::pair<const engine::Node*, bool>> pending{{scene, false}};
     while (!pending.empty()) {
-        const engine::Node* n = pending.back();
+        const auto [n, parentAnimated] = pending.back();
         pending.pop_back();
         if (!n->isVisible()) continue;
-        now.push_back({n, n->parent(), &typeid(*n), n->convertToWorldSpaceAR({0, 0})});
-        for (const engine::Node* child : n->children()) pending.push_back(child);
+        const bool animated = parentAnimated || n->numberOfRunningActions() > 0;
+        now.push_back({n, n->parent(), &typeid(*n), n->convertToWorldSpaceAR({0, 0}), animated});
+        for (const engine::Node* child : n->children()) pending.emplace_back(child, animated);
     }
     std::vector<Place> sorted;  // the last frame's places by node, made when the walks differ
     const auto byNode = [](const Place& x, const Place& y) { return x.node < y.node; };
@@ -314,7 +316,7 @@ void Invariants::notePlaces() {
         if (outOfSight(before->world) && !outOfSight(place.world)) arrivals_.push_back(place.node);
         const engine::Vec2 shift = place.world - before->world;
         if (!compare || thrown || shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || parked(before->world) ||
-            parked(place.world))
+            parked(place.world) || before->animated || place.animated)
             continue;
         // Thrown from where it was seen (the node's transform now, moved back for then); a node
         // that comes from out of sight to the finger is a tool taken up.

@@ -114,6 +114,7 @@ private:
         const engine::Node* parent;
         const std::type_info* type;
         engine::Vec2 world;
+        bool animated;  // it or a parent runs an action
     };
 
     std::string checkTree();

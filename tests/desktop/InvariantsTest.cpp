@@ -457,6 +457,17 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
         scaling.frames();
         EXPECT_EQ(scaling.checks.check(), "");
     }
+    // A strip that slides in fast under its own action, while a finger strokes elsewhere.
+    {
+        Followed sliding;
+        sliding.tree.leaf->setPosition(547, 270);
+        sliding.tree.leaf->runAction(engine::MoveTo::create(0.05f, {-552, 270}));
+        sliding.touch(0, engine::TouchPhase::Began, {569, 791});
+        sliding.frames();
+        sliding.touch(0, engine::TouchPhase::Moved, {567, 793});
+        sliding.frames();
+        EXPECT_EQ(sliding.checks.check(), "");
+    }
     // A tool's dragged copy, kept out of sight, comes to the finger that takes the tool.
     Followed run;
     run.tree.leaf->setPosition(3730, 7731);
