@@ -213,6 +213,41 @@ TEST_F(Leaving, TwoFingersOnTheSplashsPlayImageOpenOneTitle) {
     EXPECT_EQ(count("playMusic", "BG.mp3"), 1) << "the music starts once";
 }
 
+// The splash, the title and the selection follow touches only to act on a lift: a touch the
+// system cancels on the image or button that leads on opens nothing, and a tap afterwards still
+// works (nothing is left holding the touch).
+TEST_F(Leaving, ACancelledTouchOnTheFrontScenesOpensNothing) {
+    auto cancel = [](engine::Vec2 p) {
+        engine::Director::instance().handleTouch(engine::TouchPhase::Cancelled, 0, engine::testing::Harness::toView(p));
+    };
+    struct Case {
+        const char* name;
+        engine::Scene* (*make)();
+        engine::Vec2 at;  // the image or button that leads on
+        bool (*onTheNext)();
+    };
+    const Case cases[] = {
+        {"splash", &SplashActivity::scene, {398, 177}, [] { return running<HelloWorld>() != nullptr; }},
+        {"title", &HelloWorld::scene, {}, [] { return running<LavelScreen>() != nullptr; }},
+        {"selection", &LavelScreen::scene, {200, 650}, [] { return running<Spa>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        present(c.make());
+        h.wait(2.5f);  // every button dropped or popped into place
+        engine::Vec2 at = c.at;
+        if (HelloWorld* title = running<HelloWorld>()) at = title->playMenu->fetchPosition();
+        h.down(at);
+        h.frames(1);
+        cancel(at);
+        h.wait(0.5f);
+        EXPECT_FALSE(c.onTheNext()) << "a cancel opened the next scene";
+        h.tap(at);
+        h.frames(1);
+        EXPECT_TRUE(c.onTheNext()) << "a tap after the cancel still works";
+    }
+}
+
 TEST_F(Leaving, TwoBackKeysInOneFrameOpenOneScene) {
     struct Case {
         const char* name;
