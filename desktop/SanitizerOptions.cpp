@@ -13,6 +13,13 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libLLVM\n";
 }
 
+// The runtime's __tls_get_addr hook takes a dynamic TLS block that happens to start 16
+// bytes past a page boundary for one laid out by glibc before 2.25, and reads the two
+// words in front of it as that block's bounds. Mesa's threads hold such blocks; on the
+// rare run where one lands there, the exit leak scan dereferences garbage and dies
+// ("Tracer caught signal 11"). Threads' static TLS and stacks are still scanned.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 // Keeps every shared library loaded until the process ends (see above).
 extern "C" int dlclose(void*) { return 0; }
 #endif
