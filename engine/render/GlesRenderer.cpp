@@ -280,6 +280,9 @@ bool GlesRenderer::makeGlObjects() {
     glLinkProgram(gl.program);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    // The one program is made: the compiler's own tables (several megabytes in a software
+    // GL) may go. A later compile, after a lost context, makes them again.
+    glReleaseShaderCompiler();
     GLint ok = 0;
     glGetProgramiv(gl.program, GL_LINK_STATUS, &ok);
     if (!ok) {
