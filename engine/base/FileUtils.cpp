@@ -27,9 +27,14 @@ std::string FileUtils::fullPathFor(const std::string& file) const {
 std::optional<std::vector<unsigned char>> FileUtils::readData(const std::string& file) const {
     const std::string path = fullPathFor(file);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    // One read of the whole file, sized first (the images of a scene are read together).
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
     return data;
 }
 
