@@ -373,6 +373,30 @@ void GlesRenderer::releaseBeforeDecoding() {
     if (!freeDeadPages() && targets) letGoOfWhatWasSampled();
 }
 
+std::vector<const Texture2D*> GlesRenderer::drawnAmong(const DrawList& list, const std::vector<const Texture2D*>& batch) const {
+    // Placed images drawn next to one of the batch's (a shared button between a new scene's
+    // own images): a second place beside the batch keeps that scene's quads on one page.
+    std::vector<const Texture2D*> sorted(batch);
+    std::sort(sorted.begin(), sorted.end());
+    auto inBatch = [&](const Texture2D* t) { return std::binary_search(sorted.begin(), sorted.end(), t); };
+    std::vector<const Texture2D*> among;
+    const Texture2D* previous = nullptr;
+    const std::vector<TargetMark>& marks = list.marks();
+    std::size_t index = 0, nextMark = 0;
+    for (const DrawQuad& q : list.quads()) {
+        // Quads on either side of a target's edge are drawn apart anyway (two scenes of a transition).
+        for (; nextMark < marks.size() && marks[nextMark].atQuad <= index; ++nextMark) previous = nullptr;
+        ++index;
+        if (!q.texture || q.texture == previous) continue;
+        if (previous && inBatch(previous) != inBatch(q.texture)) {
+            const Texture2D* placed = inBatch(previous) ? q.texture : previous;
+            if (pages_->find(placed) && std::find(among.begin(), among.end(), placed) == among.end()) among.push_back(placed);
+        }
+        previous = q.texture;
+    }
+    return among;
+}
+
 void GlesRenderer::placeAndUpload(const DrawList& list) {
     // The textures the cache loaded since the last frame and the ones drawn without a place
     // yet go onto the pages in one packing.
@@ -386,7 +410,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
     }
     // The pages that went are freed before any is made: the old and the new are not held at once.
     freeDeadPages();
-    if (!batch.empty()) pages_->place(batch);
+    if (!batch.empty()) pages_->place(batch, drawnAmong(list, batch));
     batch.clear();
     if (fills && pages_->firstLive() < 0) pages_->addWhitePage();  // colour fills need a white patch
 
@@ -418,7 +442,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
                             gl.upload.data());
         }
         for (const Texture2D* t : pending) {
-            const PagePlace* p = pages_->find(t);
+            const PagePlace* p = pages_->findOn(t, slot);
             if (!p) continue;
             // The texture's stored pixels, from memory or, once they went, from its file (after a
             // lost context); on the page the decoded ones are not needed any more.
@@ -427,7 +451,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
             const std::vector<std::uint8_t> rgba = t->takeStoredPixels();
             if (rgba.empty()) continue;
             uploadBordered(p->x, p->y, rgba.data(), p->width, p->height, gl.upload);
-            t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
+            if (p == pages_->find(t)) t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
         }
     }
 }
@@ -488,7 +512,10 @@ void GlesRenderer::gather(const DrawList& list) {
         passMarks(index++);
         const PagePlace* place = nullptr;
         if (q.texture) {
-            place = q.texture == lastTexture ? lastPlace : pages_->find(q.texture);
+            // The place on the page being drawn from, where the image has one there.
+            const int preferred = run ? run->page : -1;
+            place = q.texture == lastTexture && (!lastPlace || lastPlace->page == preferred) ? lastPlace
+                                                                                              : pages_->find(q.texture, preferred);
             lastTexture = q.texture;
             lastPlace = place;
             if (!place || (static_cast<std::size_t>(place->page) < gl.pageTextures.size() && !gl.pageTextures[static_cast<std::size_t>(place->page)]))

@@ -110,6 +110,8 @@ private:
     void releaseBeforeDecoding();
     // Places the images loaded or drawn since the last frame and uploads what waits.
     void placeAndUpload(const DrawList& list);
+    // The placed images `list` draws right before or after one of `batch` (see TexturePages).
+    std::vector<const Texture2D*> drawnAmong(const DrawList& list, const std::vector<const Texture2D*>& batch) const;
     // Walks the list into the frame's vertices, indices and steps.
     void gather(const DrawList& list);
     // The framebuffer of the target at `depth`, made (or remade for a new output size) on demand; 0 when refused.

@@ -102,16 +102,17 @@ TexturePages::Page* TexturePages::newPage(int width, int height) {
     return pages_.back().get();
 }
 
-void TexturePages::place(const std::vector<const Texture2D*>& textures) {
+void TexturePages::place(const std::vector<const Texture2D*>& textures, const std::vector<const Texture2D*>& copies) {
     std::vector<stbrp_rect> rects;
     std::vector<const Texture2D*> byId;
-    for (const Texture2D* t : textures) {
-        if (!t || places_.contains(t) || std::find(byId.begin(), byId.end(), t) != byId.end()) continue;
+    std::vector<bool> second;  // by id: a second place of a placed image
+    auto add = [&](const Texture2D* t, bool copy) {
+        if (std::find(byId.begin(), byId.end(), t) != byId.end()) return;
         const int w = t->storedRect().width, h = t->storedRect().height;  // nothing to place where nothing shows
-        if (w <= 0 || h <= 0) continue;
+        if (w <= 0 || h <= 0) return;
         if (w > largest_ || h > largest_) {
             log("TexturePages: %s (%dx%d) is larger than the GPU takes (%d)", t->name().c_str(), w, h, largest_);
-            continue;
+            return;
         }
         stbrp_rect r{};
         r.id = static_cast<int>(byId.size());
@@ -119,13 +120,24 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
         r.h = h + kPadded;
         rects.push_back(r);
         byId.push_back(t);
-    }
+        second.push_back(copy);
+    };
+    for (const Texture2D* t : textures)
+        if (t && !places_.contains(t)) add(t, false);
+    for (const Texture2D* t : copies)
+        if (t && places_.contains(t) && !copies_.contains(t)) add(t, true);
     auto settle = [&](std::size_t slot, const stbrp_rect& r) {
         Page& page = *pages_[slot];
         const Texture2D* t = byId[static_cast<std::size_t>(r.id)];
         const PixelRect s = t->storedRect();
-        places_[t] = {static_cast<int>(slot), r.x + kBorder, r.y + kBorder, s.width, s.height, t->pixelsWide(), t->pixelsHigh(),
-                      s.x, s.y};
+        const PagePlace made{static_cast<int>(slot), r.x + kBorder, r.y + kBorder, s.width, s.height, t->pixelsWide(),
+                             t->pixelsHigh(), s.x, s.y};
+        if (second[static_cast<std::size_t>(r.id)]) {
+            if (places_.at(t).page == static_cast<int>(slot)) return;  // beside its own place: nothing gained
+            copies_[t] = made;
+        } else {
+            places_[t] = made;
+        }
         page.pending.push_back(t);
         ++page.residents;
         if (r.y + r.h > page.storedHeight) {
@@ -135,8 +147,9 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
                 page.hasStorage = false;
                 page.whitePending = true;
                 page.pending.clear();
-                for (const auto& [texture, place] : places_)
-                    if (place.page == static_cast<int>(slot)) page.pending.push_back(texture);
+                for (const auto* placed : {&places_, &copies_})
+                    for (const auto& [texture, place] : *placed)
+                        if (place.page == static_cast<int>(slot)) page.pending.push_back(texture);
             }
         }
         page.liveArea += static_cast<long>(r.w) * r.h;
@@ -166,6 +179,22 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
         }
         Page& page = *pages_[slot];
         if (!page.alive || page.full) continue;
+        if (!fresh) {
+            // A page that lives takes them only if it takes them all: a scene split over two
+            // pages would switch between them at every turn of its drawing order. The packer's
+            // links point into its own nodes, so a copy of both puts it back as it was.
+            const std::vector<stbrp_node> nodes = page.nodes;
+            const stbrp_context packer = page.packer;
+            stbrp_pack_rects(&page.packer, rects.data(), static_cast<int>(rects.size()));
+            if (!std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; })) {
+                std::copy(nodes.begin(), nodes.end(), page.nodes.begin());
+                page.packer = packer;
+                continue;
+            }
+            for (const stbrp_rect& r : rects) settle(slot, r);
+            rects.clear();
+            break;
+        }
         stbrp_pack_rects(&page.packer, rects.data(), static_cast<int>(rects.size()));
         std::vector<stbrp_rect> left;
         for (const stbrp_rect& r : rects) {
@@ -180,24 +209,43 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures) {
     }
 }
 
-const PagePlace* TexturePages::find(const Texture2D* texture) const {
+const PagePlace* TexturePages::find(const Texture2D* texture, int preferred) const {
     auto it = places_.find(texture);
-    return it == places_.end() ? nullptr : &it->second;
+    if (it == places_.end()) return nullptr;
+    if (preferred >= 0 && it->second.page != preferred && !copies_.empty()) {
+        auto copy = copies_.find(texture);
+        if (copy != copies_.end() && copy->second.page == preferred) return &copy->second;
+    }
+    return &it->second;
+}
+
+const PagePlace* TexturePages::findOn(const Texture2D* texture, std::size_t slot) const {
+    for (const auto* placed : {&places_, &copies_}) {
+        auto it = placed->find(texture);
+        if (it != placed->end() && it->second.page == static_cast<int>(slot)) return &it->second;
+    }
+    return nullptr;
+}
+
+void TexturePages::freeArea(const PagePlace& place) {
+    pages_[static_cast<std::size_t>(place.page)]->liveArea -= static_cast<long>(place.width + kPadded) * (place.height + kPadded);
 }
 
 void TexturePages::remove(const Texture2D* texture) {
-    auto it = places_.find(texture);
-    if (it == places_.end()) return;
-    Page& page = *pages_[static_cast<std::size_t>(it->second.page)];
-    page.liveArea -= static_cast<long>(it->second.width + kPadded) * (it->second.height + kPadded);
-    places_.erase(it);
-    std::erase(page.pending, texture);
-    if (--page.residents > 0) return;
-    // Nothing left: the page goes (the backend frees its GPU copy when it sees it dead).
-    page.alive = false;
-    page.pending.clear();
-    page.nodes.clear();
-    page.nodes.shrink_to_fit();
+    for (auto* placed : {&places_, &copies_}) {
+        auto it = placed->find(texture);
+        if (it == placed->end()) continue;
+        Page& page = *pages_[static_cast<std::size_t>(it->second.page)];
+        freeArea(it->second);
+        placed->erase(it);
+        std::erase(page.pending, texture);
+        if (--page.residents > 0) continue;
+        // Nothing left: the page goes (the backend frees its GPU copy when it sees it dead).
+        page.alive = false;
+        page.pending.clear();
+        page.nodes.clear();
+        page.nodes.shrink_to_fit();
+    }
 }
 
 std::vector<const Texture2D*> TexturePages::evictSparsePages() {
@@ -205,15 +253,38 @@ std::vector<const Texture2D*> TexturePages::evictSparsePages() {
     for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
         Page& page = *pages_[slot];
         const long area = static_cast<long>(page.width) * page.storedHeight;  // what its GPU copy takes
-        if (!page.alive || page.full || area < kLeastSparseArea || page.liveArea * kSparseShare >= area) continue;
+        if (!page.alive || page.full) continue;
+        const bool sparse = area >= kLeastSparseArea && page.liveArea * kSparseShare < area;
+        // A page whose every image has a second place elsewhere holds nothing of its own.
+        bool copied = false;
+        if (!sparse && !copies_.empty()) {
+            std::size_t own = 0, elsewhere = 0;
+            for (const auto& [texture, place] : places_) {
+                if (place.page != static_cast<int>(slot)) continue;
+                ++own;
+                elsewhere += copies_.contains(texture) ? 1 : 0;
+            }
+            copied = own > 0 && own == elsewhere;
+        }
+        if (!sparse && !copied) continue;
         for (auto it = places_.begin(); it != places_.end();) {
             if (it->second.page != static_cast<int>(slot)) {
+                ++it;
+                continue;
+            }
+            auto copy = copies_.find(it->first);
+            if (copy != copies_.end()) {
+                // Its second place, on a page that lives, becomes its own.
+                it->second = copy->second;
+                copies_.erase(copy);
                 ++it;
                 continue;
             }
             evicted.push_back(it->first);
             it = places_.erase(it);
         }
+        // Second places here go; their images keep their own places.
+        std::erase_if(copies_, [&](const auto& entry) { return entry.second.page == static_cast<int>(slot); });
         page.alive = false;
         page.residents = 0;
         page.liveArea = 0;
@@ -230,7 +301,8 @@ void TexturePages::markAllPending() {
         page->hasStorage = false;
         page->whitePending = page->alive;
     }
-    for (const auto& [texture, place] : places_) pages_[static_cast<std::size_t>(place.page)]->pending.push_back(texture);
+    for (const auto* placed : {&places_, &copies_})
+        for (const auto& [texture, place] : *placed) pages_[static_cast<std::size_t>(place.page)]->pending.push_back(texture);
 }
 
 int TexturePages::firstLive() const {

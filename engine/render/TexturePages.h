@@ -17,6 +17,12 @@
 // transparent margins without callers noticing; today both are the whole image. The pixels
 // themselves stay with the texture (or its file), never here.
 //
+// An image shared by two scenes sits on the page of the scene that loaded it; while both
+// scenes are drawn (a transition), the new one would switch pages at each shared image. So an
+// image may get a second place, on the page of the images it is drawn among (`copies` of
+// place()); find() gives the place on the page asked for where there is one. When the first
+// page goes, the second place becomes the image's own.
+//
 // Ownership: holds no texture references; the owner calls remove() when a texture dies.
 #include <cstddef>
 #include <memory>
@@ -54,15 +60,21 @@ public:
 
     /// Places every texture of `textures` that has no place yet, all in one packing (so a
     /// scene's images go together), filling the pages that have room before making new ones.
-    /// A texture larger than the GPU takes gets no place (logged).
-    void place(const std::vector<const Texture2D*>& textures);
-    /// The place of `texture`, or null.
-    const PagePlace* find(const Texture2D* texture) const;
-    /// Frees the place of `texture`; a page left empty goes (its slot stays, dead).
+    /// Each of `copies` that has a place and no second one gets a second place in the same
+    /// packing (kept only where it lands on another page). A texture larger than the GPU
+    /// takes gets no place (logged).
+    void place(const std::vector<const Texture2D*>& textures, const std::vector<const Texture2D*>& copies = {});
+    /// The place of `texture`: the one on page `preferred` where it has one there, else its
+    /// own; null without a place.
+    const PagePlace* find(const Texture2D* texture, int preferred = -1) const;
+    /// The place of `texture` on page `slot` (its own or its second), or null.
+    const PagePlace* findOn(const Texture2D* texture, std::size_t slot) const;
+    /// Frees the places of `texture`; a page left empty goes (its slot stays, dead).
     void remove(const Texture2D* texture);
     /// Frees the pages whose living images take less than a quarter of them (the images of a
     /// scene left died, a few shared ones live on) and returns those images, placeless: the
-    /// backend places them anew, on a page sized for what lives.
+    /// backend places them anew, on a page sized for what lives. An image with a second place
+    /// on a page that lives keeps that one instead.
     std::vector<const Texture2D*> evictSparsePages();
     /// Marks every image of every live page as not uploaded (a lost context).
     void markAllPending();
@@ -95,7 +107,9 @@ private:
     struct Page;
     Page* newPage(int width, int height);
     std::vector<std::unique_ptr<Page>> pages_;
+    void freeArea(const PagePlace& place);  // a place's room, off its page's count
     std::unordered_map<const Texture2D*, PagePlace> places_;
+    std::unordered_map<const Texture2D*, PagePlace> copies_;  // second places, on another page
     int side_, largest_;
 };
 

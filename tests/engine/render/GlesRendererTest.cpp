@@ -255,6 +255,48 @@ TEST_F(GlesRendererTest, OneDrawCallPerRunOfOnePageAndOneBlend) {
     EXPECT_TRUE(near(at(32, 32), {0, 0, 255}));
 }
 
+// A new scene's images go onto a page of their own; an image it shares with the scene before
+// (a button) sits on that scene's page. While both are drawn (a transition), the shared image
+// gets a second place beside the new images, so the new scene draws from one page; when the
+// old scene's images go, so does their page, and the second place is the image's own.
+TEST_F(GlesRendererTest, AnImageSharedWithTheSceneBeforeDrawsFromTheNewScenesPage) {
+    auto old = plain({255, 255, 0, 255}, 200);
+    auto shared = plain({255, 0, 0, 255}, 8);
+    list.add(quad(0, 0, 32, 32, old.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 32, 8, 8, shared.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    ASSERT_EQ(renderer->pageCount(), 1u);
+
+    auto green = plain({0, 255, 0, 255}, 220);
+    auto blue = plain({0, 0, 255, 255}, 30);
+    list.add(quad(32, 0, 32, 32, green.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(32, 32, 8, 8, shared.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(48, 32, 16, 16, blue.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(40, 32, 8, 8, shared.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(32, 48, 8, 8, green.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_EQ(renderer->pageCount(), 2u);
+    EXPECT_EQ(renderer->lastDrawCalls(), 2);  // the old part, then the new part from its own page
+    // (Design y runs up from the bottom row.)
+    for (const auto& [x, y] : {std::pair{4, 28}, {36, 28}, {44, 28}}) EXPECT_TRUE(near(at(x, y), {255, 0, 0})) << x << "," << y;
+    EXPECT_TRUE(near(at(16, 48), {255, 255, 0}));
+    EXPECT_TRUE(near(at(56, 24), {0, 0, 255}));
+    EXPECT_TRUE(near(at(36, 12), {0, 255, 0}));
+
+    // The old scene's image goes: its page goes with it, and the shared one draws on.
+    list.clear();
+    old.reset();
+    AutoreleasePool::current().drain();
+    list.add(quad(32, 0, 32, 32, green.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(32, 32, 8, 8, shared.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(48, 32, 16, 16, blue.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_EQ(renderer->pageCount(), 1u);
+    EXPECT_EQ(renderer->lastDrawCalls(), 1);
+    EXPECT_TRUE(near(at(36, 28), {255, 0, 0}));
+    EXPECT_TRUE(near(at(40, 48), {0, 255, 0}));
+}
+
 TEST_F(GlesRendererTest, NestedTargetsAreDrawnThroughTheirMeshes) {
     auto red = plain({255, 0, 0, 255});
     auto blue = plain({0, 0, 255, 255});

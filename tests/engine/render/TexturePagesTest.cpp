@@ -134,5 +134,90 @@ TEST_F(TexturePagesTest, PagesFitTheirImagesAndSparseOnesGiveTheirImagesBack) {
     EXPECT_LT(small.width * small.height, size.width * size.height / 8);
 }
 
+// A scene's images go onto one page: a page that lives takes a batch only if it takes all of
+// it, else the whole batch gets a page of its own (a scene split over two pages would switch
+// between them all through its drawing order).
+TEST_F(TexturePagesTest, ABatchGoesWholeOntoOnePage) {
+    TexturePages pages(256, 1024);
+    auto first = image(200, 100);
+    pages.place({first.get()});
+    ASSERT_EQ(pages.liveCount(), 1u);
+    const int firstPage = pages.find(first.get())->page;
+    const Size firstSize = pages.pageSize(static_cast<std::size_t>(firstPage));
+
+    // Room beside `first` for the small one, not for both: both go to a new page.
+    auto small = image(20, 20), wide = image(240, 200);
+    pages.place({small.get(), wide.get()});
+    ASSERT_NE(pages.find(small.get()), nullptr);
+    EXPECT_NE(pages.find(small.get())->page, firstPage);
+    EXPECT_EQ(pages.find(small.get())->page, pages.find(wide.get())->page);
+    // The page that refused them is as it was: a batch it takes whole still lands there, packed
+    // apart from what it holds.
+    EXPECT_EQ(pages.pageSize(static_cast<std::size_t>(firstPage)).width, firstSize.width);
+    auto tiny = image(8, 8);
+    pages.place({tiny.get()});
+    EXPECT_EQ(pages.find(tiny.get())->page, firstPage);
+    EXPECT_FALSE(overlap(*pages.find(tiny.get()), *pages.find(first.get())));
+}
+
+// Second places: an image drawn among a new page's images gets a place there too; find()
+// gives the place on the page asked for; both go with the image; and when the first page
+// goes, the second place becomes the image's own (no new placing, nothing to decode).
+TEST_F(TexturePagesTest, ASecondPlaceServesItsPageAndOutlivesTheFirst) {
+    TexturePages pages(256, 1024);
+    auto oldOwn = image(200, 150), shared = image(30, 30);
+    pages.place({oldOwn.get(), shared.get()});
+    const int oldPage = pages.find(shared.get())->page;
+    auto newOwn = image(220, 180);
+    pages.place({newOwn.get()}, {shared.get(), oldOwn.get()});
+    const int newPage = pages.find(newOwn.get())->page;
+    ASSERT_NE(newPage, oldPage);
+    EXPECT_EQ(pages.find(shared.get())->page, oldPage);
+    EXPECT_EQ(pages.find(shared.get(), newPage)->page, newPage);
+    EXPECT_EQ(pages.find(shared.get(), oldPage)->page, oldPage);
+    EXPECT_EQ(pages.findOn(shared.get(), static_cast<std::size_t>(newPage))->page, newPage);
+    EXPECT_EQ(pages.findOn(newOwn.get(), static_cast<std::size_t>(oldPage)), nullptr);
+    EXPECT_FALSE(overlap(*pages.find(shared.get(), newPage), *pages.find(newOwn.get())));
+    // Each page uploads its own: the second place is pending on the new page.
+    bool white = false;
+    const auto pendingNew = pages.takePending(static_cast<std::size_t>(newPage), white);
+    EXPECT_NE(std::find(pendingNew.begin(), pendingNew.end(), shared.get()), pendingNew.end());
+    pages.takePending(static_cast<std::size_t>(oldPage), white);
+
+    // The old scene's own image dies: the old page holds only what has a place elsewhere, so it
+    // goes, and nothing is handed back for placing.
+    pages.remove(oldOwn.get());
+    EXPECT_TRUE(pages.live(static_cast<std::size_t>(oldPage)));
+    EXPECT_TRUE(pages.evictSparsePages().empty());
+    EXPECT_FALSE(pages.live(static_cast<std::size_t>(oldPage)));
+    EXPECT_EQ(pages.find(shared.get())->page, newPage);
+    EXPECT_EQ(pages.find(shared.get(), oldPage)->page, newPage);
+
+    // After a loss each place is pending once on its page; an image's death frees all of it.
+    pages.markAllPending();
+    EXPECT_EQ(pages.takePending(static_cast<std::size_t>(newPage), white).size(), 2u);
+    pages.remove(shared.get());
+    pages.remove(newOwn.get());
+    EXPECT_EQ(pages.liveCount(), 0u);
+}
+
+// An image whose own page dies while its second place lives keeps that place; a second place
+// on a page that dies goes and the image keeps its own.
+TEST_F(TexturePagesTest, SecondPlacesGoWithTheirPage) {
+    TexturePages pages(256, 1024);
+    auto a = image(200, 150), shared = image(30, 30);
+    pages.place({a.get(), shared.get()});
+    const int first = pages.find(shared.get())->page;
+    auto b = image(220, 180);
+    pages.place({b.get()}, {shared.get()});
+    const int second = pages.find(b.get())->page;
+    pages.remove(b.get());  // the second page keeps only the copy
+    EXPECT_TRUE(pages.live(static_cast<std::size_t>(second)));
+    pages.remove(shared.get());  // the copy went with the image: that page is empty now
+    EXPECT_FALSE(pages.live(static_cast<std::size_t>(second)));
+    EXPECT_TRUE(pages.live(static_cast<std::size_t>(first)));
+    EXPECT_EQ(pages.find(a.get())->page, first);
+}
+
 }  // namespace
 }  // namespace engine
