@@ -64,6 +64,14 @@ struct TargetMark {
     int mesh = -1;
 };
 
+/// Where a clip begins or ends among the quads: from quad `atQuad` on, only what falls inside
+/// `rect` (design space) shows (`on`), or everything again.
+struct ClipMark {
+    std::size_t atQuad = 0;
+    Rect rect;
+    bool on = false;
+};
+
 /// The ordered quads of one frame. Reused from frame to frame to avoid allocations.
 /// Quads between beginTarget and endTarget go to an offscreen target the size of the
 /// window, which is then drawn through the mesh endTarget returns (targets nest).
@@ -72,6 +80,7 @@ public:
     void clear() {
         quads_.clear();
         marks_.clear();
+        clips_.clear();
         meshCount_ = 0;
         openTargets_ = 0;
     }
@@ -106,9 +115,25 @@ public:
     std::size_t meshCount() const { return meshCount_; }
     const DrawMesh& mesh(std::size_t i) const { return meshes_[i]; }
 
+    /// From the next quad on, only what falls inside `rect` shows (clips do not nest).
+    void beginClip(Rect rect) { clips_.push_back({quads_.size(), rect, true}); }
+    /// From the next quad on, everything shows again.
+    void endClip() { clips_.push_back({quads_.size(), {}, false}); }
+    const std::vector<ClipMark>& clips() const { return clips_; }
+
+    /// Moves the quads from `firstQuad` on and the meshes from `firstMesh` on by `offset`
+    /// (a scene drawn where it is not: a transition sliding it in).
+    void translate(std::size_t firstQuad, std::size_t firstMesh, Vec2 offset) {
+        for (std::size_t i = firstQuad; i < quads_.size(); ++i)
+            for (Vec2& c : quads_[i].corners) c = c + offset;
+        for (std::size_t m = firstMesh; m < meshCount_; ++m)
+            for (Vec2& p : meshes_[m].positions) p = p + offset;
+    }
+
 private:
     std::vector<DrawQuad> quads_;
     std::vector<TargetMark> marks_;
+    std::vector<ClipMark> clips_;
     std::vector<DrawMesh> meshes_;  // the first meshCount_ are this frame's; the rest keep their storage
     std::size_t meshCount_ = 0;
     int openTargets_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -154,6 +155,7 @@ struct GlesRenderer::Gl {
         BlendFunc blend;
         std::size_t firstVertex = 0;
         std::size_t firstIndex = 0, indexCount = 0;
+        int clip = -1;  // Draw: the clip mark in force (an index into the list's clips), or none
     };
     struct Target {
         GLuint framebuffer = 0, texture = 0;
@@ -463,8 +465,13 @@ void GlesRenderer::gather(const DrawList& list) {
     gl.steps.clear();
 
     Gl::Step* run = nullptr;  // the draw step quads are added to (null after a mark; steps added only through startRun or after one)
+    // The clip in force: set by the clip marks up to the quad at hand. A target's mesh takes
+    // the clip of the quads before its mark, so a clip that begins or ends with it covers it.
+    const std::vector<ClipMark>& clips = list.clips();
+    std::size_t nextClip = 0;
+    int clip = -1;
     auto startRun = [&](int page, BlendFunc blend) {
-        gl.steps.push_back({Gl::Op::Draw, page, blend, gl.vertices.size(), gl.indices.size(), 0});
+        gl.steps.push_back({Gl::Op::Draw, page, blend, gl.vertices.size(), gl.indices.size(), 0, clip});
         run = &gl.steps.back();
     };
     // A run of colour fills only has no page yet; when a textured quad gives it one, the
@@ -494,7 +501,7 @@ void GlesRenderer::gather(const DrawList& list) {
             // vertices one call reaches.
             if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size() || mesh.positions.size() > kMostVertices) continue;
             // The target holds premultiplied colour, so the mesh's tint is premultiplied too.
-            gl.steps.push_back({Gl::Op::Draw, kTargetPage, BlendFunc::premultiplied(), gl.vertices.size(), gl.indices.size(), 0});
+            gl.steps.push_back({Gl::Op::Draw, kTargetPage, BlendFunc::premultiplied(), gl.vertices.size(), gl.indices.size(), 0, clip});
             const Color4B c = vertexColour(mesh.color, true);
             for (std::size_t i = 0; i < mesh.positions.size(); ++i)
                 gl.vertices.push_back({mesh.positions[i].x, mesh.positions[i].y, mesh.uv[i].x, 1 - mesh.uv[i].y, c.r, c.g, c.b, c.a});
@@ -509,7 +516,12 @@ void GlesRenderer::gather(const DrawList& list) {
     const Texture2D* lastTexture = nullptr;
     const PagePlace* lastPlace = nullptr;
     for (const DrawQuad& q : list.quads()) {
-        passMarks(index++);
+        passMarks(index);
+        for (; nextClip < clips.size() && clips[nextClip].atQuad <= index; ++nextClip) {
+            clip = clips[nextClip].on ? static_cast<int>(nextClip) : -1;
+            run = nullptr;
+        }
+        ++index;
         const PagePlace* place = nullptr;
         if (q.texture) {
             // The place on the page being drawn from, where the image has one there.
@@ -639,6 +651,20 @@ void GlesRenderer::draw(const DrawList& list) {
     GLuint boundTexture = 0;
     bool blendSet = false;
     BlendFunc blend;
+    // The scissor box of a clip: its design rectangle in output pixels, rounded outwards.
+    const std::vector<ClipMark>& clips = list.clips();
+    int scissored = -1;
+    auto applyClip = [&](int clip) {
+        if (clip == scissored) return;
+        scissored = clip;
+        if (clip < 0) return glDisable(GL_SCISSOR_TEST);
+        const Rect& r = clips[static_cast<std::size_t>(clip)].rect;
+        const float sx = static_cast<float>(width_) / design.width, sy = static_cast<float>(height_) / design.height;
+        const auto x0 = static_cast<GLint>(std::floor(r.minX() * sx)), y0 = static_cast<GLint>(std::floor(r.minY() * sy));
+        const auto x1 = static_cast<GLint>(std::ceil(r.maxX() * sx)), y1 = static_cast<GLint>(std::ceil(r.maxY() * sy));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    };
     for (const Gl::Step& step : gl.steps) {
         switch (step.op) {
         case Gl::Op::BeginTarget: {
@@ -649,7 +675,10 @@ void GlesRenderer::draw(const DrawList& list) {
             boundTexture = 0;  // targetAt may have bound a texture of its own
             if (fb) {
                 glClearColor(0, 0, 0, 0);
+                const int clip = scissored;
+                applyClip(-1);  // the whole target starts clear
                 glClear(GL_COLOR_BUFFER_BIT);
+                applyClip(clip);
             }
             break;
         }
@@ -667,6 +696,7 @@ void GlesRenderer::draw(const DrawList& list) {
                                    : step.page >= 0          ? gl.pageTextures[static_cast<std::size_t>(step.page)]
                                                              : 0;
             if (!texture) break;
+            applyClip(step.clip);
             if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = texture);
             if (!blendSet || !(blend == step.blend)) {
                 blend = step.blend;
@@ -685,6 +715,7 @@ void GlesRenderer::draw(const DrawList& list) {
         }
         }
     }
+    applyClip(-1);
     // A target left open draws nothing more; the output is bound again.
     if (bound.size() > 1) glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
 }

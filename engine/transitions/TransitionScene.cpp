@@ -66,11 +66,21 @@ struct Stage {
     std::array<Vec2, 4> window() const { return {Vec2{0, 0}, Vec2{win.width, 0}, Vec2{0, win.height}, Vec2{win.width, win.height}}; }
 
     /// The scene posed: drawn into a target (so whatever lies outside the window stays
-    /// hidden) and the target's rectangle scaled, turned and moved.
+    /// hidden) and the target's rectangle scaled, turned and moved. A scene only moved is
+    /// drawn where it goes, clipped to its moved window: the same picture without the
+    /// second full-window pass and the target's memory.
     void plain(Scene* s, Pose pose = {}) {
         if (!s) return;
         if (pose.isIdentity()) {
             s->visit(list, 255, {255, 255, 255});
+            return;
+        }
+        if (pose.scale == 1 && pose.rotation == 0) {
+            const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
+            list.beginClip({pose.offset.x, pose.offset.y, win.width, win.height});
+            s->visit(list, 255, {255, 255, 255});
+            list.translate(firstQuad, firstMesh, pose.offset);
+            list.endClip();
             return;
         }
         const double rad = -static_cast<double>(pose.rotation) * std::numbers::pi / 180.0;

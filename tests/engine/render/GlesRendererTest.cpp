@@ -297,6 +297,56 @@ TEST_F(GlesRendererTest, AnImageSharedWithTheSceneBeforeDrawsFromTheNewScenesPag
     EXPECT_TRUE(near(at(40, 48), {0, 255, 0}));
 }
 
+// A clip shows only what falls inside its rectangle, up to its end; a target begun inside
+// one still starts clear all over, and its mesh is clipped as the quads around it are.
+TEST_F(GlesRendererTest, AClipShowsOnlyWhatFallsInsideIt) {
+    list.add(quad(0, 0, 64, 64, nullptr, {255, 0, 0, 255}, BlendFunc::alpha()));
+    list.beginClip({16, 16, 32, 32});
+    list.add(quad(0, 0, 64, 64, nullptr, {0, 0, 255, 255}, BlendFunc::alpha()));
+    list.beginTarget();
+    list.add(quad(0, 0, 8, 64, nullptr, {0, 255, 0, 255}, BlendFunc::alpha()));
+    DrawMesh& mesh = list.endTarget();
+    mesh.positions = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+    mesh.uv = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    mesh.indices = {0, 1, 2, 2, 1, 3};
+    mesh.color = kWhite;
+    mesh.blend = BlendFunc::premultiplied();
+    list.endClip();
+    list.add(quad(0, 0, 8, 8, nullptr, {255, 255, 255, 255}, BlendFunc::alpha()));
+    draw();
+    // (Design y runs up from the bottom row.)
+    EXPECT_TRUE(near(at(32, 32), {0, 0, 255}));      // inside: the clipped fill
+    EXPECT_TRUE(near(at(60, 60), {255, 0, 0}));      // outside: only the first fill
+    EXPECT_TRUE(near(at(20, 4), {255, 0, 0}));
+    EXPECT_TRUE(near(at(4, 32), {255, 0, 0}));       // the target's green, but outside the clip
+    EXPECT_TRUE(near(at(4, 60), {255, 255, 255}));   // after the clip's end
+    // A target begun under a clip that ends inside it starts clear all over: what an earlier
+    // frame drew into it, outside the clip, does not show through its unclipped mesh.
+    auto wholeMesh = [](DrawMesh& m) {
+        m.positions = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+        m.uv = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        m.indices = {0, 1, 2, 2, 1, 3};
+        m.color = kWhite;
+        m.blend = BlendFunc::premultiplied();
+    };
+    list.clear();
+    list.beginTarget();
+    list.add(quad(0, 0, 64, 64, nullptr, {0, 255, 0, 255}, BlendFunc::alpha()));
+    wholeMesh(list.endTarget());
+    draw();
+    EXPECT_TRUE(near(at(4, 4), {0, 255, 0}));
+    list.clear();
+    list.beginClip({16, 16, 32, 32});
+    list.add(quad(20, 20, 1, 1, nullptr, {0, 0, 255, 255}, BlendFunc::alpha()));  // the clip in force on the GL
+    list.beginTarget();
+    list.endClip();
+    list.add(quad(0, 0, 1, 1, nullptr, {0, 0, 255, 255}, BlendFunc::alpha()));
+    wholeMesh(list.endTarget());
+    draw();
+    EXPECT_TRUE(near(at(4, 4), {0, 0, 0}));
+    EXPECT_TRUE(near(at(32, 32), {0, 0, 0}));
+}
+
 TEST_F(GlesRendererTest, NestedTargetsAreDrawnThroughTheirMeshes) {
     auto red = plain({255, 0, 0, 255});
     auto blue = plain({0, 0, 255, 255});

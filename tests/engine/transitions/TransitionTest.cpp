@@ -111,6 +111,47 @@ TEST(Transitions, EveryKindEndsWithTheNewSceneAndReleasesTheOldOnce) {
     }
 }
 
+// A scene that a transition only moves is drawn where it goes, clipped to its moved window,
+// with no offscreen target; what it draws sits where it is in the scene, moved by as much.
+TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
+    Harness h;
+    auto coloured = [](Color4B c) {
+        Scene* s = Scene::create();
+        LayerColor* square = LayerColor::create(c, 100, 50);
+        square->setPosition(200, 300);
+        s->addChild(square);
+        return s;
+    };
+    h.run(coloured({255, 0, 0, 255}));
+    for (const char* name : {"slide in from the left", "move in from the top"}) {
+        SCOPED_TRACE(name);
+        int kind = 0;
+        while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != name) ++kind;
+        ASSERT_LT(kind, kTransitionKinds);
+        present(coloured({0, 0, 255, 255}), kind, 1);
+        h.wait(0.4f);
+        const DrawList& list = director().drawList();
+        EXPECT_TRUE(list.marks().empty());  // no target
+        const std::vector<ClipMark>& clips = list.clips();
+        ASSERT_FALSE(clips.empty());
+        // The incoming square: its quad moved by the clip's offset from the window.
+        const ClipMark* in = nullptr;
+        for (const ClipMark& c : clips)
+            if (c.on && c.atQuad < list.size() && list.quads()[c.atQuad].color.b == 255) in = &c;
+        ASSERT_NE(in, nullptr);
+        const Vec2 offset = in->rect.origin;
+        EXPECT_NE(offset, Vec2{});
+        EXPECT_EQ(in->rect.size, director().winSize());
+        const DrawQuad& q = list.quads()[in->atQuad];
+        EXPECT_FLOAT_EQ(q.corners[0].x, 200 + offset.x);
+        EXPECT_FLOAT_EQ(q.corners[0].y, 300 + offset.y);
+        EXPECT_FLOAT_EQ(q.corners[3].x, 300 + offset.x);
+        EXPECT_FLOAT_EQ(q.corners[3].y, 350 + offset.y);
+        h.wait(0.7f);
+        EXPECT_EQ(dynamic_cast<TransitionScene*>(director().runningScene()), nullptr);
+    }
+}
+
 TEST(Transitions, ToTheRunningSceneItselfKeepsItRunning) {
     Journal j;
     Harness h;
