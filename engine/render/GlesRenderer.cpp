@@ -651,7 +651,8 @@ void GlesRenderer::draw(const DrawList& list) {
     GLuint boundTexture = 0;
     bool blendSet = false;
     BlendFunc blend;
-    // The scissor box of a clip: its design rectangle in output pixels, rounded outwards.
+    // The scissor box of a clip: the output pixels whose centres its design rectangle holds,
+    // as a quad of that rectangle would cover them.
     const std::vector<ClipMark>& clips = list.clips();
     int scissored = -1;
     auto applyClip = [&](int clip) {
@@ -660,8 +661,8 @@ void GlesRenderer::draw(const DrawList& list) {
         if (clip < 0) return glDisable(GL_SCISSOR_TEST);
         const Rect& r = clips[static_cast<std::size_t>(clip)].rect;
         const float sx = static_cast<float>(width_) / design.width, sy = static_cast<float>(height_) / design.height;
-        const auto x0 = static_cast<GLint>(std::floor(r.minX() * sx)), y0 = static_cast<GLint>(std::floor(r.minY() * sy));
-        const auto x1 = static_cast<GLint>(std::ceil(r.maxX() * sx)), y1 = static_cast<GLint>(std::ceil(r.maxY() * sy));
+        const auto x0 = static_cast<GLint>(std::lround(r.minX() * sx)), y0 = static_cast<GLint>(std::lround(r.minY() * sy));
+        const auto x1 = static_cast<GLint>(std::lround(r.maxX() * sx)), y1 = static_cast<GLint>(std::lround(r.maxY() * sy));
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     };

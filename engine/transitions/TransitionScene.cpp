@@ -120,8 +120,9 @@ struct Stage {
     /// Only the part of the scene inside the rectangle (x0, y0)-(x1, y1).
     void inside(Scene* s, float x0, float y0, float x1, float y1) {
         if (!s) return;
-        const std::array<Vec2, 4> rect{Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}};
-        quad(target(s), rect, rect);
+        list.beginClip({x0, y0, x1 - x0, y1 - y0});
+        s->visit(list, 255, {255, 255, 255});
+        list.endClip();
     }
     /// Only the sector swept from twelve o'clock by `share` of a full turn (clockwise or not).
     void sector(Scene* s, float share, bool clockwise) {

@@ -150,6 +150,19 @@ TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
         h.wait(0.7f);
         EXPECT_EQ(dynamic_cast<TransitionScene*>(director().runningScene()), nullptr);
     }
+    // A kind that shows a growing part of the new scene clips it in place, with no target.
+    int kind = 0;
+    while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != "progress from the top") ++kind;
+    ASSERT_LT(kind, kTransitionKinds);
+    present(coloured({0, 255, 0, 255}), kind, 1);
+    h.wait(0.4f);
+    const DrawList& list = director().drawList();
+    EXPECT_TRUE(list.marks().empty());
+    ASSERT_FALSE(list.clips().empty());
+    const Rect shown = list.clips().front().rect;
+    EXPECT_GT(shown.size.height, 0);
+    EXPECT_LT(shown.size.height, director().winSize().height);
+    EXPECT_FLOAT_EQ(shown.maxY(), director().winSize().height);  // from the top down
 }
 
 TEST(Transitions, ToTheRunningSceneItselfKeepsItRunning) {
