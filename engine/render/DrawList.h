@@ -121,13 +121,15 @@ public:
     void endClip() { clips_.push_back({quads_.size(), {}, false}); }
     const std::vector<ClipMark>& clips() const { return clips_; }
 
-    /// Moves the quads from `firstQuad` on and the meshes from `firstMesh` on by `offset`
-    /// (a scene drawn where it is not: a transition sliding it in).
-    void translate(std::size_t firstQuad, std::size_t firstMesh, Vec2 offset) {
+    /// Scales the quads from `firstQuad` on and the meshes from `firstMesh` on by `scale`
+    /// about `about`, then moves them by `offset` (a scene drawn where it is not: a
+    /// transition sliding or zooming it in).
+    void transform(std::size_t firstQuad, std::size_t firstMesh, Vec2 about, float scale, Vec2 offset) {
+        auto place = [&](Vec2& p) { p = about + (p - about) * scale + offset; };
         for (std::size_t i = firstQuad; i < quads_.size(); ++i)
-            for (Vec2& c : quads_[i].corners) c = c + offset;
+            for (Vec2& c : quads_[i].corners) place(c);
         for (std::size_t m = firstMesh; m < meshCount_; ++m)
-            for (Vec2& p : meshes_[m].positions) p = p + offset;
+            for (Vec2& p : meshes_[m].positions) place(p);
     }
 
 private:

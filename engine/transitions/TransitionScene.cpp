@@ -65,21 +65,23 @@ struct Stage {
     }
     std::array<Vec2, 4> window() const { return {Vec2{0, 0}, Vec2{win.width, 0}, Vec2{0, win.height}, Vec2{win.width, win.height}}; }
 
-    /// The scene posed: drawn into a target (so whatever lies outside the window stays
-    /// hidden) and the target's rectangle scaled, turned and moved. A scene only moved is
-    /// drawn where it goes, clipped to its moved window: the same picture without the
-    /// second full-window pass and the target's memory.
+    /// The scene posed: scaled about the window's centre, turned and moved, with whatever
+    /// lies outside its window hidden. Not turned, it is drawn where it goes, clipped to its
+    /// posed window; turned, it goes through a target whose rectangle is posed.
     void plain(Scene* s, Pose pose = {}) {
         if (!s) return;
         if (pose.isIdentity()) {
             s->visit(list, 255, {255, 255, 255});
             return;
         }
-        if (pose.scale == 1 && pose.rotation == 0) {
+        if (pose.rotation == 0) {
+            if (!(pose.scale > 0)) return;  // nothing shows
             const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
-            list.beginClip({pose.offset.x, pose.offset.y, win.width, win.height});
+            const Vec2 mid = centre();
+            const Vec2 corner = mid + (Vec2{} - mid) * pose.scale + pose.offset;
+            list.beginClip({corner.x, corner.y, win.width * pose.scale, win.height * pose.scale});
             s->visit(list, 255, {255, 255, 255});
-            list.translate(firstQuad, firstMesh, pose.offset);
+            list.transform(firstQuad, firstMesh, mid, pose.scale, pose.offset);
             list.endClip();
             return;
         }

@@ -111,8 +111,9 @@ TEST(Transitions, EveryKindEndsWithTheNewSceneAndReleasesTheOldOnce) {
     }
 }
 
-// A scene that a transition only moves is drawn where it goes, clipped to its moved window,
-// with no offscreen target; what it draws sits where it is in the scene, moved by as much.
+// A scene that a transition moves or zooms (without turning it) is drawn where it goes,
+// clipped to its posed window, with no offscreen target; what it draws sits where it is in the
+// scene, scaled and moved as its window is.
 TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
     Harness h;
     auto coloured = [](Color4B c) {
@@ -123,7 +124,7 @@ TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
         return s;
     };
     h.run(coloured({255, 0, 0, 255}));
-    for (const char* name : {"slide in from the left", "move in from the top"}) {
+    for (const char* name : {"slide in from the left", "move in from the top", "jump and zoom", "shrink and grow"}) {
         SCOPED_TRACE(name);
         int kind = 0;
         while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != name) ++kind;
@@ -132,21 +133,20 @@ TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
         h.wait(0.4f);
         const DrawList& list = director().drawList();
         EXPECT_TRUE(list.marks().empty());  // no target
-        const std::vector<ClipMark>& clips = list.clips();
-        ASSERT_FALSE(clips.empty());
-        // The incoming square: its quad moved by the clip's offset from the window.
+        // The incoming square: its quad placed as the clip places the window.
         const ClipMark* in = nullptr;
-        for (const ClipMark& c : clips)
+        for (const ClipMark& c : list.clips())
             if (c.on && c.atQuad < list.size() && list.quads()[c.atQuad].color.b == 255) in = &c;
         ASSERT_NE(in, nullptr);
-        const Vec2 offset = in->rect.origin;
-        EXPECT_NE(offset, Vec2{});
-        EXPECT_EQ(in->rect.size, director().winSize());
+        const Vec2 origin = in->rect.origin;
+        const float scale = in->rect.size.width / director().winSize().width;
+        EXPECT_FLOAT_EQ(in->rect.size.height, director().winSize().height * scale);
+        EXPECT_TRUE(origin != Vec2{} || scale != 1);
         const DrawQuad& q = list.quads()[in->atQuad];
-        EXPECT_FLOAT_EQ(q.corners[0].x, 200 + offset.x);
-        EXPECT_FLOAT_EQ(q.corners[0].y, 300 + offset.y);
-        EXPECT_FLOAT_EQ(q.corners[3].x, 300 + offset.x);
-        EXPECT_FLOAT_EQ(q.corners[3].y, 350 + offset.y);
+        EXPECT_NEAR(q.corners[0].x, origin.x + 200 * scale, 1e-3);
+        EXPECT_NEAR(q.corners[0].y, origin.y + 300 * scale, 1e-3);
+        EXPECT_NEAR(q.corners[3].x, origin.x + 300 * scale, 1e-3);
+        EXPECT_NEAR(q.corners[3].y, origin.y + 350 * scale, 1e-3);
         h.wait(0.7f);
         EXPECT_EQ(dynamic_cast<TransitionScene*>(director().runningScene()), nullptr);
     }
