@@ -103,6 +103,7 @@ TexturePages::Page* TexturePages::newPage(int width, int height) {
 }
 
 void TexturePages::place(const std::vector<const Texture2D*>& textures, const std::vector<const Texture2D*>& copies) {
+    placesChanged_ = true;
     std::vector<stbrp_rect> rects;
     std::vector<const Texture2D*> byId;
     std::vector<bool> second;  // by id: a second place of a placed image
@@ -232,6 +233,7 @@ void TexturePages::freeArea(const PagePlace& place) {
 }
 
 void TexturePages::remove(const Texture2D* texture) {
+    placesChanged_ = true;
     for (auto* placed : {&places_, &copies_}) {
         auto it = placed->find(texture);
         if (it == placed->end()) continue;
@@ -250,6 +252,9 @@ void TexturePages::remove(const Texture2D* texture) {
 
 std::vector<const Texture2D*> TexturePages::evictSparsePages() {
     std::vector<const Texture2D*> evicted;
+    // Asked every frame; what a page holds changes only when images are placed or removed.
+    if (!placesChanged_) return evicted;
+    placesChanged_ = false;
     for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
         Page& page = *pages_[slot];
         const long area = static_cast<long>(page.width) * page.storedHeight;  // what its GPU copy takes

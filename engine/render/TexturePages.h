@@ -110,6 +110,7 @@ private:
     void freeArea(const PagePlace& place);  // a place's room, off its page's count
     std::unordered_map<const Texture2D*, PagePlace> places_;
     std::unordered_map<const Texture2D*, PagePlace> copies_;  // second places, on another page
+    bool placesChanged_ = true;                                // since evictSparsePages last looked
     int side_, largest_;
 };
 
