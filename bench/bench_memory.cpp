@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CAT_hair_salon.h"
 #include "DressUp.h"
@@ -54,7 +55,7 @@ std::size_t heldPixelBytes() {
 // The engine with the real resources, decoding pixels, on an empty scene.
 class EnterBench {
 public:
-    explicit EnterBench(bool gles) : h_({768, 1024}, TB_RESOURCE_DIR) {
+    explicit EnterBench(bool gles) : h_({768, 1024}, TB_RESOURCE_DIR), gles_(gles) {
         if (gles) {
             static std::unique_ptr<desktop::EglContext> context = desktop::EglContext::create(768, 1024);
             if (context && context->makeCurrent())
@@ -72,10 +73,18 @@ public:
     EnterBench(const EnterBench&) = delete;
     EnterBench& operator=(const EnterBench&) = delete;
 
-    /// Makes the scene and runs its first frame.
-    static void enter(const SceneEntry& scene) {
+    /// Makes the scene and runs its first frame. The GL backend decodes the images as it
+    /// places them; on the null renderer they are decoded here as the backend would (the
+    /// images whose files state what they store are left undecoded until then).
+    void enter(const SceneEntry& scene) const {
         engine::Director::instance().replaceScene(scene.make());
         engine::Director::instance().mainLoop(Harness::dt);
+        if (gles_) return;
+        std::vector<const engine::Texture2D*> loaded;
+        engine::TextureCache& cache = engine::TextureCache::instance();
+        for (const engine::TextureMemory& t : cache.livingTextures())
+            if (const engine::Texture2D* texture = cache.textureForKey(t.name)) loaded.push_back(texture);
+        engine::Texture2D::decodeTogether(loaded);
     }
     /// Back to an empty scene; `keepImages` false lets every image go.
     void leave(bool keepImages) {
@@ -86,6 +95,7 @@ public:
 
 private:
     Harness h_;
+    bool gles_;
 };
 
 // Enters the scene again and again, going back to an empty scene in between (untimed), with or
@@ -94,7 +104,7 @@ void enterRepeatedly(benchmark::State& state, const SceneEntry& scene, EnterBenc
     const std::size_t decodes = engine::TextureCache::instance().decodeCount();
     std::size_t held = 0;
     for (auto _ : state) {
-        EnterBench::enter(scene);
+        b.enter(scene);
         state.PauseTiming();
         held = heldPixelBytes();
         b.leave(keepImages);

@@ -18,6 +18,7 @@ namespace engine {
 
 namespace {
 
+constexpr std::size_t kDecodeBudget = 4u << 20;  // decoded bytes held at once while a page fills
 constexpr int kPageSide = 4096;  // a page holds a scene's images (twenty full-screen ones), where the GPU takes it
 constexpr std::size_t kMostVertices = 65536;  // what 16-bit indices reach from a draw call's first vertex
 constexpr int kNoPageYet = -1;   // a run of colour fills that has met no page yet
@@ -443,18 +444,26 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, w.x - b, w.y - b, w.width + 2 * b, w.height + 2 * b, GL_RGBA, GL_UNSIGNED_BYTE,
                             gl.upload.data());
         }
-        for (const Texture2D* t : pending) {
+        // Images placed before they were decoded (their files state what they store) decode
+        // here, each going onto the page and out of memory as soon as it is ready: the page
+        // and all of its images' pixels are never held at once.
+        Texture2D::decodeEach(pending, kDecodeBudget, [&](const Texture2D* t) {
             const PagePlace* p = pages_->findOn(t, slot);
-            if (!p) continue;
+            if (!p) return;
+            // Decoded, the image stores another rectangle than its file said: it is placed
+            // again, at its true size, when it is next drawn.
+            const PixelRect stored = t->storedRect();
+            if (stored.width != p->width || stored.height != p->height) {
+                pages_->remove(t);
+                return;
+            }
             // The texture's stored pixels, from memory or, once they went, from its file (after a
             // lost context); on the page the decoded ones are not needed any more.
-            const PixelRect stored = t->storedRect();
-            if (stored.width != p->width || stored.height != p->height) continue;
             const std::vector<std::uint8_t> rgba = t->takeStoredPixels();
-            if (rgba.empty()) continue;
+            if (rgba.empty()) return;
             uploadBordered(p->x, p->y, rgba.data(), p->width, p->height, gl.upload);
             if (p == pages_->find(t)) t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
-        }
+        });
     }
 }
 

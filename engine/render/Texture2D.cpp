@@ -4,9 +4,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <condition_variable>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -44,9 +46,42 @@ constexpr unsigned char kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x4
 constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::size_t kDecodeThreads = 4;  // images decoded at once when a scene loads
 
+/// What a PNG file tells before its pixels are decoded.
+struct PngHeader {
+    std::uint32_t width = 0, height = 0;
+    // The stored rectangle when the file states it: opaque files (no alpha channel, no
+    // transparency chunk) store all of themselves; others may carry a trim record.
+    bool storedKnown = false;
+    PixelRect stored;
+    bool opaque = false;
+};
+
+// The trim record: a private ancillary chunk the resource generator writes before the image
+// data, holding the stored rectangle (x, y, width, height; big-endian) of an image with alpha,
+// so that its place on a texture page can be found without decoding it. "Unsafe to copy"
+// (the fourth letter's case), so an editor that changes the pixels drops it.
+constexpr unsigned char kTrimChunk[4] = {'t', 'b', 'T', 'R'};
+constexpr std::uint32_t kTrimChunkLength = 16;
+
+/// Reads the trim record in chunk data `p` of an image w x h; false when it does not fit the image.
+bool readTrimRecord(const unsigned char* p, std::uint32_t w, std::uint32_t h, PixelRect& rect) {
+    const std::uint32_t x = readBigEndian32(p), y = readBigEndian32(p + 4);
+    const std::uint32_t rw = readBigEndian32(p + 8), rh = readBigEndian32(p + 12);
+    if ((rw == 0) != (rh == 0)) return false;
+    if (rw == 0) {
+        rect = {};  // nothing in the image shows
+        return x == 0 && y == 0;
+    }
+    if (x >= w || y >= h || rw > w - x || rh > h - y) return false;
+    rect = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(rw), static_cast<int>(rh)};
+    return true;
+}
+
 /// Checks the signature, the header chunk (with its CRC) and the end chunk, and reads the
-/// size. Enough to reject truncated and foreign files without decoding.
-bool readPngHeader(const std::vector<unsigned char>& d, std::uint32_t& w, std::uint32_t& h) {
+/// size; then walks the chunks before the image data for what states the stored rectangle.
+/// Enough to reject truncated and foreign files without decoding. A damaged trim record is
+/// passed over (the image is then trimmed when decoded).
+bool readPngHeader(const std::vector<unsigned char>& d, PngHeader& header) {
     if (d.size() < 8 + 25 + 12) return false;
     if (std::memcmp(d.data(), kPngSignature, 8) != 0) return false;
     const unsigned char* ihdr = d.data() + 8;
@@ -54,9 +89,36 @@ bool readPngHeader(const std::vector<unsigned char>& d, std::uint32_t& w, std::u
     const uLong crc = crc32(0L, ihdr + 4, 17);
     if (crc != readBigEndian32(ihdr + 21)) return false;
     if (std::memcmp(d.data() + d.size() - 12, kPngEnd, 12) != 0) return false;
-    w = readBigEndian32(ihdr + 8);
-    h = readBigEndian32(ihdr + 12);
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+    const std::uint32_t w = readBigEndian32(ihdr + 8), h = readBigEndian32(ihdr + 12);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+    header = {};
+    header.width = w;
+    header.height = h;
+    const unsigned colourType = ihdr[17];
+    bool transparency = false, trimmed = false;
+    PixelRect trim;
+    for (std::size_t at = 8 + 25; d.size() - at >= 12;) {
+        const std::uint32_t length = readBigEndian32(d.data() + at);
+        if (length > d.size() - at - 12) break;
+        const unsigned char* type = d.data() + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "tRNS", 4) == 0) transparency = true;
+        if (std::memcmp(type, kTrimChunk, 4) == 0 && length == kTrimChunkLength &&
+            crc32(0L, type, 4 + length) == readBigEndian32(type + 4 + length))
+            trimmed = readTrimRecord(type + 4, w, h, trim);
+        at += 12 + std::size_t{length};
+    }
+    // Grey, RGB and palette images without a transparency chunk have no pixel that is not opaque.
+    const bool opaque = (colourType == 0 || colourType == 2 || colourType == 3) && !transparency;
+    if (opaque) {
+        header.storedKnown = true;
+        header.opaque = true;
+        header.stored = {0, 0, static_cast<int>(w), static_cast<int>(h)};
+    } else if (trimmed) {
+        header.storedKnown = true;
+        header.stored = trim;
+    }
+    return true;
 }
 
 /// Decodes a PNG whose header said w x h into straight RGBA; false (and why, in `error`) on
@@ -78,6 +140,83 @@ bool decodePngQuietly(const std::vector<unsigned char>& data, std::uint32_t w, s
         rgba.clear();
         return false;
     }
+    return true;
+}
+
+/// Reads PNG bytes from memory for libpng's row decoder.
+struct MemoryReader {
+    const std::vector<unsigned char>* data;
+    std::size_t at = 0;
+};
+void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (n > r->data->size() - r->at) png_error(png, "truncated image data");
+    std::memcpy(out, r->data->data() + r->at, n);
+    r->at += n;
+}
+void quietWarning(png_structp, png_const_charp) {}
+void throwingError(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+/// Decodes the `rect` part of a w x h PNG row by row into straight RGBA (rect.width x rect.height),
+/// never holding more of the image than that part and one row: the way to decode an image whose
+/// stored rectangle its file states. `outside` tells whether a pixel outside the part shows
+/// (alpha above zero), in which case the part is not all that shows. False (and why, in `error`)
+/// on failure, and for files the whole-image decoder must handle: interlaced ones, 16-bit ones
+/// and ones whose gamma it converts. Logs nothing.
+bool decodePngPart(const std::vector<unsigned char>& data, std::uint32_t w, std::uint32_t h, PixelRect rect,
+                   std::vector<std::uint8_t>& rgba, bool& outside, std::string& error) {
+    outside = false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, throwingError, quietWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> row;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        rgba.clear();
+        return false;
+    }
+    MemoryReader reader{&data};
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_read_info(png, info);
+    // The whole-image decoder turns a file gamma other than sRGB's (about 1/2.2) into sRGB.
+    png_fixed_point gamma = 0;
+    const bool sRgb = png_get_gAMA_fixed(png, info, &gamma) == 0 || (gamma >= 43200 && gamma <= 47700);
+    if (png_get_image_width(png, info) != w || png_get_image_height(png, info) != h || png_get_bit_depth(png, info) > 8 ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !sRgb) {
+        error = "needs the whole-image decoder";
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_expand(png);  // palette and low-bit grey to 8 bits, a transparency chunk to alpha
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{w} * 4) png_error(png, "unexpected row layout");
+    row.resize(std::size_t{w} * 4);
+    rgba.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
+    auto showsIn = [&](std::size_t from, std::size_t to) {
+        for (std::size_t x = from; x < to; ++x)
+            if (row[x * 4 + 3] != 0) return true;
+        return false;
+    };
+    for (std::uint32_t y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        const int iy = static_cast<int>(y);
+        if (iy < rect.y || iy >= rect.y + rect.height) {
+            outside = outside || showsIn(0, w);
+            continue;
+        }
+        outside = outside || showsIn(0, static_cast<std::size_t>(rect.x)) ||
+                  showsIn(static_cast<std::size_t>(rect.x + rect.width), w);
+        std::memcpy(rgba.data() + static_cast<std::size_t>(iy - rect.y) * rowBytes, row.data() + static_cast<std::size_t>(rect.x) * 4,
+                    rowBytes);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -138,6 +277,64 @@ std::vector<std::uint8_t> cropped(std::vector<std::uint8_t> rgba, int w, int h, 
     return out;
 }
 
+bool contains(PixelRect outer, PixelRect inner) {
+    return inner.empty() || (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+                             inner.y + inner.height <= outer.y + outer.height);
+}
+
+/// Decoded straight RGBA of a w x h image made ready to store: premultiplied and cut to the
+/// stored rectangle. With the rectangle known from the file, the pixels are cut to it when all
+/// that shows lies within it; when something shows outside it (a wrong trim record), they are
+/// cut to their own bounds and `recordWrong` tells.
+struct Prepared {
+    std::vector<std::uint8_t> rgba;
+    PixelRect stored;
+    bool opaque = false;
+    bool recordWrong = false;
+};
+Prepared prepareToStore(std::vector<std::uint8_t> rgba, int w, int h, bool known, PixelRect knownRect) {
+    Prepared out;
+    if (known && knownRect.empty()) {  // nothing shows, by the file's word: verify it
+        out.stored = prepare(rgba, w, h, true, out.opaque);
+        out.recordWrong = !out.stored.empty();
+        out.rgba = cropped(std::move(rgba), w, h, out.stored);
+        return out;
+    }
+    out.stored = prepare(rgba, w, h, true, out.opaque);
+    if (known) {
+        if (contains(knownRect, out.stored)) out.stored = knownRect;
+        else out.recordWrong = true;
+    }
+    out.rgba = cropped(std::move(rgba), w, h, out.stored);
+    return out;
+}
+
+/// Decodes the image in `data` (w x h) and makes it ready to store. When its file states the
+/// stored rectangle, only that part is decoded (row by row); the whole image is decoded when the
+/// part cannot be, or when something shows outside it. Logs nothing.
+bool decodeToStore(const std::vector<unsigned char>& data, int w, int h, bool known, PixelRect knownRect, Prepared& out,
+                   std::string& error) {
+    const auto uw = static_cast<std::uint32_t>(w), uh = static_cast<std::uint32_t>(h);
+    if (known && !knownRect.empty()) {
+        std::vector<std::uint8_t> part;
+        bool outside = false;
+        std::string partError;
+        if (decodePngPart(data, uw, uh, knownRect, part, outside, partError) && !outside) {
+            // The part premultiplied; what shows in it decides whether the image is opaque.
+            out = {};
+            prepare(part, knownRect.width, knownRect.height, true, out.opaque);
+            out.opaque = out.opaque && knownRect == PixelRect{0, 0, w, h};
+            out.rgba = std::move(part);
+            out.stored = knownRect;
+            return true;
+        }
+    }
+    std::vector<std::uint8_t> rgba;
+    if (!decodePngQuietly(data, uw, uh, rgba, error)) return false;
+    out = prepareToStore(std::move(rgba), w, h, known, knownRect);
+    return true;
+}
+
 }  // namespace
 
 Texture2D::~Texture2D() {
@@ -168,19 +365,24 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
 }
 
 Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, const std::string& name, bool pixels) {
-    std::uint32_t w = 0, h = 0;
-    if (!readPngHeader(data, w, h)) {
+    PngHeader header;
+    if (!readPngHeader(data, header)) {
         log("Texture2D: '%s' is not a readable PNG image", name.c_str());
         return nullptr;
     }
     std::vector<std::uint8_t> rgba;
-    if (pixels && !decodePng(data, name, w, h, rgba)) return nullptr;
+    if (pixels && !decodePng(data, name, header.width, header.height, rgba)) return nullptr;
     auto* t = new Texture2D();
-    t->width_ = static_cast<int>(w);
-    t->height_ = static_cast<int>(h);
+    t->width_ = static_cast<int>(header.width);
+    t->height_ = static_cast<int>(header.height);
     t->name_ = name;
     t->stored_ = {0, 0, t->width_, t->height_};
-    if (pixels) t->setPixels(std::move(rgba), true);
+    if (header.storedKnown) {
+        t->storedKnown_ = true;
+        t->stored_ = header.stored;
+        t->opaque_ = header.opaque;
+    }
+    if (pixels) t->takeDecoded(std::move(rgba));
     return autoreleased(t);
 }
 
@@ -278,7 +480,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     t->loadedByCache_ = true;
     if (loadPixels_) {
         t->pending_ = std::move(*data);
-        liveTextures().pending.push_back(t);
+        // An image whose file states its stored rectangle can be placed on a page undecoded:
+        // the backend decodes it as it fills the page. The others decode before the next frame.
+        if (!t->storedKnown_) liveTextures().pending.push_back(t);
     }
     for (TextureListener* l : listeners()) l->textureLoaded(t);
     live[file] = t;
@@ -314,11 +518,28 @@ Texture2D::Listed::~Listed() {
 
 void Texture2D::decodeNow() const {
     if (pending_.empty()) return;
-    std::vector<std::uint8_t> rgba;
-    const bool ok = decodePng(pending_, name_, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), rgba);
+    Prepared p;
+    std::string error;
+    const bool ok = decodeToStore(pending_, width_, height_, storedKnown_, stored_, p, error);
     std::vector<unsigned char>().swap(pending_);
     if (!LiveTextures::gone) std::erase(liveTextures().pending, this);
-    if (ok) setPixels(std::move(rgba), true);
+    if (!ok) {
+        log("Texture2D: '%s' could not be decoded (%s)", name_.c_str(), error.c_str());
+        return;
+    }
+    if (p.recordWrong) logWrongRecord();
+    setStoredPixels(std::move(p.rgba), p.stored, p.opaque);
+}
+
+void Texture2D::takeDecoded(std::vector<std::uint8_t> rgba) const {
+    Prepared p = prepareToStore(std::move(rgba), width_, height_, storedKnown_, stored_);
+    if (p.recordWrong) logWrongRecord();
+    setStoredPixels(std::move(p.rgba), p.stored, p.opaque);
+}
+
+void Texture2D::logWrongRecord() const {
+    log("Texture2D: '%s' shows pixels outside the trim record in its file; it is trimmed as decoded", name_.c_str());
+    storedKnown_ = false;
 }
 
 void TextureCache::decodePending() {
@@ -326,42 +547,86 @@ void TextureCache::decodePending() {
     batch.swap(liveTextures().pending);
     if (batch.empty()) return;
     for (TextureListener* l : listeners()) l->decodingSoon();
-    // Each worker takes the next image, decodes and prepares it into its own slot; the
-    // results go to their textures (and failures to the log) on this thread.
+    Texture2D::decodeTogether(batch);
+}
+
+void Texture2D::decodeTogether(const std::vector<const Texture2D*>& textures) {
+    decodeEach(textures, std::numeric_limits<std::size_t>::max(), nullptr);
+}
+
+std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures, std::size_t budget,
+                                  const std::function<void(const Texture2D*)>& decoded) {
+    // The images to decode, with what each holds once decoded: its stored part where the file
+    // states it, else the whole image (held while it is trimmed).
+    std::vector<const Texture2D*> batch;
+    std::vector<std::size_t> bytes;
+    for (const Texture2D* t : textures) {
+        if (t->pending_.empty()) {
+            if (decoded) decoded(t);
+            continue;
+        }
+        batch.push_back(t);
+        bytes.push_back(t->storedKnown_ ? t->storedBytes()
+                                        : static_cast<std::size_t>(t->width_) * static_cast<std::size_t>(t->height_) * 4);
+    }
+    if (batch.empty()) return 0;
+    // Workers take the next image once what is decoded and not yet handed over leaves room for
+    // it in `budget` (or nothing is held); this thread hands each result to its texture, and to
+    // `decoded`, as it comes, which frees its room. Failures go to the log here.
     struct Result {
-        std::vector<std::uint8_t> rgba;  // the stored pixels
-        PixelRect stored;
-        bool opaque = false;
+        Prepared prepared;
         std::string error;
         bool ok = false;
     };
     std::vector<Result> results(batch.size());
-    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0, held = 0, mostHeld = 0;
+    std::vector<std::size_t> done;
     auto work = [&] {
-        for (std::size_t i = next++; i < batch.size(); i = next++) {
+        std::unique_lock lock(mutex);
+        while (next < batch.size()) {
+            const std::size_t i = next++;
+            changed.wait(lock, [&] { return held == 0 || bytes[i] <= budget - std::min(held, budget); });
+            held += bytes[i];
+            mostHeld = std::max(mostHeld, held);
+            lock.unlock();
             const Texture2D* t = batch[i];
             Result& r = results[i];
-            r.ok = decodePngQuietly(t->pending_, static_cast<std::uint32_t>(t->width_), static_cast<std::uint32_t>(t->height_),
-                                    r.rgba, r.error);
-            if (!r.ok) continue;
-            r.stored = prepare(r.rgba, t->width_, t->height_, true, r.opaque);
-            r.rgba = cropped(std::move(r.rgba), t->width_, t->height_, r.stored);
+            r.ok = decodeToStore(t->pending_, t->width_, t->height_, t->storedKnown_, t->stored_, r.prepared, r.error);
+            lock.lock();
+            done.push_back(i);
+            changed.notify_all();
         }
     };
     const std::size_t threads = std::min<std::size_t>({kDecodeThreads, batch.size(), std::max(1u, std::thread::hardware_concurrency())});
     std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < threads; ++i) workers.emplace_back(work);
-    work();
-    for (std::thread& w : workers) w.join();
-    for (std::size_t i = 0; i < batch.size(); ++i) {
+    for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
+    for (std::size_t handed = 0; handed < batch.size(); ++handed) {
+        std::size_t i = 0;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !done.empty(); });
+            i = done.front();
+            done.erase(done.begin());
+        }
         const Texture2D* t = batch[i];
         std::vector<unsigned char>().swap(t->pending_);
+        if (!LiveTextures::gone) std::erase(liveTextures().pending, t);
         if (!results[i].ok) {
             log("Texture2D: '%s' could not be decoded (%s)", t->name_.c_str(), results[i].error.c_str());
-            continue;
+        } else {
+            Prepared& p = results[i].prepared;
+            if (p.recordWrong) t->logWrongRecord();
+            t->setStoredPixels(std::move(p.rgba), p.stored, p.opaque);
         }
-        t->setStoredPixels(std::move(results[i].rgba), results[i].stored, results[i].opaque);
+        if (decoded) decoded(t);
+        std::lock_guard lock(mutex);
+        held -= bytes[i];
+        changed.notify_all();
     }
+    for (std::thread& w : workers) w.join();
+    return mostHeld;
 }
 
 std::vector<TextureMemory> TextureCache::livingTextures() const {

@@ -3,6 +3,7 @@
 // premultiplied RGBA pixels. Renderer backends make their GPU copy on first use and
 // forget it when the texture dies.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,10 +60,25 @@ public:
     // image. Once its copy is made, a backend lets the decoded pixels go (releasePixels); a
     // lost context decodes them again from the file (storedPixels).
     /// The stored rectangle in image pixels (origin top-left): the whole image when its
-    /// pixels were never decoded, empty when nothing in it shows.
-    PixelRect storedRect() const { decodeNow(); return stored_; }
+    /// pixels were never decoded, empty when nothing in it shows. Decodes a loaded image
+    /// whose file does not state it (an opaque file, or one with a trim record, does).
+    PixelRect storedRect() const { if (!storedKnown_) decodeNow(); return stored_; }
     /// Whether every pixel is opaque (false when the pixels were never decoded).
-    bool isOpaque() const { decodeNow(); return opaque_; }
+    bool isOpaque() const { if (!storedKnown_) decodeNow(); return opaque_; }
+    /// Whether the stored rectangle came from the file, before any decoding.
+    bool storedRectFromFile() const { return storedKnown_; }
+    /// Decodes, on a few threads at once, those of `textures` the cache loaded and has not
+    /// decoded yet; the others are left as they are.
+    static void decodeTogether(const std::vector<const Texture2D*>& textures);
+    /// As decodeTogether, handing each of `textures` to `decoded` (on this thread) as soon as
+    /// its pixels are ready, the ones decoded already first. Decoded pixels not yet handed over
+    /// stay within `budget` bytes (one image at a time when it is larger), so a backend that
+    /// takes each image's pixels as it is handed holds only a few images decoded at once.
+    /// Returns the most bytes that were decoding or decoded and not yet handed at once.
+    static std::size_t decodeEach(const std::vector<const Texture2D*>& textures, std::size_t budget,
+                           const std::function<void(const Texture2D*)>& decoded);
+    /// The stored pixels' bytes once decoded (known before decoding when storedRectFromFile).
+    std::size_t storedBytes() const { return static_cast<std::size_t>(stored_.width) * static_cast<std::size_t>(stored_.height) * 4; }
     /// The stored rectangle's premultiplied RGBA rows, from memory or, once released,
     /// decoded again from the file; empty (logged) when neither can give them.
     std::vector<std::uint8_t> storedPixels() const;
@@ -112,10 +128,15 @@ private:
     // decoding late does not change the image: the pixels are its file's.
     void setPixels(std::vector<std::uint8_t> rgba, bool premultiply) const;
     void setStoredPixels(std::vector<std::uint8_t> stored, PixelRect rect, bool opaque) const;
+    // Takes decoded straight RGBA of the whole image: premultiplied, cut to what is stored.
+    void takeDecoded(std::vector<std::uint8_t> rgba) const;
+    // Logs that the file's trim record left out pixels that show; the decoded bounds hold from now on.
+    void logWrongRecord() const;
     // Decodes the file's bytes the cache left to decode, if any (see TextureCache::decodePending).
     void decodeNow() const;
     mutable std::vector<unsigned char> pending_;  // the PNG file's bytes while they wait to be decoded
     mutable PixelRect stored_;
+    mutable bool storedKnown_ = false;  // stored_ and opaque_ came from the file's header
     mutable bool opaque_ = false;
     mutable bool released_ = false;
     int width_ = 0, height_ = 0;

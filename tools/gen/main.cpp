@@ -1,5 +1,6 @@
 // tbgen: makes the game's resource pack. Run through tools/generate.sh, which builds it first.
-//   tbgen [--resources DIR] [--docs DIR] [--tmp DIR] [--only FILE] [images|particles|sounds|docs|all]...
+//   tbgen [--resources DIR] [--docs DIR] [--tmp DIR] [--only FILE] [images|particles|sounds|docs|all|trims]...
+// `trims` adds the trim record to the pack's RGBA images that lack one, without redrawing them.
 #include "Catalog.h"
 #include "Docs.h"
 #include "Particles.h"
@@ -93,11 +94,11 @@ int main(int argc, char** argv) {
             value(o.tmp);
         else if (a == "--only")
             value(o.only);
-        else if (a == "images" || a == "particles" || a == "sounds" || a == "docs" || a == "all")
+        else if (a == "images" || a == "particles" || a == "sounds" || a == "docs" || a == "all" || a == "trims")
             o.targets.insert(a);
         else {
             std::fprintf(stderr, "usage: tbgen [--resources DIR] [--docs DIR] [--tmp DIR] [--only FILE] "
-                                 "[images|particles|sounds|docs|all]...\n");
+                                 "[images|particles|sounds|docs|all|trims]...\n");
             return 2;
         }
     }
@@ -111,5 +112,15 @@ int main(int argc, char** argv) {
     if (o.targets.count("particles")) ok = writeParticles(o.resources, o.only) && ok;
     if (o.targets.count("sounds")) ok = gen::makeSounds(o.resources, o.tmp, o.only) && ok;
     if (o.targets.count("docs")) ok = gen::writeDocs(o.docs, images) && ok;
+    if (o.targets.count("trims")) {
+        std::size_t added = 0;
+        for (const auto& s : images) {
+            if (!o.only.empty() && o.only != s.name) continue;
+            bool changed = false;
+            ok = gen::addTrimRecord(o.resources + "/" + s.name, changed) && ok;
+            added += changed ? 1 : 0;
+        }
+        std::printf("tbgen: trim records added to %zu images\n", added);
+    }
     return ok ? 0 : 1;
 }

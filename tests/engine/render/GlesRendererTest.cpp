@@ -4,8 +4,14 @@
 // textures and a lost context, trimmed images drawn as the whole image.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "desktop/EglContext.h"
 #include "desktop/PngFile.h"
@@ -17,6 +23,24 @@
 
 namespace engine {
 namespace {
+
+// Splices a trim record (x, y, width, height: the rectangle the image stores) into the PNG file
+// at `path`, after its header chunk, as the resource generator writes it.
+void addTrimRecord(const std::string& path, const std::array<std::uint32_t, 4>& record) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string chunk;
+    auto put = [&](std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) chunk.push_back(static_cast<char>((v >> (24 - 8 * b)) & 0xff));
+    };
+    put(16);
+    chunk += "tbTR";
+    for (std::uint32_t v : record) put(v);
+    put(static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(chunk.data() + 4), 20)));
+    bytes.insert(8 + 25, chunk);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 constexpr int kOut = 64;
 
@@ -424,7 +448,10 @@ TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
 // An image file with transparent margins is stored trimmed: drawn at one to one it is the whole
 // image, margins and all; scaled up (filtering reaching across the trimmed edges) and after a
 // lost context, which decodes it again from the file once its pixels were let go, it looks
-// exactly as the same pixels made in memory.
+// exactly as the same pixels made in memory. So it does whatever its file states of what it
+// stores: nothing, the trim record the resource generator writes (placed before decoding,
+// decoded as the page fills), or a record that leaves out pixels that show (caught as it
+// decodes, and placed again at its true size from the next frame on).
 TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFile) {
     // 12 x 10 straight RGBA: a 5 x 4 block of colour with a half-transparent rim, the rest clear.
     Image file{12, 10, std::vector<std::uint8_t>(12 * 10 * 4, 0)};
@@ -440,17 +467,23 @@ TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFil
                 premultiplied[i + k] = k == 3 ? c[3] : static_cast<std::uint8_t>((c[k] * c[3] + 127) / 255);
             }
         }
+    struct Case {
+        const char* name;
+        std::optional<std::array<std::uint32_t, 4>> record;
+        int framesToSettle;  // a record that does not hold costs a frame
+    };
+    const Case cases[] = {
+        {"no record", std::nullopt, 1},
+        {"the generator's record", std::array<std::uint32_t, 4>{3, 2, 7, 6}, 1},
+        {"a record leaving out the right column", std::array<std::uint32_t, 4>{3, 2, 5, 6}, 2},
+    };
     const std::string folder = ::testing::TempDir() + "tb-trim";
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(desktop::writePngFile(folder + "/trim.png", file));
     const std::string root = FileUtils::instance().resourceRoot();
     FileUtils::instance().setResourceRoot(folder);
     TextureCache& cache = TextureCache::instance();
     const bool loadPixels = cache.loadPixels();
     cache.setLoadPixels(true);
-    RefPtr<Texture2D> trimmed = cache.addImage("trim.png");
-    ASSERT_NE(trimmed, nullptr);
-    EXPECT_EQ(trimmed->storedRect(), (PixelRect{3, 2, 7, 6}));
     auto whole = texture(12, 10, [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * 12 + static_cast<std::size_t>(x)) * 4;
         return Color4B{premultiplied[i], premultiplied[i + 1], premultiplied[i + 2], premultiplied[i + 3]};
@@ -475,11 +508,23 @@ TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFil
             for (std::size_t k = 0; k < 3; ++k) *out[k] = premultiplied[i + k] + bg[k] * (255 - a) / 255;
             EXPECT_TRUE(near(at(2 + x, kOut - 13 + y), expected, 2)) << x << ", " << y;
         }
-    EXPECT_EQ(picture(trimmed.get()), want) << "the image from its file looks as the same pixels made in memory";
-    EXPECT_TRUE(trimmed->pixelsReleased());
-    EXPECT_FALSE(trimmed->hasPixels());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "trim" + std::to_string(n++) + ".png";
+        ASSERT_TRUE(desktop::writePngFile(folder + "/" + name, file));
+        if (c.record) addTrimRecord(folder + "/" + name, *c.record);
+        RefPtr<Texture2D> trimmed = cache.addImage(name);
+        ASSERT_NE(trimmed, nullptr);
+        EXPECT_EQ(trimmed->storedRectFromFile(), c.record.has_value());
+        for (int frame = 1; frame < c.framesToSettle; ++frame) picture(trimmed.get());
+        EXPECT_EQ(picture(trimmed.get()), want) << "the image from its file looks as the same pixels made in memory";
+        EXPECT_EQ(trimmed->storedRect(), (PixelRect{3, 2, 7, 6}));
+        EXPECT_TRUE(trimmed->pixelsReleased());
+        EXPECT_FALSE(trimmed->hasPixels());
         renderer->resetState();
-    EXPECT_EQ(picture(trimmed.get()), want) << "decoded again from the file";
+        EXPECT_EQ(picture(trimmed.get()), want) << "decoded again from the file";
+    }
     FileUtils::instance().setResourceRoot(root);
     cache.setLoadPixels(loadPixels);
     cache.removeAllTextures();
