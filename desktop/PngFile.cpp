@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,9 +13,27 @@
 
 namespace desktop {
 
+namespace {
+
+constexpr int kBandRows = 64;  // rows taken from a source at a time
+
+}  // namespace
+
 bool writePngFile(const std::string& path, const engine::Image& image) {
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() != rowBytes * static_cast<std::size_t>(image.height)) {
+        engine::log("tobbelmere: no picture to write to %s", path.c_str());
+        return false;
+    }
+    return writePngFile(path, image.width, image.height, [&](int top, int count, std::vector<std::uint8_t>& rows) {
+        const auto from = image.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * rowBytes);
+        rows.assign(from, from + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * rowBytes));
+        return true;
+    });
+}
+
+bool writePngFile(const std::string& path, int width, int height, const RowSource& source) {
+    if (width <= 0 || height <= 0) {
         engine::log("tobbelmere: no picture to write to %s", path.c_str());
         return false;
     }
@@ -23,24 +42,33 @@ bool writePngFile(const std::string& path, const engine::Image& image) {
         engine::log("tobbelmere: cannot write %s", path.c_str());
         return false;
     }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(image.rgba.data() + y * rowBytes);
-    // libpng reports errors by longjmp: nothing with a destructor is made after setjmp.
+    std::vector<std::uint8_t> band;
+    // libpng reports errors by longjmp: nothing with a destructor is made after setjmp, and the
+    // source runs between libpng's calls, never under one.
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_rows(png, info, rows.data());
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int top = 0; ok && top < height; top += kBandRows) {
+            const int count = std::min(kBandRows, height - top);
+            ok = source(top, count, band) && band.size() == rowBytes * static_cast<std::size_t>(count);
+            for (int y = 0; ok && y < count; ++y) png_write_row(png, band.data() + static_cast<std::size_t>(y) * rowBytes);
+        }
+        if (ok) png_write_end(png, nullptr);
     } else {
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     if (std::fclose(file) != 0) ok = false;
-    if (!ok) engine::log("tobbelmere: cannot write %s", path.c_str());
+    if (!ok) {
+        engine::log("tobbelmere: cannot write %s", path.c_str());
+        std::remove(path.c_str());  // no half-written picture left behind
+    }
     return ok;
 }
 

@@ -320,7 +320,12 @@ void Platform::outputResized() {
 
 bool Platform::screenshot(const std::string& path) {
     const engine::DrawList& list = engine::Director::instance().drawList();
-    return gles_ && writePngFile(path, gles_->capture(list));
+    if (!gles_) return false;
+    // Read back and written a band at a time: no whole copy of the frame is held.
+    gles_->drawToRead(list);
+    const engine::Size size = gles_->outputSize();
+    return writePngFile(path, static_cast<int>(size.width), static_cast<int>(size.height),
+                        [&](int top, int count, std::vector<std::uint8_t>& rows) { return gles_->readRows(top, count, rows); });
 }
 
 void Platform::deliver(const InputEvent& e) {

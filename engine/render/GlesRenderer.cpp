@@ -790,28 +790,39 @@ void GlesRenderer::render(const DrawList& list) {
 
 Image GlesRenderer::readPixels() const {
     Image image;
+    if (!readRows(0, height_, image.rgba)) return {};
     image.width = width_;
     image.height = height_;
-    image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    return image;
+}
+
+bool GlesRenderer::readRows(int top, int count, std::vector<std::uint8_t>& rows) const {
+    rows.clear();
+    if (top < 0 || count <= 0 || top + count > height_) {
+        log("GlesRenderer: no rows %d to %d in a %dx%d output", top, top + count - 1, width_, height_);
+        return false;
+    }
+    rows.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(count) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL's rows go bottom up: the band starts `top + count` rows from the top.
+    glReadPixels(0, height_ - top - count, width_, count, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     if (glGetError() != GL_NO_ERROR) {
         log("GlesRenderer: cannot read the output back");
-        return {};
+        rows.clear();
+        return false;
     }
-    // GL's rows go bottom up.
     const std::size_t stride = static_cast<std::size_t>(width_) * 4;
     std::vector<std::uint8_t> row(stride);
-    for (int y = 0; y < height_ / 2; ++y) {
-        std::uint8_t* a = image.rgba.data() + static_cast<std::size_t>(y) * stride;
-        std::uint8_t* b = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * stride;
+    for (int y = 0; y < count / 2; ++y) {
+        std::uint8_t* a = rows.data() + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* b = rows.data() + static_cast<std::size_t>(count - 1 - y) * stride;
         std::memcpy(row.data(), a, stride);
         std::memcpy(a, b, stride);
         std::memcpy(b, row.data(), stride);
     }
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    return image;
+    for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    return true;
 }
 
 Image GlesRenderer::capture(const DrawList& list) {

@@ -68,7 +68,13 @@ public:
     void setOutputSize(int width, int height);
     /// The last frame drawn: RGBA, top row first, opaque. Empty (logged) when nothing was drawn.
     Image readPixels() const;
-    /// Draws `list` and reads it back (screenshots), whether or not drawing every frame is on.
+    /// `count` rows of the last frame drawn from row `top` (the top row is 0) into `rows`: RGBA,
+    /// top row first, opaque. False (logged) when they cannot be read. Reading a frame a band
+    /// at a time holds no whole copy of it.
+    bool readRows(int top, int count, std::vector<std::uint8_t>& rows) const;
+    /// Draws `list` to be read back (screenshots), whether or not drawing every frame is on.
+    void drawToRead(const DrawList& list) { draw(list); }
+    /// Draws `list` and reads it back whole.
     Image capture(const DrawList& list);
     /// "OpenGL ES 2.0 backend on <GL_RENDERER>, <GL_VERSION>".
     const std::string& description() const { return description_; }

@@ -43,6 +43,40 @@ TEST_F(PngFileTest, PixelsRoundTrip) {
     EXPECT_FALSE(writePngFile((dir / "empty.png").string(), engine::Image{}));
 }
 
+// A picture taken from a source a band at a time (as a screenshot is read back) holds the same
+// pixels, bands of every length included; a source that fails leaves no file behind.
+TEST_F(PngFileTest, PicturesTakenBandByBandRoundTripAndAFailingSourceLeavesNoFile) {
+    constexpr int w = 5, h = 150;  // two whole bands and a short one
+    std::vector<std::uint8_t> want;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) want.insert(want.end(), {static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x * 50), 9, 255});
+    std::vector<std::pair<int, int>> asked;
+    auto source = [&](int top, int count, std::vector<std::uint8_t>& rows) {
+        asked.emplace_back(top, count);
+        const auto from = want.begin() + top * w * 4;
+        rows.assign(from, from + count * w * 4);
+        return true;
+    };
+    const fs::path path = dir / "bands.png";
+    ASSERT_TRUE(writePngFile(path.string(), w, h, source));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 64}, {64, 64}, {128, 22}}));
+    png_image read{};
+    read.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
+    read.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(read));
+    ASSERT_TRUE(png_image_finish_read(&read, nullptr, px.data(), 0, nullptr));
+    EXPECT_EQ(px, want);
+
+    const fs::path broken = dir / "broken.png";
+    auto failing = [&](int top, int count, std::vector<std::uint8_t>& rows) { return top == 0 && source(top, count, rows); };
+    EXPECT_FALSE(writePngFile(broken.string(), w, h, failing));
+    EXPECT_FALSE(fs::exists(broken));
+    auto short_ = [&](int top, int count, std::vector<std::uint8_t>& rows) { return source(top, count - 1, rows); };
+    EXPECT_FALSE(writePngFile(broken.string(), w, h, short_)) << "a band of the wrong length";
+    EXPECT_FALSE(fs::exists(broken));
+}
+
 TEST_F(PngFileTest, ScreenshotNamesAreNewEachTime) {
     const std::string first = screenshotPath(dir.string());
     EXPECT_EQ(fs::path(first).parent_path(), dir);

@@ -140,6 +140,24 @@ TEST_F(GlesRendererTest, DesignSpaceIsStretchedOverTheOutputFromTheBottomLeft) {
     EXPECT_TRUE(near(at(2, 2), {0, 0, 0}));
 }
 
+// Read back a band at a time (screenshots written as they are read), the frame is the same,
+// top row first; rows outside the output are refused.
+TEST_F(GlesRendererTest, BandsReadBackMakeTheWholeFrame) {
+    list.add(quad(0, 0, 64, 64, nullptr, {10, 20, 30, 255}, BlendFunc::alpha()));
+    list.add(quad(0, 40, 64, 24, nullptr, {200, 0, 0, 255}, BlendFunc::alpha()));  // the top 24 rows
+    draw();
+    std::vector<std::uint8_t> bands, band;
+    for (int top = 0; top < kOut; top += 24) {
+        ASSERT_TRUE(renderer->readRows(top, std::min(24, kOut - top), band));
+        bands.insert(bands.end(), band.begin(), band.end());
+    }
+    EXPECT_EQ(bands, image.rgba);
+    EXPECT_TRUE(near(at(5, 5), {200, 0, 0}));
+    EXPECT_FALSE(renderer->readRows(60, 5, band));
+    EXPECT_FALSE(renderer->readRows(-1, 2, band));
+    EXPECT_TRUE(band.empty());
+}
+
 TEST_F(GlesRendererTest, ColoursTexturesAndBlendFunctions) {
     // Left half opaque red, right half white at half alpha (premultiplied: 128 grey).
     auto halves = texture(16, 16, [](int x, int) { return x < 8 ? Color4B{255, 0, 0, 255} : Color4B{128, 128, 128, 128}; });
