@@ -340,6 +340,7 @@ bool GlesRenderer::freeDeadPages() {
         if (!texture || pages_->live(slot)) continue;
         glDeleteTextures(1, &texture);
         texture = 0;
+        pages_->setStorage(slot, false);  // the slot may take a new page
         freed = true;
     }
     if (freed) letGoOfWhatWasSampled();

@@ -84,7 +84,7 @@ struct TexturePages::Page {
 TexturePages::TexturePages(int side, int largest) : side_(std::min(side, largest)), largest_(largest) {}
 TexturePages::~TexturePages() = default;
 
-TexturePages::Page* TexturePages::newPage(int width, int height) {
+std::size_t TexturePages::newPage(int width, int height) {
     auto page = std::make_unique<Page>();
     page->width = width;
     page->height = height;
@@ -95,11 +95,14 @@ TexturePages::Page* TexturePages::newPage(int width, int height) {
     white.w = kWhiteSide + kPadded;
     white.h = kWhiteSide + kPadded;
     stbrp_pack_rects(&page->packer, &white, 1);
-    page->white = {static_cast<int>(pages_.size()), white.x + kBorder, white.y + kBorder, kWhiteSide, kWhiteSide,
+    std::size_t slot = 0;
+    while (slot < pages_.size() && (pages_[slot]->alive || pages_[slot]->hasStorage)) ++slot;
+    page->white = {static_cast<int>(slot), white.x + kBorder, white.y + kBorder, kWhiteSide, kWhiteSide,
                    kWhiteSide, kWhiteSide, 0, 0};
     page->storedHeight = std::min(height, kRowStep);
-    pages_.push_back(std::move(page));
-    return pages_.back().get();
+    if (slot == pages_.size()) pages_.push_back(std::move(page));
+    else pages_[slot] = std::move(page);
+    return slot;
 }
 
 void TexturePages::place(const std::vector<const Texture2D*>& textures, const std::vector<const Texture2D*>& copies) {
@@ -156,53 +159,50 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
         page.liveArea += static_cast<long>(r.w) * r.h;
     };
     // The pages with room first, then new ones, until everything has a place.
-    for (std::size_t slot = 0; !rects.empty(); ++slot) {
-        const bool fresh = slot == pages_.size();
-        if (fresh) {
-            // An image that a page of the usual side cannot take beside its white patch gets
-            // a page of its own, just large enough.
-            constexpr int kWhite = kWhiteSide + kPadded;
-            const auto tooLarge = std::find_if(rects.begin(), rects.end(), [&](const stbrp_rect& r) {
-                return r.w > side_ || r.h > side_ || (r.w > side_ - kWhite && r.h > side_ - kWhite);
-            });
-            if (tooLarge != rects.end()) {
-                stbrp_rect one = *tooLarge;
-                rects.erase(tooLarge);
-                newPage(std::max(one.w, kWhite), std::min(largest_, one.h + kWhite));
-                stbrp_pack_rects(&pages_[slot]->packer, &one, 1);
-                if (one.was_packed) settle(slot, one);
-                else log("TexturePages: no room for %s", byId[static_cast<std::size_t>(one.id)]->name().c_str());
-                pages_[slot]->full = true;
-                continue;
-            }
-            const auto [width, height] = fittedSize(side_, rects);
-            newPage(width, height);
-        }
+    for (std::size_t slot = 0; slot < pages_.size() && !rects.empty(); ++slot) {
         Page& page = *pages_[slot];
         if (!page.alive || page.full) continue;
-        if (!fresh) {
-            // A page that lives takes them only if it takes them all: a scene split over two
-            // pages would switch between them at every turn of its drawing order. The packer's
-            // links point into its own nodes, so a copy of both puts it back as it was.
-            const std::vector<stbrp_node> nodes = page.nodes;
-            const stbrp_context packer = page.packer;
-            stbrp_pack_rects(&page.packer, rects.data(), static_cast<int>(rects.size()));
-            if (!std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; })) {
-                std::copy(nodes.begin(), nodes.end(), page.nodes.begin());
-                page.packer = packer;
-                continue;
-            }
-            for (const stbrp_rect& r : rects) settle(slot, r);
-            rects.clear();
-            break;
+        // A page that lives takes them only if it takes them all: a scene split over two
+        // pages would switch between them at every turn of its drawing order. The packer's
+        // links point into its own nodes, so a copy of both puts it back as it was.
+        const std::vector<stbrp_node> nodes = page.nodes;
+        const stbrp_context packer = page.packer;
+        stbrp_pack_rects(&page.packer, rects.data(), static_cast<int>(rects.size()));
+        if (!std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; })) {
+            std::copy(nodes.begin(), nodes.end(), page.nodes.begin());
+            page.packer = packer;
+            continue;
         }
+        for (const stbrp_rect& r : rects) settle(slot, r);
+        rects.clear();
+    }
+    while (!rects.empty()) {
+        // An image that a page of the usual side cannot take beside its white patch gets
+        // a page of its own, just large enough.
+        constexpr int kWhite = kWhiteSide + kPadded;
+        const auto tooLarge = std::find_if(rects.begin(), rects.end(), [&](const stbrp_rect& r) {
+            return r.w > side_ || r.h > side_ || (r.w > side_ - kWhite && r.h > side_ - kWhite);
+        });
+        if (tooLarge != rects.end()) {
+            stbrp_rect one = *tooLarge;
+            rects.erase(tooLarge);
+            const std::size_t slot = newPage(std::max(one.w, kWhite), std::min(largest_, one.h + kWhite));
+            stbrp_pack_rects(&pages_[slot]->packer, &one, 1);
+            if (one.was_packed) settle(slot, one);
+            else log("TexturePages: no room for %s", byId[static_cast<std::size_t>(one.id)]->name().c_str());
+            pages_[slot]->full = true;
+            continue;
+        }
+        const auto [width, height] = fittedSize(side_, rects);
+        const std::size_t slot = newPage(width, height);
+        Page& page = *pages_[slot];
         stbrp_pack_rects(&page.packer, rects.data(), static_cast<int>(rects.size()));
         std::vector<stbrp_rect> left;
         for (const stbrp_rect& r : rects) {
             if (r.was_packed) settle(slot, r);
             else left.push_back(r);
         }
-        if (fresh && left.size() == rects.size()) {  // cannot happen: each one fits a fresh page
+        if (left.size() == rects.size()) {  // cannot happen: each one fits a fresh page
             log("TexturePages: %zu images found no room", left.size());
             break;
         }
@@ -317,9 +317,9 @@ int TexturePages::firstLive() const {
 }
 
 void TexturePages::addWhitePage() {
-    Page* page = newPage(kWhiteSide + kPadded, kWhiteSide + kPadded);
-    page->full = true;
-    page->residents = 1;  // lives on with nothing placed
+    Page& page = *pages_[newPage(kWhiteSide + kPadded, kWhiteSide + kPadded)];
+    page.full = true;
+    page.residents = 1;  // lives on with nothing placed
 }
 
 std::size_t TexturePages::slotCount() const { return pages_.size(); }

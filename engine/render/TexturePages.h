@@ -100,12 +100,15 @@ public:
     std::vector<const Texture2D*> takePending(std::size_t slot, bool& white);
     /// Whether the page's GPU copy has to be made before anything is uploaded to it.
     bool needsStorage(std::size_t slot) const;
-    /// The page's GPU copy has been made (or was lost, `made` false).
+    /// The page's GPU copy has been made (or was lost, `made` false). The backend says so
+    /// (false) when it frees the copy of a page that went: only then is its slot used again.
     void setStorage(std::size_t slot, bool made);
 
 private:
     struct Page;
-    Page* newPage(int width, int height);
+    // Makes a page in the first slot of one that went and whose GPU copy is gone (so that the
+    // slots do not grow with every scene played), or in a new slot; returns the slot.
+    std::size_t newPage(int width, int height);
     std::vector<std::unique_ptr<Page>> pages_;
     void freeArea(const PagePlace& place);  // a place's room, off its page's count
     std::unordered_map<const Texture2D*, PagePlace> places_;

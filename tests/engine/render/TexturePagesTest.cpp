@@ -82,6 +82,35 @@ TEST_F(TexturePagesTest, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
     EXPECT_FALSE(pages.needsStorage(static_cast<std::size_t>(pageOfB)));  // dead: nothing to make
 }
 
+// Scene after scene, a page that went takes its slot back for the next once the backend has
+// freed its GPU copy, and not before: the slots (walked every frame) stay as few as the pages
+// alive at once, however long the game is played.
+TEST_F(TexturePagesTest, ASlotIsTakenAgainOnlyOnceItsPageIsFreed) {
+    TexturePages pages(256, 1024);
+    auto chrome = image(40, 40);
+    pages.place({chrome.get()});
+    for (int scene = 0; scene < 50; ++scene) {
+        SCOPED_TRACE(scene);
+        std::vector<RefPtr<Texture2D>> own{image(200, 150), image(120, 90)};
+        pages.place({own[0].get(), own[1].get()});
+        // As the backend does: the pages alive get their GPU copies.
+        for (std::size_t s = 0; s < pages.slotCount(); ++s)
+            if (pages.needsStorage(s)) pages.setStorage(s, true);
+        const std::size_t slot = static_cast<std::size_t>(pages.find(own[0].get())->page);
+        for (const auto& t : own) pages.remove(t.get());
+        ASSERT_FALSE(pages.live(slot));
+        // Gone but its GPU copy not yet freed: the next page takes another slot.
+        auto early = image(200, 150);
+        pages.place({early.get()});
+        EXPECT_NE(static_cast<std::size_t>(pages.find(early.get())->page), slot);
+        pages.remove(early.get());
+        for (std::size_t s = 0; s < pages.slotCount(); ++s)
+            if (!pages.live(s)) pages.setStorage(s, false);  // the backend frees what went
+        EXPECT_LE(pages.slotCount(), 3u);
+    }
+    EXPECT_TRUE(pages.find(chrome.get()) != nullptr);
+}
+
 // An image with clear margins is placed as its stored pixels, with its frame (the whole
 // image) and their offset in it; one that shows nothing gets no place.
 TEST_F(TexturePagesTest, TrimmedImagesArePlacedAsTheirStoredPixels) {
