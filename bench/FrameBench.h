@@ -122,21 +122,31 @@ void measureFrames(benchmark::State& state, FrameBench& bench, F alsoPaused) {
     state.counters["ratio_to_one_call"] = median(frames) / median(floors);
 }
 
-/// The time the running scene's visit takes to fill a draw list, measured while paused. With
-/// the backend's walk of the list (walk_ms) it is the engine's own work of a frame.
+/// The time the running scene's visit takes to fill a draw list, measured while paused: once
+/// straight after the backend has drawn (visit_ms), and once more at once (visit_warm_ms). On
+/// this machine the rasteriser runs on the CPU's own cores, so the first visit finds the caches
+/// the rasteriser filled; the second is the engine's cost with its own data at hand, as on a
+/// device whose GPU is not the CPU. With the backend's walk of the list (walk_ms) it is the
+/// engine's own work of a frame.
 class VisitTimer {
 public:
     void operator()() {
         engine::Scene* running = engine::Director::instance().runningScene();
-        visits_.push_back(secondsOf([&] {
+        auto visit = [&] {
             scratch_.clear();
             running->visit(scratch_, 255, {});
-        }));
+        };
+        visits_.push_back(secondsOf(visit));
+        warmVisits_.push_back(secondsOf(visit));
     }
-    double medianMs() const { return median(visits_) * 1000; }
+    /// Sets visit_ms and visit_warm_ms.
+    void report(benchmark::State& state) const {
+        state.counters["visit_ms"] = median(visits_) * 1000;
+        state.counters["visit_warm_ms"] = median(warmVisits_) * 1000;
+    }
 
 private:
-    std::vector<double> visits_;
+    std::vector<double> visits_, warmVisits_;
     engine::DrawList scratch_;
 };
 

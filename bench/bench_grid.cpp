@@ -9,7 +9,8 @@
 // a full-screen background and 40 sprites. Counters: draw_calls (goal for a transition: at
 // most 12), ratio_to_one_call (the frame over the same vertices in one draw call with one
 // texture page; goal: at most 1.2), visit_ms and walk_ms (the visit into the draw list and
-// the backend's walk of it: the engine's own work, together under 0.1 ms) and triangles.
+// the backend's walk of it: the engine's own work, together under 0.1 ms; visit_warm_ms is the
+// visit again with its data in the caches, see VisitTimer) and triangles.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -85,7 +86,7 @@ private:
 void measure(benchmark::State& state, GridFrame& f) {
     bench::VisitTimer visit;
     bench::measureFrames(state, f, [&] { visit(); });
-    state.counters["visit_ms"] = visit.medianMs();
+    visit.report(state);
     state.counters["triangles"] = static_cast<double>(f.triangles());
 }
 

@@ -6,8 +6,9 @@
 // settled for three seconds first. Counters: draw_calls (goal: at most 4 for the salon, the
 // spa and the dress-up), ratio_to_one_call (the frame over the same vertices drawn in one
 // draw call with one texture page; goal: at most 1.2), visit_ms (the scene's visit into the
-// draw list) and walk_ms (the backend's walk of it into vertices and draw steps): the
-// engine's own work, together under 0.1 ms. Needs the game and its resource pack; skipped
+// draw list; visit_warm_ms the same again with its data in the caches, see VisitTimer) and
+// walk_ms (the backend's walk of it into vertices and draw steps): the engine's own work,
+// together under 0.1 ms. Needs the game and its resource pack; skipped
 // otherwise.
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ void renderFrame(benchmark::State& state, const SceneCase& c) {
     f.harness().wait(0.3f);
     bench::VisitTimer visit;
     bench::measureFrames(state, f, [&] { visit(); });
-    state.counters["visit_ms"] = visit.medianMs();
+    visit.report(state);
     state.counters["quads"] = static_cast<double>(engine::Director::instance().drawList().size());
     state.SetLabel(std::string(c.name) + ", " + f.description());
     engine::AudioEngine::setInstance(nullptr);

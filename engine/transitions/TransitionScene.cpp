@@ -119,6 +119,24 @@ struct Stage {
             }
         through(s, bent);
     }
+    /// The scene cut into `n` stripes (columns, or rows), each drawn where it goes, clipped to
+    /// its moved stripe: moved along the stripe by `t` of the window, every other one the
+    /// other way.
+    void split(Scene* s, int n, bool columns, float t) {
+        if (!s) return;
+        for (int k = 0; k < n; ++k) {
+            const float way = k % 2 == 0 ? 1.0f : -1.0f;
+            const auto f = static_cast<float>(k) / static_cast<float>(n), share = 1.0f / static_cast<float>(n);
+            const Vec2 move = columns ? Vec2{0, way * win.height * t} : Vec2{way * win.width * t, 0};
+            const Rect stripe = columns ? Rect{win.width * f, 0, win.width * share, win.height}
+                                        : Rect{0, win.height * f, win.width, win.height * share};
+            const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
+            list.beginClip({stripe.origin.x + move.x, stripe.origin.y + move.y, stripe.size.width, stripe.size.height});
+            s->visit(list, 255, {255, 255, 255});
+            list.transform(firstQuad, firstMesh, centre(), 1, move);
+            list.endClip();
+        }
+    }
     /// Only the part of the scene inside the rectangle (x0, y0)-(x1, y1).
     void inside(Scene* s, float x0, float y0, float x1, float y1) {
         if (!s) return;
@@ -292,8 +310,16 @@ constexpr Style kStyles[kTransitionKinds] = {
     {"slide in from the left", nullptr, [](Stage& s, float t) { moveIn(s, t, {-1, 0}, true); }},
     {"slide in from the right", nullptr, [](Stage& s, float t) { moveIn(s, t, {1, 0}, true); }},
     {"slide in from the top", nullptr, [](Stage& s, float t) { moveIn(s, t, {0, 1}, true); }},
-    {"split into columns", [](float d) -> GridEffect* { return GridEffects::splitCols(d, kSplits); }, overNew},
-    {"split into rows", [](float d) -> GridEffect* { return GridEffects::splitRows(d, kSplits); }, overNew},
+    {"split into columns", nullptr,
+     [](Stage& s, float t) {
+         s.plain(s.in);
+         s.split(s.out, kSplits, true, t);
+     }},
+    {"split into rows", nullptr,
+     [](Stage& s, float t) {
+         s.plain(s.in);
+         s.split(s.out, kSplits, false, t);
+     }},
     {"turn off tiles", [](float d) -> GridEffect* { return GridEffects::turnOffTiles(d, kTiles); }, overNew},
     {"zoom with angular flip", nullptr, [](Stage& s, float t) { flip(s, t, kDiagonal, true); }},
     {"zoom with horizontal flip", nullptr, [](Stage& s, float t) { flip(s, t, kUp, true); }},

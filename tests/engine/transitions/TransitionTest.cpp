@@ -2,6 +2,8 @@
 // once; touches and the back key are held back while one plays; interruptions end cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -163,6 +165,58 @@ TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
     EXPECT_GT(shown.size.height, 0);
     EXPECT_LT(shown.size.height, director().winSize().height);
     EXPECT_FLOAT_EQ(shown.maxY(), director().winSize().height);  // from the top down
+}
+
+// The split kinds draw the old scene's stripes where they go, each clipped to its moved stripe
+// and moved with it, every other one the other way, with no target.
+TEST(Transitions, SplitKindsDrawTheOldScenesStripesInPlace) {
+    auto square = [](Color4B c) {
+        Scene* s = Scene::create();
+        LayerColor* layer = LayerColor::create(c, 100, 50);
+        layer->setPosition(200, 300);
+        s->addChild(layer);
+        return s;
+    };
+    for (bool columns : {true, false}) {
+        const char* name = columns ? "split into columns" : "split into rows";
+        SCOPED_TRACE(name);
+        Harness h;
+        const Size win = director().winSize();
+        h.run(square({255, 0, 0, 255}));
+        int kind = 0;
+        while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != name) ++kind;
+        ASSERT_LT(kind, kTransitionKinds);
+        present(square({0, 0, 255, 255}), kind, 1);
+        h.wait(0.4f);
+        const DrawList& list = director().drawList();
+        EXPECT_TRUE(list.marks().empty());  // no target
+        std::vector<Rect> stripes;
+        for (const ClipMark& c : list.clips()) {
+            if (!c.on) continue;
+            stripes.push_back(c.rect);
+            ASSERT_LT(c.atQuad, list.size());
+            const DrawQuad& q = list.quads()[c.atQuad];  // the old scene's square, moved with its stripe
+            EXPECT_EQ(q.color.r, 255);
+            const Vec2 moved = columns ? Vec2{0, c.rect.origin.y} : Vec2{c.rect.origin.x, 0};
+            EXPECT_NEAR(q.corners[0].x, 200 + moved.x, 1e-3);
+            EXPECT_NEAR(q.corners[0].y, 300 + moved.y, 1e-3);
+        }
+        ASSERT_EQ(stripes.size(), 3u);
+        auto along = [&](const Rect& r) { return columns ? r.origin.y : r.origin.x; };
+        for (std::size_t k = 0; k < stripes.size(); ++k) {
+            const Rect& r = stripes[k];
+            const float across = columns ? r.origin.x : r.origin.y;
+            const float length = columns ? win.height : win.width;
+            EXPECT_NEAR(across, (columns ? win.width : win.height) * static_cast<float>(k) / 3, 1e-3);
+            EXPECT_GT(std::abs(along(r)), 0.2f * length);  // under way
+            EXPECT_LT(std::abs(along(r)), 0.6f * length);
+            if (k > 0) {
+                EXPECT_FLOAT_EQ(along(r), -along(stripes[k - 1])) << "every other one the other way";
+            }
+        }
+        h.wait(0.7f);
+        EXPECT_EQ(dynamic_cast<TransitionScene*>(director().runningScene()), nullptr);
+    }
 }
 
 TEST(Transitions, ToTheRunningSceneItselfKeepsItRunning) {
