@@ -129,6 +129,15 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The anonymous resident memory (heap, images, the rasteriser's textures): resident pages less
+// those backed by files or shared memory, as /proc/self/statm counts them.
+long anonymousKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0, shared = 0;
+    if (!(statm >> pages >> resident >> shared)) return 0;
+    return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 // The runner's host under the health checks, its frames timed.
 class TimedHost final : public CheckedHost {
 public:
@@ -221,6 +230,11 @@ private:
     std::map<std::string, std::map<std::string, std::string>> edges_;      // scene -> line -> scene it led to
     std::map<std::string, std::set<std::string>> triedItems_;              // scene -> menu items tapped
     std::vector<std::pair<long, long>> memory_;                           // (events, KiB)
+    struct Peak {
+        long kib = 0;
+        long event = 0;
+        std::string scene;
+    } peakAnonymous_;  // the most anonymous resident memory after an event, and where
 };
 
 Kind Monkey::pickKind() {
@@ -579,6 +593,7 @@ int Monkey::run() {
         if (lines.empty()) lines = makeEvent(pickKind(), findTargets());
         ok = playEvent(lines);
         ++done;
+        if (const long anonymous = anonymousKiB(); anonymous > peakAnonymous_.kib) peakAnonymous_ = {anonymous, done, sceneName()};
         if (done % settings_.memoryCheckpoint == 0 || done == settings_.events) {
             memory_.emplace_back(done, residentKiB());
             // The engine's records grow to their capacities and then hold steady; how full
@@ -614,6 +629,8 @@ void Monkey::report(long events) const {
     for (const auto& [scene, count] : visits_) scenes += " " + scene + " " + std::to_string(count) + ",";
     if (!scenes.empty()) scenes.pop_back();
     std::printf("monkey: events begun per scene:%s\n", scenes.c_str());
+    std::printf("monkey: peak anonymous resident memory %.1f MB, after event %ld (in %s)\n",
+                static_cast<double>(peakAnonymous_.kib) / 1024, peakAnonymous_.event, peakAnonymous_.scene.c_str());
     std::fflush(stdout);
 }
 
