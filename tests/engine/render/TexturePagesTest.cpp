@@ -163,6 +163,26 @@ TEST_F(TexturePagesTest, PagesFitTheirImagesAndSparseOnesGiveTheirImagesBack) {
     EXPECT_LT(small.width * small.height, size.width * size.height / 8);
 }
 
+// An image loaded on its own (an item a child picks) gets a page little larger than itself:
+// its GPU copy is charged by the page, not by the image it holds.
+TEST_F(TexturePagesTest, AnImageOnItsOwnGetsAPageCloseToItsSize) {
+    TexturePages pages(4096, 4096);
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{744, 648}, Case{540, 288}, Case{110, 110}, Case{768, 978}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto item = image(c.w, c.h);
+        pages.place({item.get()});
+        const Size size = pages.pageSize(static_cast<std::size_t>(pages.find(item.get())->page));
+        const int w = c.w + 2 * TexturePages::kBorder, h = c.h + 2 * TexturePages::kBorder;
+        EXPECT_GE(size.width * size.height, static_cast<float>(w * h));
+        // At most a step of 32 pixels more each way (the white patch fits in beside it).
+        EXPECT_LE(size.width * size.height, static_cast<float>((w + 32) * (h + 32)));
+        pages.remove(item.get());
+    }
+}
+
 // A scene's images go onto one page: a page that lives takes a batch only if it takes all of
 // it, else the whole batch gets a page of its own (a scene split over two pages would switch
 // between them all through its drawing order).
