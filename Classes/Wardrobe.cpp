@@ -187,7 +187,13 @@ void Wardrobe::showItem(int tag, int item) {
         sprite->applyPosition(at.x, at.y);
     }
     reorderChild(sprite, row.z);
-    sprite->imageChange(numbered(row.image, item));
+    // The item taken off goes from memory when nothing else shows it: a child trying every item
+    // of a category would otherwise keep them all on the GPU until the scene ends. Worn again,
+    // it is loaded again.
+    const std::string before = sprite->texture() ? sprite->texture()->name() : std::string();
+    const std::string file = numbered(row.image, item);
+    sprite->imageChange(file);
+    if (!before.empty() && before != file) engine::TextureCache::instance().removeTextureIfUnused(before);
 }
 
 void Wardrobe::wearItem(int tag, VYRButtonImage* sender) {

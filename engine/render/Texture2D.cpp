@@ -506,6 +506,13 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     std::erase(loadOrder_, file);
 }
 
+bool TextureCache::removeTextureIfUnused(const std::string& file) {
+    auto it = textures_.find(file);
+    if (it == textures_.end() || it->second->refCount() != 1) return false;
+    removeTextureForKey(file);
+    return true;
+}
+
 Texture2D::Listed::Listed(const Texture2D* texture) : self(texture) {
     if (!LiveTextures::gone) liveTextures().all.push_back(self);
 }

@@ -189,6 +189,9 @@ public:
     void removeUnusedTextures();
     /// Drops one texture by file name.
     void removeTextureForKey(const std::string& file);
+    /// Drops the texture of `file` if nothing but the cache holds it (an image just replaced by
+    /// another); true when it went.
+    bool removeTextureIfUnused(const std::string& file);
     /// Logs every cached texture with its size and memory, and the total.
     void dumpCachedTextureInfo() const;
     /// Number of cached textures.

@@ -118,6 +118,31 @@ TEST_F(Taps, ANewItemReplacesTheOldAndTheLatestDrawsOnTop) {
     EXPECT_TRUE(dressAbove());
 }
 
+// An item taken off for another goes from memory, unless something else still shows it; worn
+// again it is loaded again and shows.
+TEST_F(Taps, AnItemTakenOffForAnotherIsLetGoAndComesBackWhenWornAgain) {
+    open(kDressUp);
+    openCategory(kDress);
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    tapThumb(kDress, 2);
+    h.frames(1);  // past the frame that loaded it
+    ASSERT_NE(cache.textureForKey("Drees_2.png"), nullptr);
+    tapThumb(kDress, 7);
+    EXPECT_EQ(cache.textureForKey("Drees_2.png"), nullptr) << "taken off and shown nowhere: let go";
+    EXPECT_NE(cache.textureForKey("Drees_7.png"), nullptr);
+    h.frames(1);
+    // Held elsewhere too: it stays.
+    engine::RefPtr<engine::Texture2D> held(cache.textureForKey("Drees_7.png"));
+    tapThumb(kDress, 2);
+    EXPECT_NE(cache.textureForKey("Drees_7.png"), nullptr);
+    held.reset();
+    h.frames(1);
+    tapThumb(kDress, 7);
+    EXPECT_EQ(wornImage(kDress), "Drees_7.png");
+    ASSERT_NE(w->wornSprite(kDress)->texture(), nullptr);
+    EXPECT_EQ(w->wornSprite(kDress)->texture()->pixelsWide(), cache.textureForKey("Drees_7.png")->pixelsWide());
+}
+
 TEST_F(Taps, SidewaysTravelOfFifteenUnitsIsNoTap) {
     struct Case {
         float dx;
