@@ -14,6 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The RGBA pixels of a PNG file and its size; empty (a failed expectation) when it does not read.
+std::vector<std::uint8_t> readPng(const fs::path& path, unsigned& width, unsigned& height) {
+    png_image read{};
+    read.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&read, path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    read.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(read));
+    EXPECT_TRUE(png_image_finish_read(&read, nullptr, px.data(), 0, nullptr));
+    width = read.width;
+    height = read.height;
+    return px;
+}
+
 class PngFileTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("tb-png-test-" + std::to_string(::getpid()));
@@ -29,15 +45,10 @@ TEST_F(PngFileTest, PixelsRoundTrip) {
     const fs::path path = dir / "shot.png";
     ASSERT_TRUE(writePngFile(path.string(), image));
 
-    png_image read{};
-    read.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
-    read.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(read));
-    ASSERT_TRUE(png_image_finish_read(&read, nullptr, px.data(), 0, nullptr));
-    EXPECT_EQ(read.width, 3u);
-    EXPECT_EQ(read.height, 2u);
-    EXPECT_EQ(px, image.rgba);
+    unsigned width = 0, height = 0;
+    EXPECT_EQ(readPng(path, width, height), image.rgba);
+    EXPECT_EQ(width, 3u);
+    EXPECT_EQ(height, 2u);
 
     EXPECT_FALSE(writePngFile((dir / "no/such/folder/x.png").string(), image));
     EXPECT_FALSE(writePngFile((dir / "empty.png").string(), engine::Image{}));
@@ -60,13 +71,9 @@ TEST_F(PngFileTest, PicturesTakenBandByBandRoundTripAndAFailingSourceLeavesNoFil
     const fs::path path = dir / "bands.png";
     ASSERT_TRUE(writePngFile(path.string(), w, h, source));
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 64}, {64, 64}, {128, 22}}));
-    png_image read{};
-    read.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
-    read.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(read));
-    ASSERT_TRUE(png_image_finish_read(&read, nullptr, px.data(), 0, nullptr));
-    EXPECT_EQ(px, want);
+    unsigned width = 0, height = 0;
+    EXPECT_EQ(readPng(path, width, height), want);
+    EXPECT_EQ(width, static_cast<unsigned>(w));
 
     const fs::path broken = dir / "broken.png";
     auto failing = [&](int top, int count, std::vector<std::uint8_t>& rows) { return top == 0 && source(top, count, rows); };

@@ -84,6 +84,31 @@ Director& director() { return Director::instance(); }
 
 void present(Scene* next, int kind, float seconds) { director().replaceScene(TransitionScene::create(kind, seconds, next)); }
 
+// The kind called `name`; kTransitionKinds when there is none.
+int kindNamed(const std::string& name) {
+    int kind = 0;
+    while (kind < kTransitionKinds && TransitionScene::nameOf(kind) != name) ++kind;
+    return kind;
+}
+
+// A scene of one 100 x 50 square of colour `c` at (200, 300).
+Scene* squareScene(Color4B c) {
+    Scene* s = Scene::create();
+    LayerColor* square = LayerColor::create(c, 100, 50);
+    square->setPosition(200, 300);
+    s->addChild(square);
+    return s;
+}
+
+// The frame 0.4 s into a 1 s transition of kind `kind` to a scene of a blue square, which
+// draws without an offscreen target.
+const DrawList& blueSquareMidWay(Harness& h, int kind) {
+    present(squareScene({0, 0, 255, 255}), kind, 1);
+    h.wait(0.4f);
+    EXPECT_TRUE(director().drawList().marks().empty());  // no target
+    return director().drawList();
+}
+
 TEST(Transitions, EveryKindEndsWithTheNewSceneAndReleasesTheOldOnce) {
     for (int kind = 0; kind < kTransitionKinds; ++kind) {
         SCOPED_TRACE(TransitionScene::nameOf(kind));
@@ -118,23 +143,11 @@ TEST(Transitions, EveryKindEndsWithTheNewSceneAndReleasesTheOldOnce) {
 // scene, scaled and moved as its window is.
 TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
     Harness h;
-    auto coloured = [](Color4B c) {
-        Scene* s = Scene::create();
-        LayerColor* square = LayerColor::create(c, 100, 50);
-        square->setPosition(200, 300);
-        s->addChild(square);
-        return s;
-    };
-    h.run(coloured({255, 0, 0, 255}));
+    h.run(squareScene({255, 0, 0, 255}));
     for (const char* name : {"slide in from the left", "move in from the top", "jump and zoom", "shrink and grow"}) {
         SCOPED_TRACE(name);
-        int kind = 0;
-        while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != name) ++kind;
-        ASSERT_LT(kind, kTransitionKinds);
-        present(coloured({0, 0, 255, 255}), kind, 1);
-        h.wait(0.4f);
-        const DrawList& list = director().drawList();
-        EXPECT_TRUE(list.marks().empty());  // no target
+        ASSERT_LT(kindNamed(name), kTransitionKinds);
+        const DrawList& list = blueSquareMidWay(h, kindNamed(name));
         // The incoming square: its quad placed as the clip places the window.
         const ClipMark* in = nullptr;
         for (const ClipMark& c : list.clips())
@@ -153,10 +166,9 @@ TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
         EXPECT_EQ(dynamic_cast<TransitionScene*>(director().runningScene()), nullptr);
     }
     // A kind that shows a growing part of the new scene clips it in place, with no target.
-    int kind = 0;
-    while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != "progress from the top") ++kind;
+    const int kind = kindNamed("progress from the top");
     ASSERT_LT(kind, kTransitionKinds);
-    present(coloured({0, 255, 0, 255}), kind, 1);
+    present(squareScene({0, 255, 0, 255}), kind, 1);
     h.wait(0.4f);
     const DrawList& list = director().drawList();
     EXPECT_TRUE(list.marks().empty());
@@ -170,26 +182,14 @@ TEST(Transitions, AMovedSceneIsDrawnInPlaceClippedToItsWindow) {
 // The split kinds draw the old scene's stripes where they go, each clipped to its moved stripe
 // and moved with it, every other one the other way, with no target.
 TEST(Transitions, SplitKindsDrawTheOldScenesStripesInPlace) {
-    auto square = [](Color4B c) {
-        Scene* s = Scene::create();
-        LayerColor* layer = LayerColor::create(c, 100, 50);
-        layer->setPosition(200, 300);
-        s->addChild(layer);
-        return s;
-    };
     for (bool columns : {true, false}) {
         const char* name = columns ? "split into columns" : "split into rows";
         SCOPED_TRACE(name);
         Harness h;
         const Size win = director().winSize();
-        h.run(square({255, 0, 0, 255}));
-        int kind = 0;
-        while (kind < kTransitionKinds && std::string(TransitionScene::nameOf(kind)) != name) ++kind;
-        ASSERT_LT(kind, kTransitionKinds);
-        present(square({0, 0, 255, 255}), kind, 1);
-        h.wait(0.4f);
-        const DrawList& list = director().drawList();
-        EXPECT_TRUE(list.marks().empty());  // no target
+        h.run(squareScene({255, 0, 0, 255}));
+        ASSERT_LT(kindNamed(name), kTransitionKinds);
+        const DrawList& list = blueSquareMidWay(h, kindNamed(name));
         std::vector<Rect> stripes;
         for (const ClipMark& c : list.clips()) {
             if (!c.on) continue;
