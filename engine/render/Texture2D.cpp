@@ -172,7 +172,8 @@ bool decodePngPart(const std::vector<unsigned char>& data, std::uint32_t w, std:
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, throwingError, quietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    std::vector<std::uint8_t> row;
+    // Made before setjmp: an object changed between it and a longjmp back is not to be trusted.
+    std::vector<std::uint8_t> row(std::size_t{w} * 4);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         rgba.clear();
@@ -194,8 +195,7 @@ bool decodePngPart(const std::vector<unsigned char>& data, std::uint32_t w, std:
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t{w} * 4) png_error(png, "unexpected row layout");
-    row.resize(std::size_t{w} * 4);
+    if (png_get_rowbytes(png, info) != row.size()) png_error(png, "unexpected row layout");
     rgba.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4, 0);
     const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
     auto showsIn = [&](std::size_t from, std::size_t to) {
