@@ -1,5 +1,6 @@
-// PNG data as a texture: headers only and whole images. Neither may crash, and a texture
-// that loads has a sane size (and, decoded, exactly its width * height * 4 bytes).
+// PNG data as a texture: headers only and whole images (the corpus holds one with a trim
+// record, which decodes row by row). Neither may crash, and a texture that loads has a sane
+// size (and, decoded, exactly its width * height * 4 bytes).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
