@@ -160,6 +160,67 @@ void throwingError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
+/// Whether a pixel of `row` from `from` to `to` shows (alpha above zero).
+bool showsIn(const std::uint8_t* row, std::size_t from, std::size_t to) {
+    for (std::size_t x = from; x < to; ++x)
+        if (row[x * 4 + 3] != 0) return true;
+    return false;
+}
+
+/// What the row decoder reads and writes: every buffer is made by the caller, so that nothing
+/// with a destructor lives in the frame libpng may longjmp back to.
+struct PartDecode {
+    const std::vector<unsigned char>* data;
+    std::uint32_t w, h;
+    PixelRect rect;
+    std::uint8_t* row;   // one row of w RGBA pixels
+    std::uint8_t* part;  // rect.width x rect.height RGBA pixels
+    bool outside;        // a pixel outside the part shows
+    bool wholeNeeded;    // a file the whole-image decoder must handle
+};
+
+bool readPart(PartDecode& d, std::string& error) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, throwingError, quietWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    MemoryReader reader{d.data};
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_read_info(png, info);
+    // The whole-image decoder turns a file gamma other than sRGB's (about 1/2.2) into sRGB.
+    png_fixed_point gamma = 0;
+    const bool sRgb = png_get_gAMA_fixed(png, info, &gamma) == 0 || (gamma >= 43200 && gamma <= 47700);
+    if (png_get_image_width(png, info) != d.w || png_get_image_height(png, info) != d.h || png_get_bit_depth(png, info) > 8 ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !sRgb) {
+        d.wholeNeeded = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_expand(png);  // palette and low-bit grey to 8 bits, a transparency chunk to alpha
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{d.w} * 4) png_error(png, "unexpected row layout");
+    const std::size_t partRow = static_cast<std::size_t>(d.rect.width) * 4;
+    const auto x0 = static_cast<std::size_t>(d.rect.x), x1 = static_cast<std::size_t>(d.rect.x + d.rect.width);
+    for (std::uint32_t y = 0; y < d.h; ++y) {
+        png_read_row(png, d.row, nullptr);
+        const int iy = static_cast<int>(y);
+        if (iy < d.rect.y || iy >= d.rect.y + d.rect.height) {
+            d.outside = d.outside || showsIn(d.row, 0, d.w);
+            continue;
+        }
+        d.outside = d.outside || showsIn(d.row, 0, x0) || showsIn(d.row, x1, d.w);
+        std::memcpy(d.part + static_cast<std::size_t>(iy - d.rect.y) * partRow, d.row + x0 * 4, partRow);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 /// Decodes the `rect` part of a w x h PNG row by row into straight RGBA (rect.width x rect.height),
 /// never holding more of the image than that part and one row: the way to decode an image whose
 /// stored rectangle its file states. `outside` tells whether a pixel outside the part shows
@@ -168,56 +229,16 @@ void throwingError(png_structp png, png_const_charp message) {
 /// and ones whose gamma it converts. Logs nothing.
 bool decodePngPart(const std::vector<unsigned char>& data, std::uint32_t w, std::uint32_t h, PixelRect rect,
                    std::vector<std::uint8_t>& rgba, bool& outside, std::string& error) {
-    outside = false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, throwingError, quietWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    // Made before setjmp: an object changed between it and a longjmp back is not to be trusted.
     std::vector<std::uint8_t> row(std::size_t{w} * 4);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        rgba.clear();
-        return false;
-    }
-    MemoryReader reader{&data};
-    png_set_read_fn(png, &reader, readFromMemory);
-    png_read_info(png, info);
-    // The whole-image decoder turns a file gamma other than sRGB's (about 1/2.2) into sRGB.
-    png_fixed_point gamma = 0;
-    const bool sRgb = png_get_gAMA_fixed(png, info, &gamma) == 0 || (gamma >= 43200 && gamma <= 47700);
-    if (png_get_image_width(png, info) != w || png_get_image_height(png, info) != h || png_get_bit_depth(png, info) > 8 ||
-        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !sRgb) {
-        error = "needs the whole-image decoder";
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_expand(png);  // palette and low-bit grey to 8 bits, a transparency chunk to alpha
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != row.size()) png_error(png, "unexpected row layout");
     rgba.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4, 0);
-    const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
-    auto showsIn = [&](std::size_t from, std::size_t to) {
-        for (std::size_t x = from; x < to; ++x)
-            if (row[x * 4 + 3] != 0) return true;
-        return false;
-    };
-    for (std::uint32_t y = 0; y < h; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        const int iy = static_cast<int>(y);
-        if (iy < rect.y || iy >= rect.y + rect.height) {
-            outside = outside || showsIn(0, w);
-            continue;
-        }
-        outside = outside || showsIn(0, static_cast<std::size_t>(rect.x)) ||
-                  showsIn(static_cast<std::size_t>(rect.x + rect.width), w);
-        std::memcpy(rgba.data() + static_cast<std::size_t>(iy - rect.y) * rowBytes, row.data() + static_cast<std::size_t>(rect.x) * 4,
-                    rowBytes);
+    PartDecode d{&data, w, h, rect, row.data(), rgba.data(), false, false};
+    const bool ok = readPart(d, error);
+    outside = d.outside;
+    if (!ok) {
+        if (d.wholeNeeded) error = "needs the whole-image decoder";
+        rgba.clear();
     }
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
+    return ok;
 }
 
 /// The same, logging a failure with the image's name.

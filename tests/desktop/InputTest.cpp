@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/Input.h"
+#include "engine/base/Log.h"
 #include "tests/desktop/SdlEvents.h"
 
 namespace desktop {
@@ -22,9 +23,9 @@ std::vector<std::string> feed(InputTranslator& in, std::initializer_list<SDL_Eve
         for (const InputEvent& ie : in.translate(e, kWindow)) {
             std::string s = types[static_cast<int>(ie.type)];
             if (ie.type == Type::Touch)
-                s += " " + std::to_string(static_cast<int>(ie.phase)) + " " + std::to_string(ie.id) + " " +
-                     std::to_string(static_cast<int>(ie.view.x)) + " " + std::to_string(static_cast<int>(ie.view.y));
-            if (ie.type == Type::Resize) s += " " + std::to_string(ie.width) + "x" + std::to_string(ie.height);
+                s += engine::formatString(" %d %d %d %d", static_cast<int>(ie.phase), ie.id, static_cast<int>(ie.view.x),
+                                          static_cast<int>(ie.view.y));
+            if (ie.type == Type::Resize) s += engine::formatString(" %dx%d", ie.width, ie.height);
             out.push_back(s);
         }
     }

@@ -288,7 +288,7 @@ TEST_F(ActionsTest, CallbackThatStopsItsOwnNodeIsSafe) {
 }
 
 TEST_F(ActionsTest, FrameAnimationShowsEachFrameAndAStoppedOneKeepsItsFrame) {
-    for (int i = 1; i <= 3; ++i) h.addImage("f" + std::to_string(i) + ".png", 10 * i, 10);
+    for (int i = 1; i <= 3; ++i) h.addImage(formatString("f%d.png", i), 10 * i, 10);
     Sprite* s = Sprite::create("f1.png");
     scene->addChild(s);
     auto* anim = Animation::createWithFiles({"f1.png", "f2.png", "f3.png"}, 0.1f);
