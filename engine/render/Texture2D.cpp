@@ -544,25 +544,36 @@ Texture2D::Listed::~Listed() {
     std::erase(liveTextures().pending, self);
 }
 
+// One image's decoding: its pixels ready to store, or why it failed.
+struct Texture2D::Decoded {
+    Prepared prepared;
+    std::string error;
+    bool ok = false;
+};
+
 void Texture2D::decodeNow() const {
     if (pending_.empty()) return;
-    Prepared p;
-    std::string error;
-    const bool ok = decodeToStore(pending_, width_, height_, storedKnown_, stored_, p, error);
-    std::vector<unsigned char>().swap(pending_);
-    if (!LiveTextures::gone) std::erase(liveTextures().pending, this);
-    if (!ok) {
-        log("Texture2D: '%s' could not be decoded (%s)", name_.c_str(), error.c_str());
-        return;
-    }
-    if (p.recordWrong) logWrongRecord();
-    setStoredPixels(std::move(p.rgba), p.stored, p.opaque);
+    Decoded d;
+    d.ok = decodeToStore(pending_, width_, height_, storedKnown_, stored_, d.prepared, d.error);
+    takeDecoded(d);
 }
 
 void Texture2D::takeDecoded(std::vector<std::uint8_t> rgba) const {
-    Prepared p = prepareToStore(std::move(rgba), width_, height_, storedKnown_, stored_);
-    if (p.recordWrong) logWrongRecord();
-    setStoredPixels(std::move(p.rgba), p.stored, p.opaque);
+    Decoded d;
+    d.prepared = prepareToStore(std::move(rgba), width_, height_, storedKnown_, stored_);
+    d.ok = true;
+    takeDecoded(d);
+}
+
+void Texture2D::takeDecoded(Decoded& d) const {
+    std::vector<unsigned char>().swap(pending_);
+    if (!LiveTextures::gone) std::erase(liveTextures().pending, this);
+    if (!d.ok) {
+        log("Texture2D: '%s' could not be decoded (%s)", name_.c_str(), d.error.c_str());
+        return;
+    }
+    if (d.prepared.recordWrong) logWrongRecord();
+    setStoredPixels(std::move(d.prepared.rgba), d.prepared.stored, d.prepared.opaque);
 }
 
 void Texture2D::logWrongRecord() const {
@@ -601,16 +612,11 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
     // Workers take the next image once what is decoded and not yet handed over leaves room for
     // it in `budget` (or nothing is held); this thread hands each result to its texture, and to
     // `decoded`, as it comes, which frees its room. Failures go to the log here.
-    struct Result {
-        Prepared prepared;
-        std::string error;
-        bool ok = false;
-    };
-    std::vector<Result> results(batch.size());
+    std::vector<Decoded> results(batch.size());
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t next = 0, held = 0, mostHeld = 0;
-    std::vector<std::size_t> done;
+    std::vector<std::size_t> done;  // in the order they finished; those before `handed` are handed over
     auto work = [&] {
         std::unique_lock lock(mutex);
         while (next < batch.size()) {
@@ -620,7 +626,7 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
             mostHeld = std::max(mostHeld, held);
             lock.unlock();
             const Texture2D* t = batch[i];
-            Result& r = results[i];
+            Decoded& r = results[i];
             r.ok = decodeToStore(t->pending_, t->width_, t->height_, t->storedKnown_, t->stored_, r.prepared, r.error);
             lock.lock();
             done.push_back(i);
@@ -634,20 +640,11 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
         std::size_t i = 0;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !done.empty(); });
-            i = done.front();
-            done.erase(done.begin());
+            changed.wait(lock, [&] { return done.size() > handed; });
+            i = done[handed];
         }
         const Texture2D* t = batch[i];
-        std::vector<unsigned char>().swap(t->pending_);
-        if (!LiveTextures::gone) std::erase(liveTextures().pending, t);
-        if (!results[i].ok) {
-            log("Texture2D: '%s' could not be decoded (%s)", t->name_.c_str(), results[i].error.c_str());
-        } else {
-            Prepared& p = results[i].prepared;
-            if (p.recordWrong) t->logWrongRecord();
-            t->setStoredPixels(std::move(p.rgba), p.stored, p.opaque);
-        }
+        t->takeDecoded(results[i]);
         if (decoded) decoded(t);
         std::lock_guard lock(mutex);
         held -= bytes[i];

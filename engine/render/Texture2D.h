@@ -130,6 +130,9 @@ private:
     void setStoredPixels(std::vector<std::uint8_t> stored, PixelRect rect, bool opaque) const;
     // Takes decoded straight RGBA of the whole image: premultiplied, cut to what is stored.
     void takeDecoded(std::vector<std::uint8_t> rgba) const;
+    // Takes one decoding's outcome (its file's bytes go; a failure is logged with the name).
+    struct Decoded;
+    void takeDecoded(Decoded& decoded) const;
     // Logs that the file's trim record left out pixels that show; the decoded bounds hold from now on.
     void logWrongRecord() const;
     // Decodes the file's bytes the cache left to decode, if any (see TextureCache::decodePending).
