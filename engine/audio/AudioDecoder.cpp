@@ -5,12 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
+#include "engine/audio/FfmpegLibrary.h"
 
 namespace engine {
 
@@ -24,15 +19,6 @@ constexpr int kIoBufferSize = 16 * 1024;
 constexpr int kChannels = PcmFormat::channels;
 
 bool codecAllowed(AVCodecID id) { return std::find(std::begin(kCodecs), std::end(kCodecs), id) != std::end(kCodecs); }
-
-// FFmpeg's own messages would repeat what our callers log with the file's name.
-void quietFfmpegOnce() {
-    static const bool quiet = [] {
-        av_log_set_level(AV_LOG_FATAL);
-        return true;
-    }();
-    (void)quiet;
-}
 
 int readFile(void* opaque, std::uint8_t* buf, int size) {
     const std::size_t n = std::fread(buf, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(opaque));
@@ -54,6 +40,7 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
 // Everything FFmpeg needs for one pass over one file. Released in reverse order of
 // creation; a partly built state (a failed open) releases what it holds.
 struct StreamDecoder::State {
+    std::shared_ptr<const FfmpegFunctions> ff;  // keeps FFmpeg loaded while this lives
     std::FILE* file = nullptr;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -77,70 +64,73 @@ struct StreamDecoder::State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ~State() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&swr);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (io) av_freep(&io->buffer);
-        avio_context_free(&io);
-        av_channel_layout_uninit(&inLayout);
+        if (ff) {  // else nothing of FFmpeg's was made
+            ff->av_frame_free(&frame);
+            ff->av_packet_free(&packet);
+            ff->swr_free(&swr);
+            ff->avcodec_free_context(&codec);
+            ff->avformat_close_input(&format);
+            if (io) ff->av_freep(&io->buffer);
+            ff->avio_context_free(&io);
+            ff->av_channel_layout_uninit(&inLayout);
+        }
         if (file) std::fclose(file);
     }
 
     std::size_t pendingFrames() const { return (pending.size() - pendingPos) / kChannels; }
 
     bool buildResampler(const AVChannelLayout& layout, int rate, int sampleFormat) {
-        swr_free(&swr);
-        av_channel_layout_uninit(&inLayout);
+        ff->swr_free(&swr);
+        ff->av_channel_layout_uninit(&inLayout);
         if (layout.nb_channels <= 0 || rate <= 0) return false;
-        if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&inLayout, layout.nb_channels);
-        else if (av_channel_layout_copy(&inLayout, &layout) < 0) return false;
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC) ff->av_channel_layout_default(&inLayout, layout.nb_channels);
+        else if (ff->av_channel_layout_copy(&inLayout, &layout) < 0) return false;
         inRate = rate;
         inFormat = sampleFormat;
         AVChannelLayout out{};
-        av_channel_layout_default(&out, kChannels);
-        const int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, PcmFormat::rate, &inLayout,
+        ff->av_channel_layout_default(&out, kChannels);
+        const int rc = ff->swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, PcmFormat::rate, &inLayout,
                                            static_cast<AVSampleFormat>(sampleFormat), rate, 0, nullptr);
-        av_channel_layout_uninit(&out);
+        ff->av_channel_layout_uninit(&out);
         if (rc < 0 || !swr) return false;
         // A mono sound plays at full level on both sides (swr's own mix puts it 3 dB down).
         if (inLayout.nb_channels == 1) {
             constexpr double kMonoToStereo[kChannels] = {1.0, 1.0};
-            if (swr_set_matrix(swr, kMonoToStereo, 1) < 0) return false;
+            if (ff->swr_set_matrix(swr, kMonoToStereo, 1) < 0) return false;
         }
-        return swr_init(swr) >= 0;
+        return ff->swr_init(swr) >= 0;
     }
 
     bool open(const std::string& path) {
-        quietFfmpegOnce();
+        ff = FfmpegLibrary::acquire();
+        if (!ff) return false;
         file = std::fopen(path.c_str(), "rb");
         if (!file) return false;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        auto* buffer = static_cast<unsigned char*>(ff->av_malloc(kIoBufferSize));
         if (!buffer) return false;
-        io = avio_alloc_context(buffer, kIoBufferSize, 0, file, readFile, nullptr, seekFile);
+        io = ff->avio_alloc_context(buffer, kIoBufferSize, 0, file, readFile, nullptr, seekFile);
         if (!io) {
-            av_free(buffer);
+            ff->av_free(buffer);
             return false;
         }
-        format = avformat_alloc_context();
+        format = ff->avformat_alloc_context();
         if (!format) return false;
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format->format_whitelist = av_strdup(kContainers);
+        format->format_whitelist = ff->av_strdup(kContainers);
         // avformat_open_input frees the context itself when it fails.
-        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
-        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        if (ff->avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
+        if (ff->avformat_find_stream_info(format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        stream = ff->av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder || !codecAllowed(decoder->id)) return false;
         const AVStream* st = format->streams[stream];
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0) return false;
+        codec = ff->avcodec_alloc_context3(decoder);
+        if (!codec || ff->avcodec_parameters_to_context(codec, st->codecpar) < 0) return false;
         codec->pkt_timebase = st->time_base;
-        if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        if (ff->avcodec_open2(codec, decoder, nullptr) < 0) return false;
+        packet = ff->av_packet_alloc();
+        frame = ff->av_frame_alloc();
         if (!packet || !frame) return false;
         return buildResampler(codec->ch_layout, codec->sample_rate, codec->sample_fmt);
     }
@@ -148,7 +138,7 @@ struct StreamDecoder::State {
     // Appends the converted frames of the decoded `frame` to `pending`.
     bool convertFrame() {
         if (frame->sample_rate != inRate || frame->format != inFormat ||
-            av_channel_layout_compare(&frame->ch_layout, &inLayout) != 0) {
+            ff->av_channel_layout_compare(&frame->ch_layout, &inLayout) != 0) {
             if (!buildResampler(frame->ch_layout, frame->sample_rate, frame->format)) return false;
         }
         return appendConverted(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
@@ -156,12 +146,12 @@ struct StreamDecoder::State {
 
     // Runs the resampler on `count` input frames (none: drain its tail) into `pending`.
     bool appendConverted(const std::uint8_t** in, int count) {
-        const int room = swr_get_out_samples(swr, count);
+        const int room = ff->swr_get_out_samples(swr, count);
         if (room <= 0) return true;
         const std::size_t base = pending.size();
         pending.resize(base + static_cast<std::size_t>(room) * kChannels);
         auto* out = reinterpret_cast<std::uint8_t*>(pending.data() + base);
-        const int got = swr_convert(swr, &out, room, in, count);
+        const int got = ff->swr_convert(swr, &out, room, in, count);
         pending.resize(base + static_cast<std::size_t>(std::max(got, 0)) * kChannels);
         return got >= 0;
     }
@@ -173,21 +163,21 @@ struct StreamDecoder::State {
             pendingPos = 0;
         }
         while (!end && pendingFrames() == 0) {
-            const int rc = avcodec_receive_frame(codec, frame);
+            const int rc = ff->avcodec_receive_frame(codec, frame);
             if (rc == 0) {
                 const bool ok = convertFrame();
-                av_frame_unref(frame);
+                ff->av_frame_unref(frame);
                 if (!ok) end = true;
             } else if (rc != AVERROR_EOF && !flushSent) {
                 // The decoder wants input (or dropped a damaged frame): feed it the next packet.
-                if (av_read_frame(format, packet) < 0) {
-                    avcodec_send_packet(codec, nullptr);
+                if (ff->av_read_frame(format, packet) < 0) {
+                    ff->avcodec_send_packet(codec, nullptr);
                     flushSent = true;
                     continue;
                 }
                 // A damaged packet is skipped; the next one may decode.
-                if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-                av_packet_unref(packet);
+                if (packet->stream_index == stream) ff->avcodec_send_packet(codec, packet);
+                ff->av_packet_unref(packet);
             } else {
                 // Input is drained (or the decoder gave up after the flush): the
                 // resampler's buffered tail is the last of the sound.

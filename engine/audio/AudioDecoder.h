@@ -3,7 +3,8 @@
 // (resampled and mixed to stereo as needed). Files are read through our own file I/O,
 // never through FFmpeg's URL handling, and only a short list of containers and codecs
 // is accepted. The decoders do not log (they also run on the music thread); callers
-// log a failure with the file's name.
+// log a failure with the file's name. FFmpeg is loaded while a decoder lives or a probe
+// runs (see FfmpegLibrary).
 #include <cstddef>
 #include <memory>
 #include <optional>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/FfmpegLibrary.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/MainThread.h"
@@ -51,7 +52,7 @@ std::size_t MixingAudio::StreamReader::read(float* out, std::size_t frames) {
     return done;
 }
 
-MixingAudio::MixingAudio() : musicThread_([this] { musicThread(); }) {}
+MixingAudio::MixingAudio() : codecs_(FfmpegLibrary::acquire()), musicThread_([this] { musicThread(); }) {}
 
 MixingAudio::~MixingAudio() {
     {

@@ -31,6 +31,7 @@
 namespace engine {
 
 class StreamDecoder;
+struct FfmpegFunctions;
 
 class MixingAudio : public AudioEngine {
 public:
@@ -169,6 +170,8 @@ private:
     std::atomic<std::uint64_t> renderedFrames_{0};
     std::atomic<std::uint64_t> musicFrames_{0};
 
+    // FFmpeg stays loaded while this plays: effects and tracks are decoded throughout.
+    std::shared_ptr<const FfmpegFunctions> codecs_;
     std::thread musicThread_;  // last: starts after everything it uses exists
 };
 

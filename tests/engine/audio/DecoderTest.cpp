@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <cmath>
+#include <string>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/FfmpegLibrary.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace {
@@ -13,6 +17,43 @@ float peak(const engine::PcmClip& clip) {
     float p = 0;
     for (float s : clip.samples) p = std::max(p, std::fabs(s));
     return p;
+}
+
+// Whether a library whose file name holds `name` is mapped into the process.
+bool mapped(const char* name) {
+    struct Search { const char* name; bool found; } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && std::string(info->dlpi_name).find(s->name) != std::string::npos) s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+TEST(AudioDecoding, FfmpegIsLoadedWhileADecoderOrProbeHoldsItAndGoesWithTheLast) {
+    using engine::FfmpegLibrary;
+    ASSERT_FALSE(FfmpegLibrary::loaded());
+    EXPECT_FALSE(mapped("libavcodec.so")) << "linked in: a run that decodes nothing would carry it";
+    EXPECT_GT(engine::StreamDecoder::probeDuration(fixture("tone.mp3")), 0);
+    EXPECT_FALSE(FfmpegLibrary::loaded());
+    for (int round = 0; round < 2; ++round) {  // and again, once it has been closed
+        SCOPED_TRACE(round);
+        auto first = engine::StreamDecoder::open(fixture("tone.mp3"));
+        auto second = engine::StreamDecoder::open(fixture("tone.m4a"));
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(FfmpegLibrary::loaded());
+        EXPECT_TRUE(mapped("libavcodec.so"));
+        first.reset();
+        float frames[64 * 2];
+        EXPECT_EQ(second->read(frames, 64), 64u);  // the one left still decodes
+        second.reset();
+        EXPECT_FALSE(FfmpegLibrary::loaded());
+#if !defined(__SANITIZE_ADDRESS__)  // those builds keep every library loaded for the leak check
+        EXPECT_FALSE(mapped("libavcodec.so"));
+#endif
+    }
 }
 
 TEST(AudioDecoding, BothFormatsGiveTheirLengthWithinOneCodecFrame) {

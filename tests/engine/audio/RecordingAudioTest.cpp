@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/FfmpegLibrary.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Clock.h"
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -112,6 +113,15 @@ TEST_F(RecordingAudioTest, OneShotSoundsLastTheirFileLengthInGameTime) {
     EXPECT_TRUE(audio.willPlayMusic());
     audio.stopMusic(true);
     EXPECT_FALSE(audio.willPlayMusic());
+}
+
+TEST_F(RecordingAudioTest, ReadsEachLengthOnceAndKeepsNoDecoderLoaded) {
+    // A run that plays nothing should not carry FFmpeg between the lengths it reads.
+    const unsigned first = audio.playEffect("tone.mp3", false);
+    EXPECT_FALSE(engine::FfmpegLibrary::loaded());
+    EXPECT_TRUE(audio.isEffectLive(first));
+    gameclock::advance(0.3);
+    EXPECT_FALSE(audio.isEffectLive(first));  // its stated 0.25 s
 }
 
 TEST_F(RecordingAudioTest, RecordsAndLiveEffectsStayBounded) {
