@@ -83,6 +83,14 @@ struct TexturePages::Page {
     bool full = false;  // a page of its own size (one large image, or the white patch alone): takes nothing more
     PagePlace white;
     std::vector<const Texture2D*> pending;
+    // Room that images which went left behind (their rectangles, borders included), which the
+    // skyline packer cannot give out again. A hole is free while no image lies in it.
+    struct Hole {
+        int x = 0, y = 0, w = 0, h = 0;
+        int residents = 0;
+        bool holds(int px, int py, int pw, int ph) const { return px >= x && py >= y && px + pw <= x + w && py + ph <= y + h; }
+    };
+    std::vector<Hole> holes;
 };
 
 TexturePages::TexturePages(int side, int largest) : side_(std::min(side, largest)), largest_(largest) {}
@@ -134,6 +142,7 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
         if (t && !places_.contains(t)) add(t, false);
     for (const Texture2D* t : copies)
         if (t && places_.contains(t) && !copies_.contains(t)) add(t, true);
+    // Gives the image its place; false for a second place that would sit beside its own.
     auto settle = [&](std::size_t slot, const stbrp_rect& r) {
         Page& page = *pages_[slot];
         const Texture2D* t = byId[static_cast<std::size_t>(r.id)];
@@ -141,7 +150,7 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
         const PagePlace made{static_cast<int>(slot), r.x + kBorder, r.y + kBorder, s.width, s.height, t->pixelsWide(),
                              t->pixelsHigh(), s.x, s.y};
         if (second[static_cast<std::size_t>(r.id)]) {
-            if (places_.at(t).page == static_cast<int>(slot)) return;  // beside its own place: nothing gained
+            if (places_.at(t).page == static_cast<int>(slot)) return false;  // beside its own place: nothing gained
             copies_[t] = made;
         } else {
             places_[t] = made;
@@ -161,7 +170,42 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
             }
         }
         page.liveArea += static_cast<long>(r.w) * r.h;
+        return true;
     };
+    // A few images (an item a child picks) go together into the smallest free hole that
+    // takes them all, on a page that lives, before any fresh room is used.
+    if (!rects.empty() && rects.size() <= kFewImages) {
+        std::size_t bestSlot = 0, bestHole = 0;
+        long bestArea = -1;
+        std::vector<stbrp_node> nodes;
+        auto packInto = [&](const Page::Hole& hole) {
+            nodes.resize(static_cast<std::size_t>(hole.w));
+            stbrp_context packer{};
+            stbrp_init_target(&packer, hole.w, hole.h, nodes.data(), hole.w);
+            stbrp_pack_rects(&packer, rects.data(), static_cast<int>(rects.size()));
+            return std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; });
+        };
+        for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
+            const Page& page = *pages_[slot];
+            if (!page.alive || page.full) continue;
+            for (std::size_t h = 0; h < page.holes.size(); ++h) {
+                const Page::Hole& hole = page.holes[h];
+                const long area = static_cast<long>(hole.w) * hole.h;
+                if (hole.residents > 0 || (bestArea >= 0 && area >= bestArea) || !packInto(hole)) continue;
+                bestSlot = slot, bestHole = h, bestArea = area;
+            }
+        }
+        if (bestArea >= 0) {
+            Page::Hole& hole = pages_[bestSlot]->holes[bestHole];
+            packInto(hole);
+            for (stbrp_rect& r : rects) {
+                r.x += hole.x;
+                r.y += hole.y;
+                hole.residents += settle(bestSlot, r) ? 1 : 0;
+            }
+            rects.clear();
+        }
+    }
     // The pages with room first, then new ones, until everything has a place.
     for (std::size_t slot = 0; slot < pages_.size() && !rects.empty(); ++slot) {
         Page& page = *pages_[slot];
@@ -243,12 +287,18 @@ void TexturePages::remove(const Texture2D* texture) {
         if (it == placed->end()) continue;
         Page& page = *pages_[static_cast<std::size_t>(it->second.page)];
         freeArea(it->second);
+        const PagePlace& gone = it->second;
+        const int x = gone.x - kBorder, y = gone.y - kBorder, w = gone.width + kPadded, h = gone.height + kPadded;
+        const auto hole = std::find_if(page.holes.begin(), page.holes.end(), [&](const Page::Hole& o) { return o.holds(x, y, w, h); });
+        if (hole == page.holes.end()) page.holes.push_back({x, y, w, h, 0});
+        else --hole->residents;  // free again once the last image in it goes
         placed->erase(it);
         std::erase(page.pending, texture);
         if (--page.residents > 0) continue;
         // Nothing left: the page goes (the backend frees its GPU copy when it sees it dead).
         page.alive = false;
         page.pending.clear();
+        page.holes.clear();
         page.nodes.clear();
         page.nodes.shrink_to_fit();
     }
@@ -298,6 +348,7 @@ std::vector<const Texture2D*> TexturePages::evictSparsePages() {
         page.residents = 0;
         page.liveArea = 0;
         page.pending.clear();
+        page.holes.clear();
         page.nodes.clear();
         page.nodes.shrink_to_fit();
     }

@@ -8,9 +8,11 @@
 // their own edge pixels around them (`kBorder`), so linear filtering at an image's edge
 // samples the image itself, as clamp-to-edge would on a texture of its own. An image too
 // large for a page gets a page of its own, just its size. A page goes when the last image
-// on it dies; room freed on a page that lives on is not used again. A page's GPU copy has
-// only the rows in use (rounded up): when an image lands beyond them, the copy is made
-// again, taller, and everything on it is pending again.
+// on it dies. The skyline packer never gives room back, so the rectangle an image leaves on
+// a page that lives on is kept as a hole: a few images placed later (an item a child picks)
+// go into the smallest free hole that takes them all, packed there by the same packer. A
+// page's GPU copy has only the rows in use (rounded up): when an image lands beyond them,
+// the copy is made again, taller, and everything on it is pending again.
 //
 // Where an image's pixels sit is kept apart from the image's frame (its full size and the
 // offset of the stored pixels in it), so that stored pixels can later be trimmed of their

@@ -564,6 +564,32 @@ TEST_F(GlesRendererTest, ADyingTextureTakesItsPlaceAndAnEmptyPageWithIt) {
     EXPECT_EQ(renderer->pageBytes(), 0u);
 }
 
+// An image placed where one that died was (a hole on a page that lives) draws only itself:
+// scaled up, its edges sample its own border, never what the one before left there; the page
+// is not made again.
+TEST_F(GlesRendererTest, AnImageInTheRoomOfOneThatWentDrawsOnlyItself) {
+    auto red = plain({255, 0, 0, 255}, 30), blue = plain({0, 0, 255, 255}, 8);
+    list.add(quad(0, 0, 30, 30, red.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(40, 0, 8, 8, blue.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    const std::size_t bytes = renderer->pageBytes();
+    red.reset();
+    list.clear();
+    AutoreleasePool::current().drain();
+    auto green = plain({0, 255, 0, 255}, 20);
+    list.add(quad(0, 0, 40, 40, green.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(40, 0, 8, 8, blue.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_EQ(renderer->pageCount(), 1u);
+    EXPECT_EQ(renderer->pageBytes(), bytes);
+    EXPECT_EQ(renderer->lastDrawCalls(), 1);
+    for (const auto& [x, y] : {std::pair{0, 0}, {39, 0}, {0, 39}, {39, 39}, {20, 20}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_TRUE(near(at(x, kOut - 1 - y), {0, 255, 0}));
+    }
+    EXPECT_TRUE(near(at(44, kOut - 5), {0, 0, 255}));
+}
+
 TEST_F(GlesRendererTest, ANewOutputSizeStretchesTheDesignOverIt) {
     ASSERT_TRUE(context->resize(32, 16));
     renderer->setOutputSize(32, 16);

@@ -209,6 +209,65 @@ TEST_F(TexturePagesTest, ABatchGoesWholeOntoOnePage) {
     EXPECT_FALSE(overlap(*pages.find(tiny.get()), *pages.find(first.get())));
 }
 
+// The room an image leaves on a page that lives is a hole: a few images placed later go into
+// the smallest free hole that takes them all, and a hole is free again once they go. A batch
+// that no hole takes goes on as before.
+TEST_F(TexturePagesTest, AFewImagesGoIntoTheSmallestHoleThatTakesThemAll) {
+    TexturePages pages(1024, 4096);
+    auto bg = image(500, 400), a = image(300, 200), b = image(200, 150);
+    pages.place({bg.get(), a.get(), b.get()});
+    const int page = pages.find(bg.get())->page;
+    const Size size = pages.pageSize(static_cast<std::size_t>(page));
+    const PagePlace holeA = *pages.find(a.get()), holeB = *pages.find(b.get());
+    auto inside = [](const PagePlace& p, const PagePlace& hole) {
+        return p.page == hole.page && p.x >= hole.x && p.y >= hole.y && p.x + p.width <= hole.x + hole.width &&
+               p.y + p.height <= hole.y + hole.height;
+    };
+    std::vector<RefPtr<Texture2D>> live{bg};
+    auto checkApart = [&] {
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j) EXPECT_FALSE(overlap(*pages.find(live[i].get()), *pages.find(live[j].get())));
+    };
+
+    pages.remove(a.get());
+    pages.remove(b.get());
+    struct Step {
+        int w, h;
+        const PagePlace* hole;  // where it must land; null: in neither hole
+    };
+    // Taken in order, each one staying: the small one takes B's hole (the smaller one that
+    // fits) and leaves A's for the next; a third finds both holes taken.
+    for (const Step& st : {Step{150, 100, &holeB}, Step{290, 190, &holeA}, Step{120, 90, nullptr}}) {
+        SCOPED_TRACE(std::to_string(st.w) + "x" + std::to_string(st.h));
+        live.push_back(image(st.w, st.h));
+        pages.place({live.back().get()});
+        const PagePlace& p = *pages.find(live.back().get());
+        if (st.hole) EXPECT_TRUE(inside(p, *st.hole));
+        else EXPECT_FALSE(inside(p, holeA) || inside(p, holeB));
+        checkApart();
+    }
+    EXPECT_EQ(pages.pageSize(static_cast<std::size_t>(page)).width, size.width);
+
+    // A's hole is free again once what went into it goes; a batch takes it only whole.
+    pages.remove(live[2].get());
+    live.erase(live.begin() + 2);
+    auto wide = image(310, 100), fits = image(300, 200);
+    pages.place({wide.get()});
+    EXPECT_FALSE(inside(*pages.find(wide.get()), holeA)) << "wider than the hole";
+    auto c = image(140, 190), d = image(150, 190);
+    pages.place({c.get(), d.get()});
+    EXPECT_TRUE(inside(*pages.find(c.get()), holeA));
+    EXPECT_TRUE(inside(*pages.find(d.get()), holeA));
+    EXPECT_FALSE(overlap(*pages.find(c.get()), *pages.find(d.get())));
+    pages.remove(c.get());
+    pages.place({fits.get()});
+    EXPECT_FALSE(inside(*pages.find(fits.get()), holeA)) << "one of the two still lies in it";
+    pages.remove(d.get());
+    pages.remove(fits.get());
+    pages.place({fits.get()});
+    EXPECT_TRUE(inside(*pages.find(fits.get()), holeA));
+}
+
 // Second places: an image drawn among a new page's images gets a place there too; find()
 // gives the place on the page asked for; both go with the image; and when the first page
 // goes, the second place becomes the image's own (no new placing, nothing to decode).
