@@ -39,6 +39,7 @@ struct Loaded {
 std::mutex mutex;
 std::weak_ptr<const FfmpegFunctions> current;  // under `mutex`
 std::atomic<int> holders{0};                   // libraries loaded and not yet closed
+std::atomic<int> loads{0};
 std::once_flag failureLogged;
 
 // Opens the libraries and looks up every function; null (with the reason in `why`) when one
@@ -79,6 +80,7 @@ std::shared_ptr<const FfmpegFunctions> FfmpegLibrary::acquire() {
         return nullptr;
     }
     ++holders;
+    ++loads;
     // The libraries close when the last hold goes, on whichever thread lets it go. A hold
     // taken meanwhile loads them again: the loader counts its own references.
     const FfmpegFunctions* functions = &loaded->functions;
@@ -91,5 +93,6 @@ std::shared_ptr<const FfmpegFunctions> FfmpegLibrary::acquire() {
 }
 
 bool FfmpegLibrary::loaded() { return holders.load() > 0; }
+int FfmpegLibrary::loadCount() { return loads.load(); }
 
 }  // namespace engine

@@ -74,6 +74,8 @@ public:
     static std::shared_ptr<const FfmpegFunctions> acquire();
     /// Whether the libraries are loaded now (some hold lives).
     static bool loaded();
+    /// How many times the libraries have been loaded in this process.
+    static int loadCount();
 };
 
 }  // namespace engine

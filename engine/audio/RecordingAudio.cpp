@@ -1,9 +1,11 @@
 #include "engine/audio/RecordingAudio.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioLog.h"
+#include "engine/audio/FfmpegLibrary.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
@@ -52,8 +54,27 @@ std::string RecordingAudio::resolve(const std::string& file) const {
 
 double RecordingAudio::lengthOf(const std::string& path) {
     auto it = lengths_.find(path);
-    if (it == lengths_.end()) it = lengths_.emplace(path, StreamDecoder::probeDuration(path)).first;
-    return it->second;
+    if (it != lengths_.end()) return it->second;
+    // Reading a length loads FFmpeg, whose libraries would add to the memory of whatever scene
+    // is busy then; so the first sound met in a folder has the lengths of the sounds beside it
+    // read under the same load, and a run loads FFmpeg once per folder of sounds.
+    const auto codecs = FfmpegLibrary::acquire();
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (foldersRead_.insert(folder).second) {
+        std::error_code error;
+        std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
+        for (std::size_t read = 0; !error && entry != std::filesystem::directory_iterator() && read < kLengthsReadAhead;
+             entry.increment(error)) {
+            const std::string ext = entry->path().extension().string();
+            if (ext != ".mp3" && ext != ".m4a" && ext != ".wav") continue;
+            const std::string beside = folder + entry->path().filename().string();
+            if (beside == path || lengths_.contains(beside)) continue;
+            lengths_.emplace(beside, StreamDecoder::probeDuration(beside));
+            ++read;
+        }
+    }
+    return lengths_.emplace(path, StreamDecoder::probeDuration(path)).first->second;
 }
 
 void RecordingAudio::dropFinishedEffects() {

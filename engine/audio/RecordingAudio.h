@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,8 @@ private:
     void record(const char* op, const std::string& file = {}, bool loop = false, unsigned id = 0, float value = 0);
     // Full path of `file`, logging it when missing (empty then).
     std::string resolve(const std::string& file) const;
-    // The file's stated length in seconds, read once per file; negative when unknown.
+    // The file's stated length in seconds, read once per file; negative when unknown. The
+    // first file of a folder reads the lengths of the folder's other sounds too.
     double lengthOf(const std::string& path);
     void dropFinishedEffects();
     const Effect* liveEffect(unsigned id) const;
@@ -116,6 +118,8 @@ private:
     std::uint64_t recordsMade_ = 0;
     std::size_t recordCapacity_ = kDefaultRecordCapacity;
     std::map<std::string, double> lengths_;
+    std::set<std::string> foldersRead_;  // folders whose sounds' lengths were read ahead
+    static constexpr std::size_t kLengthsReadAhead = 256;  // at most, per folder
     std::map<unsigned, Effect> effects_;
     unsigned nextId_ = 1;
     std::string musicFile_;

@@ -115,13 +115,20 @@ TEST_F(RecordingAudioTest, OneShotSoundsLastTheirFileLengthInGameTime) {
     EXPECT_FALSE(audio.willPlayMusic());
 }
 
-TEST_F(RecordingAudioTest, ReadsEachLengthOnceAndKeepsNoDecoderLoaded) {
-    // A run that plays nothing should not carry FFmpeg between the lengths it reads.
+TEST_F(RecordingAudioTest, ReadsAFoldersLengthsUnderOneLoadAndKeepsNoDecoderLoaded) {
+    // A run that plays nothing should not carry FFmpeg, nor load it in every scene.
+    const int loads = engine::FfmpegLibrary::loadCount();
     const unsigned first = audio.playEffect("tone.mp3", false);
     EXPECT_FALSE(engine::FfmpegLibrary::loaded());
+    audio.playMusic("tone.m4a", false);
+    audio.playEffect("broken.mp3", false);  // no length: plays until stopped
+    EXPECT_EQ(engine::FfmpegLibrary::loadCount(), loads + 1);
     EXPECT_TRUE(audio.isEffectLive(first));
+    EXPECT_TRUE(audio.isMusicPlaying());
     gameclock::advance(0.3);
-    EXPECT_FALSE(audio.isEffectLive(first));  // its stated 0.25 s
+    EXPECT_FALSE(audio.isEffectLive(first));  // their stated 0.25 s
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_EQ(audio.liveEffectCount(), 1u);
 }
 
 TEST_F(RecordingAudioTest, RecordsAndLiveEffectsStayBounded) {
