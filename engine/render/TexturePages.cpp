@@ -24,19 +24,23 @@ namespace engine {
 namespace {
 constexpr int kPadded = 2 * TexturePages::kBorder;
 constexpr int kRowStep = 256;  // a page's GPU copy grows by this many rows at a time
-constexpr int kSizeSteps = 16;
+// A scene's page is fitted in steps of a 32nd of the side (128 pixels on a 4096 page; in 256-pixel
+// steps the make-up scene's page held 4 % more room than it needed).
+constexpr int kSizeSteps = 32;
 // A batch of a few images (an item a child picks, loaded on its own) is fitted in finer steps:
-// a page in steps of a sixteenth of the side could be twice the size of its one image.
+// 32 pixels, or a sixteenth of a small side. In coarse steps a page could be twice the size of
+// its one image.
 constexpr std::size_t kFewImages = 8;
 constexpr int kFineStep = 32;
+constexpr int kFewSizeSteps = 16;
 
 // The size of a new page that takes all of `rects` beside its white patch: the least area of
-// widths and heights in steps of a sixteenth of `side` (finer for a few images), so that a page holds little more room
-// than the images it is made for (GPU memory goes by the page, not by what it holds).
+// widths and heights in those steps, so that a page holds little more room than the images it
+// is made for (GPU memory goes by the page, not by what it holds).
 // Packed as place() packs a fresh page: the white patch first, then the images together.
 // `side` x `side` when they do not fit on one page.
 std::pair<int, int> fittedSize(int side, const std::vector<stbrp_rect>& rects) {
-    const int step = std::max(1, rects.size() <= kFewImages ? std::min(kFineStep, side / kSizeSteps) : side / kSizeSteps);
+    const int step = std::max(1, rects.size() <= kFewImages ? std::min(kFineStep, side / kFewSizeSteps) : side / kSizeSteps);
     std::vector<stbrp_node> nodes(static_cast<std::size_t>(side));
     std::vector<stbrp_rect> trial(1 + rects.size());
     auto fits = [&](int width, int height) {
