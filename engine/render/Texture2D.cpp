@@ -609,6 +609,11 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
                                         : static_cast<std::size_t>(t->width_) * static_cast<std::size_t>(t->height_) * 4);
     }
     if (batch.empty()) return 0;
+    // The largest first: what they fill (a page, as it is uploaded) is least full while they are
+    // held, and the last images held, when it is fullest, are the smallest.
+    std::vector<std::size_t> order(batch.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
     // Workers take the next image once what is decoded and not yet handed over leaves room for
     // it in `budget` (or nothing is held); this thread hands each result to its texture, and to
     // `decoded`, as it comes, which frees its room. Failures go to the log here.
@@ -620,7 +625,7 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
     auto work = [&] {
         std::unique_lock lock(mutex);
         while (next < batch.size()) {
-            const std::size_t i = next++;
+            const std::size_t i = order[next++];
             changed.wait(lock, [&] { return held == 0 || bytes[i] <= budget - std::min(held, budget); });
             held += bytes[i];
             mostHeld = std::max(mostHeld, held);
