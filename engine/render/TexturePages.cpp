@@ -177,8 +177,14 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
         return true;
     };
     // A few images (an item a child picks) go together into the smallest free hole that
-    // takes them all, on a page that lives, before any fresh room is used.
-    if (!rects.empty() && rects.size() <= kFewImages) {
+    // takes them all, on a page that lives, before any fresh room is used. The second places
+    // asked for their neighbours are then dropped: they would help only on the hole's page,
+    // where the neighbours mostly have their own (the scene's page), and a hole has no room
+    // to spare for them.
+    std::vector<stbrp_rect> own;
+    for (const stbrp_rect& r : rects)
+        if (!second[static_cast<std::size_t>(r.id)]) own.push_back(r);
+    if (!own.empty() && own.size() <= kFewImages) {
         std::size_t bestSlot = 0, bestHole = 0;
         long bestArea = -1;
         std::vector<stbrp_node> nodes;
@@ -186,8 +192,8 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
             nodes.resize(static_cast<std::size_t>(hole.w));
             stbrp_context packer{};
             stbrp_init_target(&packer, hole.w, hole.h, nodes.data(), hole.w);
-            stbrp_pack_rects(&packer, rects.data(), static_cast<int>(rects.size()));
-            return std::all_of(rects.begin(), rects.end(), [](const stbrp_rect& r) { return r.was_packed != 0; });
+            stbrp_pack_rects(&packer, own.data(), static_cast<int>(own.size()));
+            return std::all_of(own.begin(), own.end(), [](const stbrp_rect& r) { return r.was_packed != 0; });
         };
         for (std::size_t slot = 0; slot < pages_.size(); ++slot) {
             const Page& page = *pages_[slot];
@@ -202,7 +208,7 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
         if (bestArea >= 0) {
             Page::Hole& hole = pages_[bestSlot]->holes[bestHole];
             packInto(hole);
-            for (stbrp_rect& r : rects) {
+            for (stbrp_rect& r : own) {
                 r.x += hole.x;
                 r.y += hole.y;
                 hole.residents += settle(bestSlot, r) ? 1 : 0;

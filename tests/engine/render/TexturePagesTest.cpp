@@ -268,6 +268,23 @@ TEST_F(TexturePagesTest, AFewImagesGoIntoTheSmallestHoleThatTakesThemAll) {
     EXPECT_TRUE(inside(*pages.find(fits.get()), holeA));
 }
 
+// An item that goes into a hole on its neighbours' page needs no second places for them: it is
+// drawn among them on one page, and nothing else is made.
+TEST_F(TexturePagesTest, AFewImagesInAHoleTakeNoSecondPlacesForTheirNeighbours) {
+    TexturePages pages(1024, 4096);
+    auto bg = image(500, 400), worn = image(300, 200), cat = image(200, 150);
+    pages.place({bg.get(), worn.get(), cat.get()});
+    const PagePlace hole = *pages.find(worn.get());
+    pages.remove(worn.get());
+    auto picked = image(280, 190);
+    pages.place({picked.get()}, {bg.get(), cat.get()});
+    const PagePlace& p = *pages.find(picked.get());
+    EXPECT_EQ(p.page, hole.page);
+    EXPECT_TRUE(p.x >= hole.x && p.y >= hole.y && p.x + p.width <= hole.x + hole.width && p.y + p.height <= hole.y + hole.height);
+    EXPECT_EQ(pages.liveCount(), 1u);
+    EXPECT_EQ(pages.slotCount(), 1u);
+}
+
 // Second places: an image drawn among a new page's images gets a place there too; find()
 // gives the place on the page asked for; both go with the image; and when the first page
 // goes, the second place becomes the image's own (no new placing, nothing to decode).
