@@ -1,7 +1,5 @@
 #include "desktop/Monkey.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -120,22 +118,6 @@ Targets findTargets() {
             if (tool->isVisible() && inWindow(centre, director.winSize())) t.tools.push_back(centre);
         }
     return t;
-}
-
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The anonymous resident memory (heap, images, the rasteriser's textures): resident pages less
-// those backed by files or shared memory, as /proc/self/statm counts them.
-long anonymousKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0, shared = 0;
-    if (!(statm >> pages >> resident >> shared)) return 0;
-    return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // The runner's host under the health checks, its frames timed.
@@ -593,9 +575,10 @@ int Monkey::run() {
         if (lines.empty()) lines = makeEvent(pickKind(), findTargets());
         ok = playEvent(lines);
         ++done;
-        if (const long anonymous = anonymousKiB(); anonymous > peakAnonymous_.kib) peakAnonymous_ = {anonymous, done, sceneName()};
+        if (const auto anonymous = static_cast<long>(residentMemory().anonymous / 1024); anonymous > peakAnonymous_.kib)
+            peakAnonymous_ = {anonymous, done, sceneName()};
         if (done % settings_.memoryCheckpoint == 0 || done == settings_.events) {
-            memory_.emplace_back(done, residentKiB());
+            memory_.emplace_back(done, static_cast<long>(residentMemory().total / 1024));
             // The engine's records grow to their capacities and then hold steady; how full
             // they are explains memory that still grows early in a run.
             const auto* audio = dynamic_cast<const engine::RecordingAudio*>(&engine::AudioEngine::instance());

@@ -95,6 +95,17 @@ struct TexturePages::Page {
         bool holds(int px, int py, int pw, int ph) const { return px >= x && py >= y && px + pw <= x + w && py + ph <= y + h; }
     };
     std::vector<Hole> holes;
+
+    /// The page goes: it holds nothing, and its packer's nodes are let go.
+    void retire() {
+        alive = false;
+        residents = 0;
+        liveArea = 0;
+        pending.clear();
+        holes.clear();
+        nodes.clear();
+        nodes.shrink_to_fit();
+    }
 };
 
 TexturePages::TexturePages(int side, int largest) : side_(std::min(side, largest)), largest_(largest) {}
@@ -306,11 +317,7 @@ void TexturePages::remove(const Texture2D* texture) {
         std::erase(page.pending, texture);
         if (--page.residents > 0) continue;
         // Nothing left: the page goes (the backend frees its GPU copy when it sees it dead).
-        page.alive = false;
-        page.pending.clear();
-        page.holes.clear();
-        page.nodes.clear();
-        page.nodes.shrink_to_fit();
+        page.retire();
     }
 }
 
@@ -354,13 +361,7 @@ std::vector<const Texture2D*> TexturePages::evictSparsePages() {
         }
         // Second places here go; their images keep their own places.
         std::erase_if(copies_, [&](const auto& entry) { return entry.second.page == static_cast<int>(slot); });
-        page.alive = false;
-        page.residents = 0;
-        page.liveArea = 0;
-        page.pending.clear();
-        page.holes.clear();
-        page.nodes.clear();
-        page.nodes.shrink_to_fit();
+        page.retire();
     }
     return evicted;
 }

@@ -65,6 +65,15 @@ struct Stage {
     }
     std::array<Vec2, 4> window() const { return {Vec2{0, 0}, Vec2{win.width, 0}, Vec2{0, win.height}, Vec2{win.width, win.height}}; }
 
+    /// The scene drawn in place, scaled about the window's centre and moved by `offset`, with
+    /// only what falls inside `clip` (in the window) showing.
+    void moved(Scene* s, const Rect& clip, float scale, Vec2 offset) {
+        const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
+        list.beginClip(clip);
+        s->visit(list, 255, {255, 255, 255});
+        list.transform(firstQuad, firstMesh, centre(), scale, offset);
+        list.endClip();
+    }
     /// The scene posed: scaled about the window's centre, turned and moved, with whatever
     /// lies outside its window hidden. Not turned, it is drawn where it goes, clipped to its
     /// posed window; turned, it goes through a target whose rectangle is posed.
@@ -76,13 +85,9 @@ struct Stage {
         }
         if (pose.rotation == 0) {
             if (!(pose.scale > 0)) return;  // nothing shows
-            const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
             const Vec2 mid = centre();
             const Vec2 corner = mid + (Vec2{} - mid) * pose.scale + pose.offset;
-            list.beginClip({corner.x, corner.y, win.width * pose.scale, win.height * pose.scale});
-            s->visit(list, 255, {255, 255, 255});
-            list.transform(firstQuad, firstMesh, mid, pose.scale, pose.offset);
-            list.endClip();
+            moved(s, {corner.x, corner.y, win.width * pose.scale, win.height * pose.scale}, pose.scale, pose.offset);
             return;
         }
         const double rad = -static_cast<double>(pose.rotation) * std::numbers::pi / 180.0;
@@ -130,11 +135,7 @@ struct Stage {
             const Vec2 move = columns ? Vec2{0, way * win.height * t} : Vec2{way * win.width * t, 0};
             const Rect stripe = columns ? Rect{win.width * f, 0, win.width * share, win.height}
                                         : Rect{0, win.height * f, win.width, win.height * share};
-            const std::size_t firstQuad = list.size(), firstMesh = list.meshCount();
-            list.beginClip({stripe.origin.x + move.x, stripe.origin.y + move.y, stripe.size.width, stripe.size.height});
-            s->visit(list, 255, {255, 255, 255});
-            list.transform(firstQuad, firstMesh, centre(), 1, move);
-            list.endClip();
+            moved(s, {stripe.origin.x + move.x, stripe.origin.y + move.y, stripe.size.width, stripe.size.height}, 1, move);
         }
     }
     /// Only the part of the scene inside the rectangle (x0, y0)-(x1, y1).
