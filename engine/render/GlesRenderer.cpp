@@ -23,6 +23,12 @@ constexpr int kPageSide = 4096;  // a page holds a scene's images (twenty full-s
 constexpr std::size_t kMostVertices = 65536;  // what 16-bit indices reach from a draw call's first vertex
 constexpr int kNoPageYet = -1;   // a run of colour fills that has met no page yet
 constexpr int kTargetPage = -2;  // a mesh: drawn with the target just ended
+// Drawn with blending off: an opaque quad under ordinary blending gives the same pixels
+// without reading what it covers.
+constexpr BlendFunc kReplace{BlendFactor::One, BlendFactor::Zero};
+// How far (in output pixels) a mesh may put a target's pixels from where they were drawn and
+// still be sampled at the nearest texel: well under what filtering would show.
+constexpr float kExactSampling = 1.0f / 64;
 
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -157,10 +163,12 @@ struct GlesRenderer::Gl {
         std::size_t firstVertex = 0;
         std::size_t firstIndex = 0, indexCount = 0;
         int clip = -1;  // Draw: the clip mark in force (an index into the list's clips), or none
+        bool exact = false;  // Draw of a mesh: it shows each target pixel where it was drawn
     };
     struct Target {
         GLuint framebuffer = 0, texture = 0;
         bool refused = false;
+        bool nearest = false;  // sampled at its texel centres only: the nearest texel is the filtered value
     };
 
     GLuint program = 0;
@@ -175,6 +183,7 @@ struct GlesRenderer::Gl {
     std::vector<std::uint16_t> indices;
     std::vector<Step> steps;
     std::vector<std::uint16_t> floorIndices;  // drawLastFrameInOneCall's
+    std::vector<bool> opaqueTargets;  // gather's: per open target, whether an opaque backdrop covers it
     std::vector<std::uint8_t> upload;  // scratch of an image's border strips, or the white patch
 
     void freeTargets() {
@@ -494,6 +503,21 @@ void GlesRenderer::gather(const DrawList& list) {
     const std::vector<TargetMark>& marks = list.marks();
     std::size_t nextMark = 0;
     int depth = 0;
+    // Whether only opaque quads were drawn so far into the output or the open target: those
+    // are drawn as kReplace. The first blended one ends it, so no run is split for it.
+    bool leading = true;
+    // A target whose first quad is a backdrop over all of it holds no transparent pixel: its
+    // mesh at full opacity replaces what it covers too (the mesh is a call of its own anyway).
+    std::vector<bool>& opaqueTargets = gl.opaqueTargets;
+    opaqueTargets.clear();
+    bool firstInTarget = false;
+    const Size design = designSize();
+    auto coversTheTarget = [&](const DrawQuad& q) {
+        const Vec2* c = q.corners;
+        const bool upright = c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
+        return upright && std::min(c[0].x, c[1].x) <= 0 && std::max(c[0].x, c[1].x) >= design.width &&
+               std::min(c[0].y, c[2].y) <= 0 && std::max(c[0].y, c[2].y) >= design.height;
+    };
     auto passMarks = [&](std::size_t upTo) {
         for (; nextMark < marks.size() && marks[nextMark].atQuad <= upTo; ++nextMark) {
             const TargetMark& m = marks[nextMark];
@@ -501,20 +525,37 @@ void GlesRenderer::gather(const DrawList& list) {
             if (m.mesh < 0) {
                 gl.steps.push_back({Gl::Op::BeginTarget, -1, {}, 0, 0, 0});
                 ++depth;
+                leading = true;
+                opaqueTargets.push_back(false);
+                firstInTarget = true;
                 continue;
             }
+            leading = firstInTarget = false;
             if (depth == 0 || static_cast<std::size_t>(m.mesh) >= list.meshCount()) continue;
             --depth;
+            const bool opaque = !opaqueTargets.empty() && opaqueTargets.back();
+            if (!opaqueTargets.empty()) opaqueTargets.pop_back();
             gl.steps.push_back({Gl::Op::EndTarget, -1, {}, 0, 0, 0});
             const DrawMesh& mesh = list.mesh(static_cast<std::size_t>(m.mesh));
             // The finest grid the engine makes (128 x 128 tiles, four corners each) has just the
             // vertices one call reaches.
             if (mesh.indices.empty() || mesh.positions.size() != mesh.uv.size() || mesh.positions.size() > kMostVertices) continue;
             // The target holds premultiplied colour, so the mesh's tint is premultiplied too.
-            gl.steps.push_back({Gl::Op::Draw, kTargetPage, BlendFunc::premultiplied(), gl.vertices.size(), gl.indices.size(), 0, clip});
+            const BlendFunc meshBlend = opaque && mesh.color.a == 255 ? kReplace : BlendFunc::premultiplied();
+            gl.steps.push_back({Gl::Op::Draw, kTargetPage, meshBlend, gl.vertices.size(), gl.indices.size(), 0, clip});
             const Color4B c = vertexColour(mesh.color, true);
-            for (std::size_t i = 0; i < mesh.positions.size(); ++i)
-                gl.vertices.push_back({mesh.positions[i].x, mesh.positions[i].y, mesh.uv[i].x, 1 - mesh.uv[i].y, c.r, c.g, c.b, c.a});
+            // A mesh that puts every point of the target back where it was drawn (a fade, a
+            // wipe) samples texel centres alone: the nearest texel gives what filtering gives,
+            // for a fraction of the work.
+            bool exact = true;
+            const float toPixels = static_cast<float>(width_) / design.width, toRows = static_cast<float>(height_) / design.height;
+            for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+                const Vec2 p = mesh.positions[i], uv = mesh.uv[i];
+                exact = exact && std::abs(p.x - uv.x * design.width) * toPixels < kExactSampling &&
+                        std::abs(p.y - (1 - uv.y) * design.height) * toRows < kExactSampling;
+                gl.vertices.push_back({p.x, p.y, uv.x, 1 - uv.y, c.r, c.g, c.b, c.a});
+            }
+            gl.steps.back().exact = exact;
             const int count = static_cast<int>(mesh.positions.size());
             for (int i : mesh.indices)
                 if (i >= 0 && i < count) gl.indices.push_back(static_cast<std::uint16_t>(i));
@@ -544,7 +585,16 @@ void GlesRenderer::gather(const DrawList& list) {
                 continue;  // nothing to show (no pixels, or no page)
         }
         const BlendFold* fold = depth == 0 ? outputFold(q.blend) : nullptr;
-        const BlendFunc blend = fold ? BlendFunc::premultiplied() : q.blend;
+        BlendFunc blend = fold ? BlendFunc::premultiplied() : q.blend;
+        // A backdrop (an opaque image or fill at full opacity) replaces what it covers: no read
+        // of the target, and a rasteriser that bins by tiles drops what a covered tile held.
+        leading = leading && blend == BlendFunc::premultiplied() && (!fold || !fold->black) && q.color.a == 255 &&
+                  (!q.texture || q.texture->isOpaque());
+        if (leading) blend = kReplace;
+        if (firstInTarget) {
+            firstInTarget = false;
+            if (leading && clip < 0 && coversTheTarget(q)) opaqueTargets.back() = true;
+        }
         const int page = place ? place->page : (run ? run->page : kNoPageYet);
         if (!run || !(run->blend == blend) || (place && run->page >= 0 && run->page != page) ||
             gl.vertices.size() - run->firstVertex + 4 > kMostVertices) {
@@ -585,6 +635,13 @@ void GlesRenderer::gather(const DrawList& list) {
         const std::size_t end = step.firstVertex + step.indexCount / 6 * 4;
         for (std::size_t i = step.firstVertex; i < end; ++i) gl.vertices[i].u = w.x, gl.vertices[i].v = w.y;
     }
+}
+
+Size GlesRenderer::designSize() const {
+    Size design = design_;
+    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
+    if (design.width <= 0 || design.height <= 0) design = outputSize();
+    return design;
 }
 
 unsigned GlesRenderer::targetAt(std::size_t depth) {
@@ -643,9 +700,7 @@ void GlesRenderer::draw(const DrawList& list) {
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glUseProgram(gl.program);
-    Size design = design_;
-    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
-    if (design.width <= 0 || design.height <= 0) design = outputSize();
+    const Size design = designSize();
     glUniform4f(gl.mapUniform, 2 / design.width, 2 / design.height, -1, -1);
     glActiveTexture(GL_TEXTURE0);
     glEnableVertexAttribArray(kPosition);
@@ -658,6 +713,7 @@ void GlesRenderer::draw(const DrawList& list) {
     std::vector<GLuint>& bound = framebufferStack_;
     bound.assign(1, outputFramebuffer_);
     GLuint meshTexture = 0;  // the target just ended, for the mesh that shows it
+    std::size_t meshDepth = 0;  // and its depth
     GLuint boundTexture = 0;
     bool blendSet = false;
     BlendFunc blend;
@@ -696,6 +752,7 @@ void GlesRenderer::draw(const DrawList& list) {
         case Gl::Op::EndTarget: {
             const std::size_t depth = bound.size() - 2;
             const bool own = bound.back() != bound[bound.size() - 2];
+            meshDepth = depth;
             meshTexture = own ? gl.targets[depth].texture : 0;
             bound.pop_back();
             glBindFramebuffer(GL_FRAMEBUFFER, bound.back());
@@ -709,10 +766,21 @@ void GlesRenderer::draw(const DrawList& list) {
             if (!texture) break;
             applyClip(step.clip);
             if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = texture);
+            if (step.page == kTargetPage && gl.targets[meshDepth].nearest != step.exact) {
+                gl.targets[meshDepth].nearest = step.exact;
+                const GLint filter = step.exact ? GL_NEAREST : GL_LINEAR;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            }
             if (!blendSet || !(blend == step.blend)) {
+                if (step.blend == kReplace) {
+                    glDisable(GL_BLEND);
+                } else {
+                    if (!blendSet || blend == kReplace) glEnable(GL_BLEND);
+                    glBlendFunc(static_cast<GLenum>(step.blend.src), static_cast<GLenum>(step.blend.dst));
+                }
                 blend = step.blend;
                 blendSet = true;
-                glBlendFunc(static_cast<GLenum>(blend.src), static_cast<GLenum>(blend.dst));
             }
             const auto* base = reinterpret_cast<const char*>(step.firstVertex * sizeof(Vertex));
             glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
@@ -742,6 +810,7 @@ void GlesRenderer::drawLastFrameInOneCall() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindTexture(GL_TEXTURE_2D, gl.pageTextures[static_cast<std::size_t>(page)]);
+    glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // The frame's indices count from each step's first vertex; here from the first vertex of
     // the call. A frame of more vertices than 16-bit indices reach takes one call per 65536.

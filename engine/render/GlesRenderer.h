@@ -120,6 +120,8 @@ private:
     std::vector<const Texture2D*> drawnAmong(const DrawList& list, const std::vector<const Texture2D*>& batch) const;
     // Walks the list into the frame's vertices, indices and steps.
     void gather(const DrawList& list);
+    // The design space the output shows: the set design size, else the director's window, else the output's.
+    Size designSize() const;
     // The framebuffer of the target at `depth`, made (or remade for a new output size) on demand; 0 when refused.
     unsigned targetAt(std::size_t depth);
 

@@ -263,8 +263,9 @@ TEST_F(GlesRendererTest, ImageEdgesOnAPageSampleOnlyTheImage) {
 }
 
 TEST_F(GlesRendererTest, OneDrawCallPerRunOfOnePageAndOneBlend) {
-    auto a = plain(kWhite, 2);
-    auto b = plain(kWhite, 2);
+    // Translucent images, so that no run is an opaque backdrop (drawn apart, below).
+    auto a = plain({128, 128, 128, 128}, 2);
+    auto b = plain({128, 128, 128, 128}, 2);
     // Two images on one page, and colour fills between them: one call.
     for (int i = 0; i < 50; ++i) {
         list.add(quad(static_cast<float>(i), 0, 4, 4, i % 2 ? a.get() : b.get(), kWhite, BlendFunc::premultiplied()));
@@ -295,6 +296,89 @@ TEST_F(GlesRendererTest, OneDrawCallPerRunOfOnePageAndOneBlend) {
     draw();
     EXPECT_EQ(renderer->lastDrawCalls(), 1);
     EXPECT_TRUE(near(at(32, 32), {0, 0, 255}));
+}
+
+TEST_F(GlesRendererTest, AnOpaqueBackdropIsDrawnWithoutBlendingAndShowsTheSame) {
+    // What leads the output or a target and is opaque at full opacity (an opaque image, a
+    // fill, ordinary blending) is drawn with blending off: one call more, the same pixels.
+    auto sky = plain({40, 80, 160, 255}, 2);
+    auto glass = plain({100, 0, 0, 128}, 2);  // premultiplied half red
+    struct Case {
+        const char* what;
+        Color4B backdropTint;
+        BlendFunc backdropBlend;
+        int calls;
+        Pixel seen;
+    };
+    const Case cases[] = {
+        {"opaque image", kWhite, BlendFunc::premultiplied(), 2, {120, 40, 80}},
+        {"straight alpha on the output", kWhite, BlendFunc::alpha(), 2, {120, 40, 80}},
+        {"faded: blended with the rest", {255, 255, 255, 128}, BlendFunc::premultiplied(), 1, {110, 20, 40}},
+        {"additive: its own run", kWhite, BlendFunc::additive(), 2, {120, 40, 80}},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        list.add(quad(0, 0, 64, 64, sky.get(), c.backdropTint, c.backdropBlend));
+        list.add(quad(0, 0, 32, 64, glass.get(), kWhite, BlendFunc::premultiplied()));
+        // An opaque image after a blended one stays in the blended run.
+        list.add(quad(48, 0, 16, 16, sky.get(), kWhite, BlendFunc::premultiplied()));
+        draw();
+        EXPECT_EQ(renderer->lastDrawCalls(), c.calls) << c.what;
+        EXPECT_TRUE(near(at(16, 32), c.seen)) << c.what;
+        EXPECT_TRUE(near(at(56, 56), {40, 80, 160})) << c.what;
+    }
+    // Through a target: a backdrop over half of it leaves the rest clear, showing what is
+    // below; one over all of it, shown through a mesh over half the output, hides what is
+    // below at full opacity and lets it through faded.
+    struct Shown {
+        float backdropWidth, meshWidth;
+        std::uint8_t opacity;
+    };
+    for (const Shown& c : {Shown{32, 64, 255}, Shown{64, 32, 255}, Shown{64, 32, 128}}) {
+        list.clear();
+        list.add(quad(0, 0, 64, 64, nullptr, {0, 255, 0, 255}, BlendFunc::premultiplied()));
+        list.beginTarget();
+        list.add(quad(0, 0, c.backdropWidth, 64, sky.get(), kWhite, BlendFunc::premultiplied()));
+        list.add(quad(0, 0, 16, 64, glass.get(), kWhite, BlendFunc::premultiplied()));
+        DrawMesh& m = list.endTarget();
+        const float u = c.meshWidth / 64;
+        m.positions = {{0, 0}, {c.meshWidth, 0}, {0, 64}, {c.meshWidth, 64}};
+        m.uv = {{0, 1}, {u, 1}, {0, 0}, {u, 0}};
+        m.indices = {0, 1, 2, 2, 1, 3};
+        m.color = {255, 255, 255, c.opacity};
+        draw();
+        const auto mix = [&](int over, int under) { return (over * c.opacity + 127) / 255 + under * (255 - c.opacity) / 255; };
+        const std::string what = std::to_string(c.backdropWidth) + " " + std::to_string(c.meshWidth) + " " + std::to_string(c.opacity);
+        EXPECT_TRUE(near(at(8, 32), {mix(120, 0), mix(40, 255), mix(80, 0)})) << what;
+        EXPECT_TRUE(near(at(24, 32), {mix(40, 0), mix(80, 255), mix(160, 0)})) << what;
+        EXPECT_TRUE(near(at(48, 32), {0, 255, 0})) << what;  // the target's clear part, or no mesh
+    }
+}
+
+TEST_F(GlesRendererTest, AMeshThatMovesNothingShowsTheTargetAsDrawnAndAStretchedOneFilters) {
+    // A target of red columns left of x = 32 and blue ones right of it. A mesh that puts it
+    // back where it was drawn shows the edge as drawn; one that stretches its middle half over
+    // the output blends the two columns at the edge, each time it is drawn.
+    auto split = texture(64, 64, [](int x, int) { return x < 32 ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255}; });
+    auto frame = [&](float u0, float u1) {
+        list.clear();
+        list.beginTarget();
+        list.add(quad(0, 0, 64, 64, split.get(), kWhite, BlendFunc::premultiplied()));
+        DrawMesh& m = list.endTarget();
+        m.positions = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
+        m.uv = {{u0, 1}, {u1, 1}, {u0, 0}, {u1, 0}};
+        m.indices = {0, 1, 2, 2, 1, 3};
+        draw();
+    };
+    for (int round = 0; round < 2; ++round) {
+        frame(0, 1);
+        EXPECT_TRUE(near(at(31, 32), {255, 0, 0}, 0));
+        EXPECT_TRUE(near(at(32, 32), {0, 0, 255}, 0));
+        frame(0.25f, 0.75f);
+        const Pixel edge = at(32, 32);
+        EXPECT_GT(edge.r, 40) << round;
+        EXPECT_GT(edge.b, 40) << round;
+    }
 }
 
 // A new scene's images go onto a page of their own; an image it shares with the scene before
