@@ -116,6 +116,9 @@ TileGrid::TileGrid(GridSize size, Size window) : GridBase(size, window) {
 
 void TileGrid::fillMesh(DrawMesh& mesh) const {
     for (std::size_t k = 0; k < tiles_.size(); ++k) {
+        // A tile shrunk to a point (turned off, faded out) shows nothing: it takes no triangles.
+        const Tile& t = tiles_[k];
+        if (t.corners[1] == t.corners[0] && t.corners[2] == t.corners[0] && t.corners[3] == t.corners[0]) continue;
         const int base = static_cast<int>(mesh.positions.size());
         for (int c = 0; c < 4; ++c) {
             mesh.positions.push_back(project(tiles_[k].corners[c], window()));

@@ -63,7 +63,13 @@ TEST(GridDrawing, TheNodeGoesThroughItsGridUntilTheEffectEnds) {
         EXPECT_EQ(mesh.positions.size(), c.vertices);
         EXPECT_EQ(mesh.uv.size(), c.vertices);
         EXPECT_EQ(mesh.indices.size() % 3, 0u);
-        s.h.wait(0.6f);
+        // Half way, the tiles turned off (shrunk to a point) take no triangles; a vertex grid keeps all.
+        s.h.wait(0.25f);
+        ASSERT_EQ(drawn().meshCount(), 1u);
+        const std::size_t halfWay = drawn().mesh(0).positions.size();
+        if (c.vertices == 4 * 3 * 4) EXPECT_TRUE(halfWay > 0 && halfWay < c.vertices) << halfWay;
+        else EXPECT_EQ(halfWay, c.vertices);
+        s.h.wait(0.35f);
         EXPECT_EQ(s.node->grid(), nullptr);  // restored: drawn directly again
         EXPECT_TRUE(drawn().marks().empty());
         EXPECT_EQ(drawn().size(), 3u);
