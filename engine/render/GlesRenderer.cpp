@@ -18,7 +18,12 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kDecodeBudget = 4u << 20;  // decoded bytes held at once while a page fills
+// Decoded bytes held at once while a page fills: a third of what the batch decodes, so that
+// its pixels on the way cost little beside what they cost on the page, and at most 4 MB. A
+// scene's entry decodes several images at once; a few images put on mid-scene go nearly one
+// by one, on top of the scene's pages.
+constexpr std::size_t kDecodeBudget = 4u << 20;
+constexpr std::size_t kDecodeShare = 3;
 constexpr int kPageSide = 4096;  // a page holds a scene's images (twenty full-screen ones), where the GPU takes it
 constexpr std::size_t kMostVertices = 65536;  // what 16-bit indices reach from a draw call's first vertex
 constexpr int kNoPageYet = -1;   // a run of colour fills that has met no page yet
@@ -414,6 +419,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
     // The textures the cache loaded since the last frame and the ones drawn without a place
     // yet go onto the pages in one packing.
     std::vector<const Texture2D*>& batch = loaded_;
+    lastDecodeHeld_ = 0;
     // The few images left on pages whose scenes are gone move to a page of their own size.
     for (const Texture2D* moved : pages_->evictSparsePages()) batch.push_back(moved);
     bool fills = false;
@@ -457,7 +463,9 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
         // Images placed before they were decoded (their files state what they store) decode
         // here, each going onto the page and out of memory as soon as it is ready: the page
         // and all of its images' pixels are never held at once.
-        Texture2D::decodeEach(pending, kDecodeBudget, [&](const Texture2D* t) {
+        std::size_t batchBytes = 0;
+        for (const Texture2D* t : pending) batchBytes += t->storedBytes();
+        const std::size_t held = Texture2D::decodeEach(pending, std::min(kDecodeBudget, batchBytes / kDecodeShare), [&](const Texture2D* t) {
             const PagePlace* p = pages_->findOn(t, slot);
             if (!p) return;
             // Decoded, the image stores another rectangle than its file said: it is placed
@@ -474,6 +482,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
             uploadBordered(p->x, p->y, rgba.data(), p->width, p->height, gl.upload);
             if (p == pages_->find(t)) t->backendBytes = static_cast<std::size_t>((p->width + 2 * b) * (p->height + 2 * b)) * 4;
         });
+        lastDecodeHeld_ = std::max(lastDecodeHeld_, held);
     }
 }
 

@@ -82,6 +82,8 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
     /// Seconds the latest frame's walk of the draw list took (its vertices and steps, before GL).
     double lastWalkSeconds() const { return lastWalkSeconds_; }
+    /// The most decoded bytes the last frame held at once, not yet on their page.
+    std::size_t lastDecodeHeld() const { return lastDecodeHeld_; }
 
     /// Turns drawing in render() on or off (headless runs draw only what they capture).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
@@ -138,6 +140,7 @@ private:
     std::string description_;
     int lastDrawCalls_ = 0;
     double lastWalkSeconds_ = 0;
+    std::size_t lastDecodeHeld_ = 0;
 };
 
 }  // namespace engine

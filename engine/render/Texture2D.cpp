@@ -174,7 +174,7 @@ struct PartDecode {
     std::uint32_t w, h;
     PixelRect rect;
     std::uint8_t* row;   // one row of w RGBA pixels
-    std::uint8_t* part;  // rect.width x rect.height RGBA pixels
+    std::vector<std::uint8_t>* part;  // rect.width x rect.height RGBA pixels once read, room made for all of them
     bool outside;        // a pixel outside the part shows
     bool wholeNeeded;    // a file the whole-image decoder must handle
 };
@@ -214,7 +214,9 @@ bool readPart(PartDecode& d, std::string& error) {
             continue;
         }
         d.outside = d.outside || showsIn(d.row, 0, x0) || showsIn(d.row, x1, d.w);
-        std::memcpy(d.part + static_cast<std::size_t>(iy - d.rect.y) * partRow, d.row + x0 * 4, partRow);
+        // Appended into the room made beforehand (nothing is allocated here): the part's memory
+        // is taken up row by row as the decoder gets there, not all at once before it starts.
+        d.part->insert(d.part->end(), d.row + x0 * 4, d.row + x0 * 4 + partRow);
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -230,8 +232,9 @@ bool readPart(PartDecode& d, std::string& error) {
 bool decodePngPart(const std::vector<unsigned char>& data, std::uint32_t w, std::uint32_t h, PixelRect rect,
                    std::vector<std::uint8_t>& rgba, bool& outside, std::string& error) {
     std::vector<std::uint8_t> row(std::size_t{w} * 4);
-    rgba.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4, 0);
-    PartDecode d{&data, w, h, rect, row.data(), rgba.data(), false, false};
+    rgba.clear();
+    rgba.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4);
+    PartDecode d{&data, w, h, rect, row.data(), &rgba, false, false};
     const bool ok = readPart(d, error);
     outside = d.outside;
     if (!ok) {

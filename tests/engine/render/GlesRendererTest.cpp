@@ -633,6 +633,43 @@ TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFil
     std::filesystem::remove_all(folder);
 }
 
+// Images whose files state their stored rectangle decode as their page fills. What is decoded
+// and not yet on the page stays within a third of the batch's bytes (one image at a time when
+// it is larger), so a few images put on mid-scene go nearly one by one.
+TEST_F(GlesRendererTest, APageFillsHoldingAThirdOfItsImagesDecodedAtMost) {
+    const std::string folder = ::testing::TempDir() + "tb-budget";
+    std::filesystem::create_directories(folder);
+    const std::string root = FileUtils::instance().resourceRoot();
+    FileUtils::instance().setResourceRoot(folder);
+    TextureCache& cache = TextureCache::instance();
+    const bool loadPixels = cache.loadPixels();
+    cache.setLoadPixels(true);
+    constexpr int kSide = 64, kImages = 6;
+    constexpr std::size_t kBytes = std::size_t{kSide} * kSide * 4;
+    std::vector<RefPtr<Texture2D>> images;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = "item" + std::to_string(i) + ".png";
+        Image px{kSide, kSide, std::vector<std::uint8_t>(kBytes, 0)};
+        for (std::size_t k = 0; k < kBytes; k += 4) px.rgba[k] = static_cast<std::uint8_t>(40 * i), px.rgba[k + 3] = 255;
+        ASSERT_TRUE(desktop::writePngFile(folder + "/" + name, px));
+        addTrimRecord(folder + "/" + name, {0, 0, kSide, kSide});
+        images.emplace_back(cache.addImage(name));
+        ASSERT_NE(images.back(), nullptr);
+        ASSERT_TRUE(images.back()->storedRectFromFile());
+        list.add(quad(static_cast<float>(8 * i), 0, 8, 8, images.back().get(), kWhite, BlendFunc::premultiplied()));
+    }
+    draw();
+    EXPECT_GT(renderer->lastDecodeHeld(), 0u);
+    EXPECT_LE(renderer->lastDecodeHeld(), kImages * kBytes / 3);
+    for (int i = 0; i < kImages; ++i) EXPECT_TRUE(near(at(8 * i + 4, kOut - 4), {40 * i, 0, 0})) << i;
+    list.clear();
+    images.clear();
+    FileUtils::instance().setResourceRoot(root);
+    cache.setLoadPixels(loadPixels);
+    cache.removeAllTextures();
+    std::filesystem::remove_all(folder);
+}
+
 // Textures tell the backend when they die (the only way it hears of it): the place goes, and
 // a page left with nothing on it goes too.
 TEST_F(GlesRendererTest, ADyingTextureTakesItsPlaceAndAnEmptyPageWithIt) {
