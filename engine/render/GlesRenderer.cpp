@@ -415,6 +415,21 @@ std::vector<const Texture2D*> GlesRenderer::drawnAmong(const DrawList& list, con
     return among;
 }
 
+std::vector<const Texture2D*> GlesRenderer::worthCopying(std::vector<const Texture2D*> among, const std::vector<const Texture2D*>& batch) {
+    // Second places cost their images' bytes once more for as long as both pages live. A new
+    // scene's batch takes the few images it shares with the scene before (whose page goes
+    // soon); an item put on mid-scene does not take copies of the scene's big pictures around
+    // it, which would stay twice on the pages for the rest of the scene: it costs a call more.
+    std::size_t room = 0;
+    for (const Texture2D* t : batch) room += t->storedBytes();
+    std::erase_if(among, [&](const Texture2D* t) {
+        if (t->storedBytes() > room) return true;
+        room -= t->storedBytes();
+        return false;
+    });
+    return among;
+}
+
 void GlesRenderer::placeAndUpload(const DrawList& list) {
     // The textures the cache loaded since the last frame and the ones drawn without a place
     // yet go onto the pages in one packing.
@@ -429,7 +444,7 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
     }
     // The pages that went are freed before any is made: the old and the new are not held at once.
     freeDeadPages();
-    if (!batch.empty()) pages_->place(batch, drawnAmong(list, batch));
+    if (!batch.empty()) pages_->place(batch, worthCopying(drawnAmong(list, batch), batch));
     batch.clear();
     if (fills && pages_->firstLive() < 0) pages_->addWhitePage();  // colour fills need a white patch
 

@@ -423,6 +423,33 @@ TEST_F(GlesRendererTest, AnImageSharedWithTheSceneBeforeDrawsFromTheNewScenesPag
     EXPECT_TRUE(near(at(40, 48), {0, 255, 0}));
 }
 
+// An item put on mid-scene between the scene's images takes second places only for those
+// that cost no more than itself: the scene's big picture stays once, drawn from its own page.
+TEST_F(GlesRendererTest, AnItemPutOnMidSceneTakesNoCopyOfTheBigPictureAroundIt) {
+    auto picture = plain({255, 255, 0, 255}, 256);
+    auto button = plain({255, 0, 0, 255}, 8);
+    auto filler = plain({0, 0, 0, 255}, 256);  // the first page is full: the item needs a page of its own
+    list.add(quad(0, 0, 64, 64, picture.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(0, 0, 0, 0, filler.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(56, 56, 8, 8, button.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    ASSERT_EQ(renderer->pageCount(), 1u);
+    const std::size_t before = renderer->pageBytes();
+
+    auto item = plain({0, 0, 255, 255}, 150);
+    list.clear();
+    list.add(quad(0, 0, 64, 64, picture.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(16, 16, 16, 16, item.get(), kWhite, BlendFunc::premultiplied()));
+    list.add(quad(56, 56, 8, 8, button.get(), kWhite, BlendFunc::premultiplied()));
+    draw();
+    EXPECT_EQ(renderer->pageCount(), 2u);
+    EXPECT_LT(renderer->pageBytes() - before, std::size_t{256} * 256 * 4) << "the picture was copied";
+    EXPECT_EQ(renderer->lastDrawCalls(), 2);  // the backdrop from its page, then the item and the button's copy
+    EXPECT_TRUE(near(at(8, 8), {255, 255, 0}));
+    EXPECT_TRUE(near(at(24, 40), {0, 0, 255}));
+    EXPECT_TRUE(near(at(60, 4), {255, 0, 0}));
+}
+
 // A clip shows only what falls inside its rectangle, up to its end; a target begun inside
 // one still starts clear all over, and its mesh is clipped as the quads around it are.
 TEST_F(GlesRendererTest, AClipShowsOnlyWhatFallsInsideIt) {
