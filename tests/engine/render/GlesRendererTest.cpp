@@ -58,11 +58,12 @@ struct Pixel {
 // A texture of w x h premultiplied pixels made by `fn(x, y)` (y from the top row).
 template <class F>
 RefPtr<Texture2D> texture(int w, int h, F fn) {
-    std::vector<std::uint8_t> px;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::size_t i = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Color4B c = fn(x, y);
-            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+            for (const std::uint8_t v : {c.r, c.g, c.b, c.a}) px[i++] = v;
         }
     return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px), "test texture"));
 }
