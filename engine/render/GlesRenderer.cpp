@@ -226,6 +226,22 @@ void setTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// Those of `among` whose second places, taken in turn, cost no more than the batch's own images.
+std::vector<const Texture2D*> worthCopying(std::vector<const Texture2D*> among, const std::vector<const Texture2D*>& batch) {
+    // Second places cost their images' bytes once more for as long as both pages live. A new
+    // scene's batch takes the few images it shares with the scene before (whose page goes
+    // soon); an item put on mid-scene does not take copies of the scene's big pictures around
+    // it, which would stay twice on the pages for the rest of the scene: it costs a call more.
+    std::size_t room = 0;
+    for (const Texture2D* t : batch) room += t->storedBytes();
+    std::erase_if(among, [&](const Texture2D* t) {
+        if (t->storedBytes() > room) return true;
+        room -= t->storedBytes();
+        return false;
+    });
+    return among;
+}
+
 // Hears the textures the cache loads and the ones that die, for one backend.
 class PageKeeper final : public TextureListener {
 public:
@@ -412,21 +428,6 @@ std::vector<const Texture2D*> GlesRenderer::drawnAmong(const DrawList& list, con
         }
         previous = q.texture;
     }
-    return among;
-}
-
-std::vector<const Texture2D*> GlesRenderer::worthCopying(std::vector<const Texture2D*> among, const std::vector<const Texture2D*>& batch) {
-    // Second places cost their images' bytes once more for as long as both pages live. A new
-    // scene's batch takes the few images it shares with the scene before (whose page goes
-    // soon); an item put on mid-scene does not take copies of the scene's big pictures around
-    // it, which would stay twice on the pages for the rest of the scene: it costs a call more.
-    std::size_t room = 0;
-    for (const Texture2D* t : batch) room += t->storedBytes();
-    std::erase_if(among, [&](const Texture2D* t) {
-        if (t->storedBytes() > room) return true;
-        room -= t->storedBytes();
-        return false;
-    });
     return among;
 }
 

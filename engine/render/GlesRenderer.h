@@ -120,8 +120,6 @@ private:
     void placeAndUpload(const DrawList& list);
     // The placed images `list` draws right before or after one of `batch` (see TexturePages).
     std::vector<const Texture2D*> drawnAmong(const DrawList& list, const std::vector<const Texture2D*>& batch) const;
-    // Those of `among` whose second places, taken in turn, cost no more than the batch's own images.
-    static std::vector<const Texture2D*> worthCopying(std::vector<const Texture2D*> among, const std::vector<const Texture2D*>& batch);
     // Walks the list into the frame's vertices, indices and steps.
     void gather(const DrawList& list);
     // The design space the output shows: the set design size, else the director's window, else the output's.

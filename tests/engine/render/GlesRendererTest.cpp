@@ -67,6 +67,28 @@ RefPtr<Texture2D> texture(int w, int h, F fn) {
         }
     return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px), "test texture"));
 }
+// A folder of image files the texture cache loads from while it lives, decoding what it
+// loads; then the cache forgets them and the folder goes.
+struct ImageFolder {
+    explicit ImageFolder(const std::string& name)
+        : path(::testing::TempDir() + name), root(FileUtils::instance().resourceRoot()), loadPixels(TextureCache::instance().loadPixels()) {
+        std::filesystem::create_directories(path);
+        FileUtils::instance().setResourceRoot(path);
+        TextureCache::instance().setLoadPixels(true);
+    }
+    ~ImageFolder() {
+        FileUtils::instance().setResourceRoot(root);
+        TextureCache::instance().setLoadPixels(loadPixels);
+        TextureCache::instance().removeAllTextures();
+        std::filesystem::remove_all(path);
+    }
+    ImageFolder(const ImageFolder&) = delete;
+    ImageFolder& operator=(const ImageFolder&) = delete;
+    const std::string path;
+    const std::string root;
+    const bool loadPixels;
+};
+
 RefPtr<Texture2D> plain(Color4B c, int side = 4) {
     return texture(side, side, [c](int, int) { return c; });
 }
@@ -607,13 +629,9 @@ TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFil
         {"the generator's record", std::array<std::uint32_t, 4>{3, 2, 7, 6}, 1},
         {"a record leaving out the right column", std::array<std::uint32_t, 4>{3, 2, 5, 6}, 2},
     };
-    const std::string folder = ::testing::TempDir() + "tb-trim";
-    std::filesystem::create_directories(folder);
-    const std::string root = FileUtils::instance().resourceRoot();
-    FileUtils::instance().setResourceRoot(folder);
+    const ImageFolder files("tb-trim");
+    const std::string& folder = files.path;
     TextureCache& cache = TextureCache::instance();
-    const bool loadPixels = cache.loadPixels();
-    cache.setLoadPixels(true);
     auto whole = texture(12, 10, [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * 12 + static_cast<std::size_t>(x)) * 4;
         return Color4B{premultiplied[i], premultiplied[i + 1], premultiplied[i + 2], premultiplied[i + 3]};
@@ -655,23 +673,15 @@ TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFil
         renderer->resetState();
         EXPECT_EQ(picture(trimmed.get()), want) << "decoded again from the file";
     }
-    FileUtils::instance().setResourceRoot(root);
-    cache.setLoadPixels(loadPixels);
-    cache.removeAllTextures();
-    std::filesystem::remove_all(folder);
 }
 
 // Images whose files state their stored rectangle decode as their page fills. What is decoded
 // and not yet on the page stays within a third of the batch's bytes (one image at a time when
 // it is larger), so a few images put on mid-scene go nearly one by one.
 TEST_F(GlesRendererTest, APageFillsHoldingAThirdOfItsImagesDecodedAtMost) {
-    const std::string folder = ::testing::TempDir() + "tb-budget";
-    std::filesystem::create_directories(folder);
-    const std::string root = FileUtils::instance().resourceRoot();
-    FileUtils::instance().setResourceRoot(folder);
+    const ImageFolder files("tb-budget");
+    const std::string& folder = files.path;
     TextureCache& cache = TextureCache::instance();
-    const bool loadPixels = cache.loadPixels();
-    cache.setLoadPixels(true);
     constexpr int kSide = 64, kImages = 6;
     constexpr std::size_t kBytes = std::size_t{kSide} * kSide * 4;
     std::vector<RefPtr<Texture2D>> images;
@@ -691,11 +701,6 @@ TEST_F(GlesRendererTest, APageFillsHoldingAThirdOfItsImagesDecodedAtMost) {
     EXPECT_LE(renderer->lastDecodeHeld(), kImages * kBytes / 3);
     for (int i = 0; i < kImages; ++i) EXPECT_TRUE(near(at(8 * i + 4, kOut - 4), {40 * i, 0, 0})) << i;
     list.clear();
-    images.clear();
-    FileUtils::instance().setResourceRoot(root);
-    cache.setLoadPixels(loadPixels);
-    cache.removeAllTextures();
-    std::filesystem::remove_all(folder);
 }
 
 // Textures tell the backend when they die (the only way it hears of it): the place goes, and
