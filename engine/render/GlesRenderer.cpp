@@ -31,6 +31,16 @@ constexpr int kTargetPage = -2;  // a mesh: drawn with the target just ended
 // Drawn with blending off: an opaque quad under ordinary blending gives the same pixels
 // without reading what it covers.
 constexpr BlendFunc kReplace{BlendFactor::One, BlendFactor::Zero};
+// A box of a target's pixels, columns [x0, x1) and rows [y0, y1) from the bottom-left.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PixelBox&) const = default;
+    PixelBox meet(const PixelBox& o) const {
+        PixelBox b{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        b.x1 = std::max(b.x0, b.x1), b.y1 = std::max(b.y0, b.y1);
+        return b;
+    }
+};
 // How far (in output pixels) a mesh may put a target's pixels from where they were drawn and
 // still be sampled at the nearest texel: well under what filtering would show.
 constexpr float kExactSampling = 1.0f / 64;
@@ -169,6 +179,7 @@ struct GlesRenderer::Gl {
         std::size_t firstIndex = 0, indexCount = 0;
         int clip = -1;  // Draw: the clip mark in force (an index into the list's clips), or none
         bool exact = false;  // Draw of a mesh: it shows each target pixel where it was drawn
+        PixelBox sampled = {};  // BeginTarget: the target's pixels its mesh samples; the rest is never shown
     };
     struct Target {
         GLuint framebuffer = 0, texture = 0;
@@ -189,6 +200,8 @@ struct GlesRenderer::Gl {
     std::vector<Step> steps;
     std::vector<std::uint16_t> floorIndices;  // drawLastFrameInOneCall's
     std::vector<bool> opaqueTargets;  // gather's: per open target, whether an opaque backdrop covers it
+    std::vector<std::size_t> openTargets;  // gather's: per open target, its BeginTarget step
+    std::vector<PixelBox> boxes;  // draw's: per framebuffer bound, the pixels drawing may change
     std::vector<std::uint8_t> upload;  // scratch of an image's border strips, or the white patch
 
     void freeTargets() {
@@ -535,6 +548,7 @@ void GlesRenderer::gather(const DrawList& list) {
     // mesh at full opacity replaces what it covers too (the mesh is a call of its own anyway).
     std::vector<bool>& opaqueTargets = gl.opaqueTargets;
     opaqueTargets.clear();
+    gl.openTargets.clear();
     bool firstInTarget = false;
     const Size design = designSize();
     auto coversTheTarget = [&](const DrawQuad& q) {
@@ -548,6 +562,7 @@ void GlesRenderer::gather(const DrawList& list) {
             const TargetMark& m = marks[nextMark];
             run = nullptr;
             if (m.mesh < 0) {
+                gl.openTargets.push_back(gl.steps.size());
                 gl.steps.push_back({Gl::Op::BeginTarget, -1, {}, 0, 0, 0});
                 ++depth;
                 leading = true;
@@ -560,6 +575,12 @@ void GlesRenderer::gather(const DrawList& list) {
             --depth;
             const bool opaque = !opaqueTargets.empty() && opaqueTargets.back();
             if (!opaqueTargets.empty()) opaqueTargets.pop_back();
+            // What the mesh does not sample is never drawn: nothing, until a mesh is made.
+            std::size_t begun = gl.steps.size();  // none
+            if (!gl.openTargets.empty()) {
+                begun = gl.openTargets.back();
+                gl.openTargets.pop_back();
+            }
             gl.steps.push_back({Gl::Op::EndTarget, -1, {}, 0, 0, 0});
             const DrawMesh& mesh = list.mesh(static_cast<std::size_t>(m.mesh));
             // The finest grid the engine makes (128 x 128 tiles, four corners each) has just the
@@ -582,9 +603,24 @@ void GlesRenderer::gather(const DrawList& list) {
             }
             gl.steps.back().exact = exact;
             const int count = static_cast<int>(mesh.positions.size());
-            for (int i : mesh.indices)
-                if (i >= 0 && i < count) gl.indices.push_back(static_cast<std::uint16_t>(i));
+            float lowU = 1, lowV = 1, highU = 0, highV = 0;
+            const Vertex* shown = gl.vertices.data() + gl.steps.back().firstVertex;
+            for (int i : mesh.indices) {
+                if (i < 0 || i >= count) continue;
+                gl.indices.push_back(static_cast<std::uint16_t>(i));
+                const Vertex& v = shown[i];
+                lowU = std::min(lowU, v.u), highU = std::max(highU, v.u);
+                lowV = std::min(lowV, v.v), highV = std::max(highV, v.v);
+            }
             gl.steps.back().indexCount = gl.indices.size() - gl.steps.back().firstIndex;
+            // The texels filtering reaches from there: one more on each side, since a point
+            // on a texel's edge blends the texels on both sides of it.
+            if (begun < gl.steps.size() && highU >= lowU && highV >= lowV) {
+                const auto w = static_cast<float>(width_), h = static_cast<float>(height_);
+                auto at = [](float t, float side) { return static_cast<int>(std::clamp(t, 0.0f, 1.0f) * side); };
+                const PixelBox reached{at(lowU, w) - 1, at(lowV, h) - 1, at(highU, w) + 2, at(highV, h) + 2};
+                gl.steps[begun].sampled = reached.meet({0, 0, width_, height_});
+            }
         }
     };
 
@@ -742,20 +778,34 @@ void GlesRenderer::draw(const DrawList& list) {
     GLuint boundTexture = 0;
     bool blendSet = false;
     BlendFunc blend;
-    // The scissor box of a clip: the output pixels whose centres its design rectangle holds,
-    // as a quad of that rectangle would cover them.
+    // What drawing may change: the clip in force, within the pixels of the bound target that
+    // its mesh samples. A clip's box is the output pixels whose centres its design rectangle
+    // holds, as a quad of that rectangle would cover them.
     const std::vector<ClipMark>& clips = list.clips();
-    int scissored = -1;
+    const PixelBox whole{0, 0, width_, height_};
+    std::vector<PixelBox>& boxes = gl.boxes;
+    boxes.assign(1, whole);
+    int clipped = -1;  // the clip in force
+    bool scissoring = false;
+    PixelBox scissor;
     auto applyClip = [&](int clip) {
-        if (clip == scissored) return;
-        scissored = clip;
-        if (clip < 0) return glDisable(GL_SCISSOR_TEST);
-        const Rect& r = clips[static_cast<std::size_t>(clip)].rect;
-        const float sx = static_cast<float>(width_) / design.width, sy = static_cast<float>(height_) / design.height;
-        const auto x0 = static_cast<GLint>(std::lround(r.minX() * sx)), y0 = static_cast<GLint>(std::lround(r.minY() * sy));
-        const auto x1 = static_cast<GLint>(std::lround(r.maxX() * sx)), y1 = static_cast<GLint>(std::lround(r.maxY() * sy));
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        clipped = clip;
+        PixelBox box = boxes.back();
+        if (clip >= 0) {
+            const Rect& r = clips[static_cast<std::size_t>(clip)].rect;
+            const float sx = static_cast<float>(width_) / design.width, sy = static_cast<float>(height_) / design.height;
+            box = box.meet({static_cast<int>(std::lround(r.minX() * sx)), static_cast<int>(std::lround(r.minY() * sy)),
+                            static_cast<int>(std::lround(r.maxX() * sx)), static_cast<int>(std::lround(r.maxY() * sy))});
+        }
+        if (box == whole) {
+            if (scissoring) glDisable(GL_SCISSOR_TEST);
+            scissoring = false;
+            return;
+        }
+        if (!scissoring) glEnable(GL_SCISSOR_TEST);
+        if (!scissoring || !(box == scissor)) glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        scissoring = true;
+        scissor = box;
     };
     for (const Gl::Step& step : gl.steps) {
         switch (step.op) {
@@ -763,15 +813,18 @@ void GlesRenderer::draw(const DrawList& list) {
             const std::size_t depth = bound.size() - 1;
             const GLuint fb = targetAt(depth);
             bound.push_back(fb ? fb : bound.back());
+            // Outside what its mesh samples, a target keeps what an earlier frame left there;
+            // nothing shows it. A refused target's content goes where the enclosing one's does.
+            boxes.push_back(fb ? step.sampled : boxes.back());
             glBindFramebuffer(GL_FRAMEBUFFER, bound.back());
             boundTexture = 0;  // targetAt may have bound a texture of its own
+            const int clip = clipped;
             if (fb) {
                 glClearColor(0, 0, 0, 0);
-                const int clip = scissored;
-                applyClip(-1);  // the whole target starts clear
+                applyClip(-1);  // all of the target that is shown starts clear
                 glClear(GL_COLOR_BUFFER_BIT);
-                applyClip(clip);
             }
+            applyClip(clip);
             break;
         }
         case Gl::Op::EndTarget: {
@@ -780,7 +833,9 @@ void GlesRenderer::draw(const DrawList& list) {
             meshDepth = depth;
             meshTexture = own ? gl.targets[depth].texture : 0;
             bound.pop_back();
+            boxes.pop_back();
             glBindFramebuffer(GL_FRAMEBUFFER, bound.back());
+            applyClip(clipped);
             break;
         }
         case Gl::Op::Draw: {

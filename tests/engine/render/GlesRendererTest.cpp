@@ -404,6 +404,33 @@ TEST_F(GlesRendererTest, AMeshThatMovesNothingShowsTheTargetAsDrawnAndAStretched
     }
 }
 
+TEST_F(GlesRendererTest, ATargetIsDrawnAfreshAsFarAsItsMeshSamplesIt) {
+    // Only the part of a target that its mesh samples is drawn, and what lies outside keeps
+    // the frame before. A frame leaves the target blue; the next draws it green and magnifies
+    // one quarter of it (each corner in turn) over the whole output. Filtering at the edges of
+    // that quarter reaches one texel beyond it, which must be green too, not last frame's blue.
+    auto blue = plain({0, 0, 255, 255});
+    auto frame = [&](const Texture2D* content, float u0, float v0, float side) {
+        list.clear();
+        list.beginTarget();
+        list.add(quad(0, 0, kOut, kOut, content, kWhite, BlendFunc::premultiplied()));
+        DrawMesh& m = list.endTarget();
+        m.positions = {{0, 0}, {kOut, 0}, {0, kOut}, {kOut, kOut}};
+        m.uv = {{u0, v0 + side}, {u0 + side, v0 + side}, {u0, v0}, {u0 + side, v0}};
+        m.indices = {0, 1, 2, 2, 1, 3};
+        draw();
+    };
+    auto green = plain({0, 255, 0, 255});
+    for (const Vec2 corner : {Vec2{0, 0}, Vec2{0.5f, 0}, Vec2{0, 0.5f}, Vec2{0.5f, 0.5f}}) {
+        frame(blue.get(), 0, 0, 1);
+        frame(green.get(), corner.x, corner.y, 0.5f);
+        int stale = 0;
+        for (int y = 0; y < kOut; ++y)
+            for (int x = 0; x < kOut; ++x) stale += near(at(x, y), {0, 255, 0}, 0) ? 0 : 1;
+        EXPECT_EQ(stale, 0) << corner.x << " " << corner.y;
+    }
+}
+
 // A new scene's images go onto a page of their own; an image it shares with the scene before
 // (a button) sits on that scene's page. While both are drawn (a transition), the shared image
 // gets a second place beside the new images, so the new scene draws from one page; when the
