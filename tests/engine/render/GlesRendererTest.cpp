@@ -574,6 +574,40 @@ TEST_F(GlesRendererTest, NestedTargetsAreDrawnThroughTheirMeshes) {
     EXPECT_EQ(renderer->lastDrawCalls(), 5);
 }
 
+TEST_F(GlesRendererTest, TargetsShowInTheirPlaceAmongTheOutputsQuads) {
+    // A frame draws its one target before the output, and two targets side by side (which
+    // share an offscreen framebuffer) in order; either way what each mesh shows covers what was
+    // drawn before it and lies under what comes after.
+    auto red = plain({255, 0, 0, 255});
+    auto green = plain({0, 255, 0, 255});
+    auto white = plain({255, 255, 255, 255});
+    auto yellow = plain({255, 255, 0, 255});
+    auto shown = [&](const Texture2D* content, float x0) {
+        list.beginTarget();
+        list.add(quad(0, 0, kOut, kOut, content, kWhite, BlendFunc::premultiplied()));
+        DrawMesh& m = list.endTarget();  // all of the target, squeezed into one half
+        m.positions = {{x0, 0}, {x0 + kOut / 2, 0}, {x0, kOut}, {x0 + kOut / 2, kOut}};
+        m.uv = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        m.indices = {0, 1, 2, 2, 1, 3};
+    };
+    for (const bool two : {false, true}) {
+        list.clear();
+        list.add(quad(0, 0, kOut, kOut, nullptr, {0, 0, 255, 255}, BlendFunc::premultiplied()));
+        list.add(quad(4, 4, 4, 4, white.get(), kWhite, BlendFunc::premultiplied()));    // under the left mesh
+        shown(red.get(), 0);
+        list.add(quad(40, 4, 4, 4, white.get(), kWhite, BlendFunc::premultiplied()));   // under the right mesh, or not
+        if (two) shown(green.get(), kOut / 2);
+        list.add(quad(30, 30, 4, 4, yellow.get(), kWhite, BlendFunc::premultiplied()));  // over both
+        draw();
+        EXPECT_TRUE(near(at(5, 58), {255, 0, 0})) << two;
+        EXPECT_TRUE(near(at(20, 20), {255, 0, 0})) << two;
+        EXPECT_TRUE(near(at(41, 58), two ? Pixel{0, 255, 0} : Pixel{255, 255, 255})) << two;
+        EXPECT_TRUE(near(at(50, 20), two ? Pixel{0, 255, 0} : Pixel{0, 0, 255})) << two;
+        EXPECT_TRUE(near(at(31, 32), {255, 255, 0})) << two;
+        EXPECT_TRUE(near(at(33, 32), {255, 255, 0})) << two;
+    }
+}
+
 TEST_F(GlesRendererTest, PagesGoWithTheirTexturesAndComeBackAfterALostContext) {
     engine::testing::Harness harness({kOut, kOut});
     // A texture that holds no pixels of its own: its page is filled from its file.
