@@ -5,6 +5,11 @@
 // frame's vertices drawn in one draw call with one texture page. Header-only: every
 // bench_*.cpp is an executable of its own.
 //
+// A frame drawn through offscreen targets draws in several passes: the output, a target, the
+// output again. Mesa's rasteriser starts and joins its threads for every pass, which costs
+// about the same whatever the pass draws; the floor in as many passes (the same single call,
+// after that many near-empty passes) shows what the frame costs beyond that.
+//
 // Google Benchmark's CPU time is the calling thread's: the engine's work and the GL
 // driver's share on that thread; the rasteriser's threads show only in the wall time.
 #include <benchmark/benchmark.h>
@@ -60,6 +65,8 @@ public:
     ~FrameBench() {
         if (context_) context_->makeCurrent();
         harness_.reset();  // the director, and with it the renderer
+        if (passFramebuffer_) glDeleteFramebuffers(1, &passFramebuffer_);
+        if (passTexture_) glDeleteTextures(1, &passTexture_);
     }
     FrameBench(const FrameBench&) = delete;
     FrameBench& operator=(const FrameBench&) = delete;
@@ -90,33 +97,77 @@ public:
         glFinish();
     }
 
+    /// Passes the last frame drew in: the output, and each offscreen target with the return
+    /// from it to the framebuffer it was opened in.
+    int passes() const {
+        int opened = 0;
+        for (const engine::TargetMark& m : engine::Director::instance().drawList().marks()) opened += m.mesh < 0 ? 1 : 0;
+        return 1 + 2 * opened;
+    }
+    /// The floor after `passes() - 1` near-empty passes (one pixel cleared in a framebuffer of
+    /// the output's size), waited for.
+    void oneCallInAsManyPasses() {
+        const int extra = passes() - 1;
+        if (extra > 0 && !passFramebuffer_) makePassFramebuffer();
+        GLint output = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &output);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        for (int i = 0; i < extra; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, i % 2 == 0 ? passFramebuffer_ : static_cast<GLuint>(output));
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+        oneCall();
+    }
+
     int drawCalls() const { return renderer_->lastDrawCalls(); }
     double walkSeconds() const { return renderer_->lastWalkSeconds(); }
     std::size_t pageBytes() const { return renderer_->pageBytes(); }
     std::string description() const { return renderer_->description(); }
 
 private:
+    void makePassFramebuffer() {
+        glGenTextures(1, &passTexture_);
+        glBindTexture(GL_TEXTURE_2D, passTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &passFramebuffer_);
+        GLint output = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &output);
+        glBindFramebuffer(GL_FRAMEBUFFER, passFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, passTexture_, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+    }
+
     std::unique_ptr<desktop::EglContext> context_;
     std::unique_ptr<engine::testing::Harness> harness_;
     engine::GlesRenderer* renderer_ = nullptr;  // owned by the director
+    GLuint passFramebuffer_ = 0, passTexture_ = 0;  // the near-empty passes' framebuffer
 };
 
 /// Times whole frames and, between them with the benchmark's timer paused so both see the same
 /// load on the machine, the one-call floor; `alsoPaused` runs after the floor, paused too.
-/// Sets the counters draw_calls and ratio_to_one_call (the median frame over the median floor).
+/// Sets the counters draw_calls, ratio_to_one_call (the median frame over the median floor),
+/// passes and, for a frame of more than one pass, ratio_to_as_many_passes (over the floor in
+/// as many passes).
 template <class F>
 void measureFrames(benchmark::State& state, FrameBench& bench, F alsoPaused) {
-    for (int i = 0; i < 10; ++i) bench.frame(), bench.oneCall();  // warm: uploads, targets, shader compiles
-    std::vector<double> frames, floors, walks;
+    for (int i = 0; i < 10; ++i) bench.frame(), bench.oneCall(), bench.oneCallInAsManyPasses();  // warm: uploads, targets, shader compiles
+    std::vector<double> frames, floors, passFloors, walks;
+    const bool severalPasses = bench.passes() > 1;
     for (auto _ : state) {
         frames.push_back(secondsOf([&] { bench.frame(); }));
         walks.push_back(bench.walkSeconds());
         state.PauseTiming();
         floors.push_back(secondsOf([&] { bench.oneCall(); }));
+        if (severalPasses) passFloors.push_back(secondsOf([&] { bench.oneCallInAsManyPasses(); }));
         alsoPaused();
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = bench.drawCalls();
+    state.counters["passes"] = bench.passes();
+    if (severalPasses) state.counters["ratio_to_as_many_passes"] = median(frames) / median(passFloors);
     state.counters["walk_ms"] = median(walks) * 1000;
     state.counters["page_mb"] = static_cast<double>(bench.pageBytes()) / (1 << 20);
     state.counters["ratio_to_one_call"] = median(frames) / median(floors);

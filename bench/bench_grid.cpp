@@ -8,9 +8,10 @@
 // and the spa when the game is linked and the resource pack is there, else on a stand-in of
 // a full-screen background and 40 sprites. Counters: draw_calls (goal for a transition: at
 // most 12), ratio_to_one_call (the frame over the same vertices in one draw call with one
-// texture page; goal: at most 1.2), visit_ms and walk_ms (the visit into the draw list and
-// the backend's walk of it: the engine's own work, together under 0.1 ms; visit_warm_ms is the
-// visit again with its data in the caches, see VisitTimer) and triangles.
+// texture page; goal: at most 1.2), passes and ratio_to_as_many_passes (see FrameBench.h),
+// visit_ms and walk_ms (the visit into the draw list and the backend's walk of it: the
+// engine's own work, together under 0.1 ms; visit_warm_ms is the visit again with its data in
+// the caches, see VisitTimer) and triangles.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
