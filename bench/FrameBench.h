@@ -6,9 +6,9 @@
 // bench_*.cpp is an executable of its own.
 //
 // A frame drawn through offscreen targets draws in several passes: the output, a target, the
-// output again. Mesa's rasteriser starts and joins its threads for every pass, which costs
-// about the same whatever the pass draws; the floor in as many passes (the same single call,
-// after that many near-empty passes) shows what the frame costs beyond that.
+// output again. Each pass has a cost of its own, whatever it draws (Mesa's rasteriser starts
+// and joins its threads for it); the floor in as many passes (the same single call, after
+// that many near-empty passes) shows what the frame costs beyond that.
 //
 // Google Benchmark's CPU time is the calling thread's: the engine's work and the GL
 // driver's share on that thread; the rasteriser's threads show only in the wall time.
@@ -104,8 +104,9 @@ public:
         for (const engine::TargetMark& m : engine::Director::instance().drawList().marks()) opened += m.mesh < 0 ? 1 : 0;
         return 1 + 2 * opened;
     }
-    /// The floor after `passes() - 1` near-empty passes (one pixel cleared in a framebuffer of
-    /// the output's size), waited for.
+    /// The floor after `passes() - 1` near-empty passes (one pixel cleared), waited for. They
+    /// take turns between the output and a framebuffer of its size, the last on the other one,
+    /// so that none runs into the next or into the floor's own pass.
     void oneCallInAsManyPasses() {
         const int extra = passes() - 1;
         if (extra > 0 && !passFramebuffer_) makePassFramebuffer();
@@ -114,7 +115,7 @@ public:
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 1, 1);
         for (int i = 0; i < extra; ++i) {
-            glBindFramebuffer(GL_FRAMEBUFFER, i % 2 == 0 ? passFramebuffer_ : static_cast<GLuint>(output));
+            glBindFramebuffer(GL_FRAMEBUFFER, (extra - i) % 2 == 1 ? passFramebuffer_ : static_cast<GLuint>(output));
             glClear(GL_COLOR_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
