@@ -9,9 +9,8 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/GoogleAnalytics.h"
 #include "android/NativeEntry.h"
-#include "desktop/Locale.h"
-#include "desktop/Options.h"
-#include "desktop/Runner.h"
+#include "runner/Locale.h"
+#include "runner/Options.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -63,19 +62,19 @@ std::unique_ptr<engine::Renderer> makeRenderer(int width, int height) {
 
 bool start(int width, int height) {
     if (running()) return true;
-    const desktop::ParsedOptions parsed =
-        desktop::parseOptions(splitWords(std::getenv("TOBBELMERE_OPTIONS")), desktop::defaultTourScript());
+    const runner::ParsedOptions parsed =
+        runner::parseOptions(splitWords(std::getenv("TOBBELMERE_OPTIONS")), runner::defaultTourScript());
     if (!parsed.error.empty()) {
         engine::log("TOBBELMERE_OPTIONS: %s", parsed.error.c_str());
         return false;
     }
-    const desktop::Options& options = parsed.options;
+    const runner::Options& options = parsed.options;
     // Every service the shutdown uses exists from here on, so that a shutdown run at process
     // exit still finds them (statics die in the reverse order of their making).
     engine::HttpClient::instance();
     engine::TextureCache::instance();
     engine::messagebox::setPresenter(nullptr);
-    engine::FileUtils::instance().setResourceRoot(options.resourceDir.empty() ? desktop::defaultResourceDir()
+    engine::FileUtils::instance().setResourceRoot(options.resourceDir.empty() ? runner::defaultResourceDir()
                                                                               : options.resourceDir);
     engine::UserSettings::instance().open(options.dataDir.empty() ? engine::UserSettings::defaultFolder() : options.dataDir);
     if (options.seed) {
@@ -85,7 +84,7 @@ bool start(int width, int height) {
     engine::AudioEngine::setInstance(
         engine::createAudioEngine(options.headless ? engine::AudioBackend::Recording : engine::AudioBackend::Sdl));
     engine::Director::instance().setRenderer(makeRenderer(width, height));
-    AppDelegate::setDeviceLanguage(options.language.value_or(desktop::languageFromEnvironment()));
+    AppDelegate::setDeviceLanguage(options.language.value_or(runner::languageFromEnvironment()));
     if (options.reportEndpoint) GoogleAnalytics::setEndpoint(*options.reportEndpoint);
 
     running() = true;

@@ -7,8 +7,8 @@
 // no more than the game's own frame.
 #include <benchmark/benchmark.h>
 
-#include "desktop/Invariants.h"
-#include "desktop/Script.h"
+#include "runner/Invariants.h"
+#include "runner/Script.h"
 #include "engine/actions/Actions.h"
 #include "engine/nodes/Layer.h"
 #include "tests/support/Harness.h"
@@ -28,7 +28,7 @@ void BM_HealthChecks(benchmark::State& state) {
         layer->addChild(n);
     }
     h.run(scene);
-    desktop::Invariants checks;
+    runner::Invariants checks;
     for (auto _ : state) {
         h.frames(1);  // the moving nodes make their world transforms stale, as play does
         benchmark::DoNotOptimize(checks.check());
@@ -62,7 +62,7 @@ void BM_FrameChecksWhileAFingerMoves(benchmark::State& state) {
         layer->addChild(n);
     }
     h.run(scene);
-    desktop::Invariants checks;
+    runner::Invariants checks;
     checks.noteTouch(0, engine::TouchPhase::Began, {384, 700});
     float x = 384;
     for (auto _ : state) {
@@ -84,9 +84,9 @@ BENCHMARK(BM_FrameChecksWhileAFingerMoves)
 
 void BM_TranscriptLine(benchmark::State& state) {
     for (auto _ : state) {
-        desktop::ScriptError error;
-        auto script = desktop::parseScript("touch 2 move 384.5 363.25", "m.script", &error);
-        benchmark::DoNotOptimize(desktop::formatCommand(script->commands.front()));
+        runner::ScriptError error;
+        auto script = runner::parseScript("touch 2 move 384.5 363.25", "m.script", &error);
+        benchmark::DoNotOptimize(runner::formatCommand(script->commands.front()));
     }
 }
 BENCHMARK(BM_TranscriptLine);

@@ -19,7 +19,7 @@ GameEntry linkedGame() {
     g.enterBackground = game::nativeEnterBackground;
     g.enterForeground = game::nativeEnterForeground;
     g.globals = [] {
-        std::vector<GlobalValue> out;
+        std::vector<runner::GlobalValue> out;
         int count = 0;
         const game::GlobalView* views = game::globals(&count);
         for (int i = 0; i < count; ++i) {

@@ -10,18 +10,11 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/input/Touch.h"
+#include "runner/InputEvent.h"
 
 namespace desktop {
 
-struct InputEvent {
-    enum class Type { Touch, Back, Background, Foreground, Resize, Screenshot, Quit };
-    Type type = Type::Quit;
-    engine::TouchPhase phase = engine::TouchPhase::Began;  // Touch
-    int id = 0;                                            // Touch
-    engine::Vec2 view;                                     // Touch: window pixels, origin top-left
-    int width = 0, height = 0;                             // Resize
-};
+using runner::InputEvent;
 
 class InputTranslator {
 public:

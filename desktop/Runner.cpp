@@ -12,12 +12,12 @@
 
 #include "desktop/EglContext.h"
 #include "desktop/Input.h"
-#include "desktop/Invariants.h"
-#include "desktop/Locale.h"
-#include "desktop/Monkey.h"
-#include "desktop/PngFile.h"
-#include "desktop/Recorder.h"
-#include "desktop/Script.h"
+#include "runner/Invariants.h"
+#include "runner/Locale.h"
+#include "runner/Monkey.h"
+#include "runner/PngFile.h"
+#include "runner/Recorder.h"
+#include "runner/Script.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -29,17 +29,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
 
-#ifndef TB_RESOURCE_DIR
-#define TB_RESOURCE_DIR "Resources"
-#endif
-#ifndef TB_TOUR_SCRIPT
-#define TB_TOUR_SCRIPT "desktop/tour.script"
-#endif
-
 namespace desktop {
 
-std::string defaultResourceDir() { return TB_RESOURCE_DIR; }
-std::string defaultTourScript() { return TB_TOUR_SCRIPT; }
+// The runner's neutral tools (the script player, the dumps, the checks) are this file's words.
+using namespace runner;
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Dump.h"
-#include "desktop/Options.h"
+#include "runner/Dump.h"
+#include "runner/ExitStatus.h"
+#include "runner/Options.h"
 
 namespace desktop {
 
@@ -24,24 +25,14 @@ struct GameEntry {
     std::function<void()> adColonyVideoShown;
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
-    std::function<std::vector<GlobalValue>()> globals;
+    std::function<std::vector<runner::GlobalValue>()> globals;
 };
 
-/// Exit statuses of the runner.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // no display, no renderer, a file not written
-inline constexpr int kExitBadScript = 2; // a script that is missing or does not parse; a bad command line
-
 /// Runs the game as `options` say and returns the exit status.
-int runGame(const Options& options, const GameEntry& game);
+int runGame(const runner::Options& options, const GameEntry& game);
 
 /// Test hook of recorded sessions (--record): called before each loop of the session's
 /// frame loop with the frames run so far, where a test feeds its synthetic input.
 void setRecordedFrameHookForTests(std::function<void(long frame)> hook);
-
-/// The resource folder of this build (the source tree's Resources/).
-std::string defaultResourceDir();
-/// The tour script of this build (desktop/tour.script in the source tree).
-std::string defaultTourScript();
 
 }  // namespace desktop

@@ -19,7 +19,7 @@
 #include "Classes/VYRNavigation.h"
 #include "android/NativeEntry.h"
 #include "desktop/EglContext.h"
-#include "desktop/PngFile.h"
+#include "runner/PngFile.h"
 #include "desktop/Runner.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path data = pattern;
 
-    engine::FileUtils::instance().setResourceRoot(desktop::defaultResourceDir());
+    engine::FileUtils::instance().setResourceRoot(runner::defaultResourceDir());
     engine::UserSettings::instance().open(data.string());
     engine::random::seed(1);
     engine::AudioEngine::setInstance(engine::createAudioEngine(engine::AudioBackend::Recording));
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "transition-%02d.png", kind);
         const std::string path = (out / name).string();
-        if (!desktop::writePngFile(path, renderer->capture(engine::Director::instance().drawList()))) status = 1;
+        if (!runner::writePngFile(path, renderer->capture(engine::Director::instance().drawList()))) status = 1;
         std::printf("%s  %s\n", path.c_str(), engine::TransitionScene::nameOf(kind));
         frames(60);
     }

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "desktop/PngFile.h"
+#include "runner/PngFile.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
 #include "tests/support/Harness.h"
@@ -97,7 +97,7 @@ void remake(const fs::path& fixtures, const fs::path& drawn) {
         Picture p = readPicture(drawn / name);
         const Picture old = readPicture(fixtures / name);
         if (old.width * 2 == p.width) p = halved(p);
-        ASSERT_TRUE(desktop::writePngFile((fixtures / name).string(), engine::Image{p.width, p.height, p.rgba}));
+        ASSERT_TRUE(runner::writePngFile((fixtures / name).string(), engine::Image{p.width, p.height, p.rgba}));
     }
 }
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <sstream>
 
-#include "desktop/Dump.h"
+#include "runner/Dump.h"
 #include "desktop/GameLink.h"
 #include "desktop/Runner.h"
 #include "tests/desktop/SdlEvents.h"
@@ -51,11 +51,11 @@ int playRecorded(const fs::path& dir, const Session& session, const std::functio
         if (auto it = session.find(frame); it != session.end()) it->second();
         atFrame(frame);
     });
-    Options o;
+    runner::Options o;
     o.headless = true;
     o.seed = 5;
     o.language = "en";
-    o.frame = FrameSize{768, 1024};
+    o.frame = runner::FrameSize{768, 1024};
     o.dataDir = (dir / "data").string();
     o.recordFile = (dir / "session.script").string();
     const int status = runGame(o, linkedGame());
@@ -111,7 +111,7 @@ TEST(RecordedSession, ReplaysHeadlessToTheSameDump) {
                   sessionDump = dumpJson(linkedGame().globals());
                   quitNow();
               }),
-              kExitOk);
+              runner::kExitOk);
     ASSERT_FALSE(sessionDump.empty());
 
     const std::string script = readText(dir / "session.script");

@@ -5,24 +5,24 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/Script.h"
+#include "runner/Script.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::quietLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    desktop::ScriptError error;
-    const auto script = desktop::parseScript(text, "fuzz.script", &error);
+    runner::ScriptError error;
+    const auto script = runner::parseScript(text, "fuzz.script", &error);
     if (!script) {
         fuzz::require(error.message.starts_with("fuzz.script:"), "a rejected script names its file and line");
         return 0;
     }
     std::string printed;
-    for (const desktop::Command& c : script->commands) printed += desktop::formatCommand(c) + "\n";
-    const auto again = desktop::parseScript(printed, "printed.script", &error);
+    for (const runner::Command& c : script->commands) printed += runner::formatCommand(c) + "\n";
+    const auto again = runner::parseScript(printed, "printed.script", &error);
     fuzz::require(again.has_value(), "a printed script parses");
     fuzz::require(again->commands.size() == script->commands.size(), "a printed script keeps every command");
     for (std::size_t i = 0; i < script->commands.size(); ++i)
-        fuzz::require(desktop::sameCommand(again->commands[i], script->commands[i]), "a printed command reads back the same");
+        fuzz::require(runner::sameCommand(again->commands[i], script->commands[i]), "a printed command reads back the same");
     return 0;
 }

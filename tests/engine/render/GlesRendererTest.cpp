@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "desktop/EglContext.h"
-#include "desktop/PngFile.h"
+#include "runner/PngFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GlesRenderer.h"
@@ -721,7 +721,7 @@ TEST_F(GlesRendererTest, TrimmedImagesDrawAsTheWholeImageAndComeBackFromTheirFil
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = "trim" + std::to_string(n++) + ".png";
-        ASSERT_TRUE(desktop::writePngFile(folder + "/" + name, file));
+        ASSERT_TRUE(runner::writePngFile(folder + "/" + name, file));
         if (c.record) addTrimRecord(folder + "/" + name, *c.record);
         RefPtr<Texture2D> trimmed = cache.addImage(name);
         ASSERT_NE(trimmed, nullptr);
@@ -750,7 +750,7 @@ TEST_F(GlesRendererTest, APageFillsHoldingAThirdOfItsImagesDecodedAtMost) {
         const std::string name = "item" + std::to_string(i) + ".png";
         Image px{kSide, kSide, std::vector<std::uint8_t>(kBytes, 0)};
         for (std::size_t k = 0; k < kBytes; k += 4) px.rgba[k] = static_cast<std::uint8_t>(40 * i), px.rgba[k + 3] = 255;
-        ASSERT_TRUE(desktop::writePngFile(folder + "/" + name, px));
+        ASSERT_TRUE(runner::writePngFile(folder + "/" + name, px));
         addTrimRecord(folder + "/" + name, {0, 0, kSide, kSide});
         images.emplace_back(cache.addImage(name));
         ASSERT_NE(images.back(), nullptr);

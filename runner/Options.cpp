@@ -1,10 +1,20 @@
-#include "desktop/Options.h"
+#include "runner/Options.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 
-namespace desktop {
+#ifndef TB_RESOURCE_DIR
+#define TB_RESOURCE_DIR "Resources"
+#endif
+#ifndef TB_TOUR_SCRIPT
+#define TB_TOUR_SCRIPT "desktop/tour.script"
+#endif
+
+namespace runner {
+
+std::string defaultResourceDir() { return TB_RESOURCE_DIR; }
+std::string defaultTourScript() { return TB_TOUR_SCRIPT; }
 
 namespace {
 
@@ -191,4 +201,4 @@ FrameSize fitPortrait(int usableWidth, int usableHeight) {
     return {unit * 3, unit * 4};
 }
 
-}  // namespace desktop
+}  // namespace runner

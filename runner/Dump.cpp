@@ -1,4 +1,4 @@
-#include "desktop/Dump.h"
+#include "runner/Dump.h"
 
 #include <cxxabi.h>
 
@@ -26,7 +26,7 @@
 #define TB_DUMP_PARTICLES 1
 #endif
 
-namespace desktop {
+namespace runner {
 
 namespace {
 
@@ -270,4 +270,4 @@ std::string runningSceneName() {
     return scene->kind();
 }
 
-}  // namespace desktop
+}  // namespace runner

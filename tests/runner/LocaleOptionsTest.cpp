@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "desktop/Locale.h"
-#include "desktop/Options.h"
+#include "runner/Locale.h"
+#include "runner/Options.h"
 
-namespace desktop {
+namespace runner {
 namespace {
 
 TEST(Locale, LanguageOfLocaleName) {
@@ -119,4 +119,4 @@ TEST(Options, LargestPortraitFrame) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace runner

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "desktop/Dump.h"
+#include "runner/Dump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -24,7 +24,7 @@ namespace dumptest {
 class PlayLayer : public engine::Layer {};
 }  // namespace dumptest
 
-namespace desktop {
+namespace runner {
 namespace {
 
 using engine::json::Value;
@@ -220,4 +220,4 @@ TEST_F(DumpTest, MemoryReportListsTheTexturesHeldAndTheResidentMemory) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace runner

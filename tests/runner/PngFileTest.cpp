@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/PngFile.h"
+#include "runner/PngFile.h"
 
-namespace desktop {
+namespace runner {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ TEST_F(PngFileTest, PicturesFolderFromTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace runner

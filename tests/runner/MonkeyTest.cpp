@@ -9,15 +9,15 @@
 #include <limits>
 #include <sstream>
 
-#include "desktop/Invariants.h"
-#include "desktop/Monkey.h"
-#include "desktop/Runner.h"
+#include "runner/Invariants.h"
+#include "runner/Monkey.h"
+#include "runner/ExitStatus.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "tests/support/Harness.h"
 
-namespace desktop {
+namespace runner {
 namespace {
 
 // A layer whose tenth touch puts its child at NaN.
@@ -170,4 +170,4 @@ TEST(Monkey, PlaysLikeAChild) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace runner

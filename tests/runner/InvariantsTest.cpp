@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "desktop/Invariants.h"
+#include "runner/Invariants.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
@@ -21,7 +21,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "tests/support/Harness.h"
 
-namespace desktop {
+namespace runner {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -480,4 +480,4 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace runner

@@ -1,4 +1,4 @@
-#include "desktop/Monkey.h"
+#include "runner/Monkey.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +13,9 @@
 #include <set>
 #include <vector>
 
-#include "desktop/Dump.h"
-#include "desktop/Invariants.h"
-#include "desktop/Runner.h"
+#include "runner/Dump.h"
+#include "runner/Invariants.h"
+#include "runner/ExitStatus.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -25,7 +25,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 
-namespace desktop {
+namespace runner {
 
 namespace {
 
@@ -635,4 +635,4 @@ int runMonkey(ScriptHost& host, const MonkeySettings& settings) {
     return monkey.run();
 }
 
-}  // namespace desktop
+}  // namespace runner

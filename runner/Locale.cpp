@@ -1,8 +1,8 @@
-#include "desktop/Locale.h"
+#include "runner/Locale.h"
 
 #include <cstdlib>
 
-namespace desktop {
+namespace runner {
 
 std::string languageOfLocale(std::string_view locale) {
     const std::size_t end = locale.find_first_of("_.@");
@@ -27,4 +27,4 @@ std::string languageFromEnvironment() {
     return languageFromLocaleVariables(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
-}  // namespace desktop
+}  // namespace runner

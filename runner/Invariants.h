@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Script.h"
+#include "runner/Script.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ class Node;
 class RecordingAudio;
 }  // namespace engine
 
-namespace desktop {
+namespace runner {
 
 /// The pages of the tool panels in `root`'s tree, by how panels are built: two or more layers
 /// of one width, side by side one page width apart, as the children of one strip. The tools
@@ -197,4 +197,4 @@ private:
     Invariants invariants_;
 };
 
-}  // namespace desktop
+}  // namespace runner

@@ -11,7 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/input/Touch.h"
 
-namespace desktop {
+namespace runner {
 
 enum class Op { Down, Move, Up, Tap, Drag, Touch, Wait, Frames, Back, Key, Background, Foreground, Native, Setting, Screenshot, Dump, Memory, Check, Quit };
 
@@ -81,7 +81,7 @@ public:
     virtual bool dump(const std::string& path) = 0;
     /// Whether the run should stop now (the window was closed, the game ended).
     virtual bool stopRequested() const { return false; }
-    /// The run's health checks (see desktop/Invariants.h): empty when they hold, else what failed.
+    /// The run's health checks (see runner/Invariants.h): empty when they hold, else what failed.
     virtual std::string check() { return {}; }
 };
 
@@ -105,4 +105,4 @@ void applySetting(const Command& setting);
 /// The command's name as written in scripts.
 const char* opName(Op op);
 
-}  // namespace desktop
+}  // namespace runner

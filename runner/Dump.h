@@ -12,7 +12,7 @@ namespace engine {
 class Node;
 }
 
-namespace desktop {
+namespace runner {
 
 /// One process-wide global of the game, by its code name.
 struct GlobalValue {
@@ -46,4 +46,4 @@ std::string imageOf(const engine::Node& node);
 /// The running scene by the class of its first layer ("CAT_hair_salon"); "(none)" without one.
 std::string runningSceneName();
 
-}  // namespace desktop
+}  // namespace runner

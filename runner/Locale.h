@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace desktop {
+namespace runner {
 
 /// The two-letter language code of a locale name: the two letters before "_", "." or "@"
 /// (or the whole name when it is two letters), in lower case: "pt_BR.UTF-8" gives "pt".
@@ -18,4 +18,4 @@ std::string languageFromLocaleVariables(const char* lcAll, const char* lcMessage
 /// languageFromLocaleVariables with this process's environment.
 std::string languageFromEnvironment();
 
-}  // namespace desktop
+}  // namespace runner

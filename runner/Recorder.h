@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "desktop/Input.h"
+#include "runner/InputEvent.h"
 
-namespace desktop {
+namespace runner {
 
 class Recorder {
 public:
@@ -45,4 +45,4 @@ private:
 /// back turns into exactly the point the game got from `view`.
 engine::Vec2 replayableDesignPoint(engine::Vec2 view);
 
-}  // namespace desktop
+}  // namespace runner

@@ -1,6 +1,6 @@
 #pragma once
 // The monkey: a seeded stream of random input over every scene of the game, played as a
-// young child plays, with the health checks of desktop/Invariants.h over every frame and
+// young child plays, with the health checks of runner/Invariants.h over every frame and
 // after each event. Its events are taps and drags on what the running scene shows (menu
 // items, sprites and the tools of panel pages found in its tree, so scenes and tools that
 // arrive later are covered without a list), a child's gestures (a tool stroked over the hair
@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/Script.h"
+#include "runner/Script.h"
 
-namespace desktop {
+namespace runner {
 
 struct MonkeySettings {
     std::uint64_t seed = 1;
@@ -44,4 +44,4 @@ struct MonkeySettings {
 /// every check held, kExitFailure otherwise.
 int runMonkey(ScriptHost& host, const MonkeySettings& settings);
 
-}  // namespace desktop
+}  // namespace runner

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace runner {
 
 struct FrameSize {
     int width = 0;
@@ -45,4 +45,9 @@ std::string helpText(const std::string& program);
 /// least 96 x 128).
 FrameSize fitPortrait(int usableWidth, int usableHeight);
 
-}  // namespace desktop
+/// The resource folder of this build (the source tree's Resources/).
+std::string defaultResourceDir();
+/// The tour script of this build (desktop/tour.script in the source tree).
+std::string defaultTourScript();
+
+}  // namespace runner

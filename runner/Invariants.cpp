@@ -1,4 +1,4 @@
-#include "desktop/Invariants.h"
+#include "runner/Invariants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "desktop/Dump.h"
+#include "runner/Dump.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
@@ -16,7 +16,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/transitions/TransitionScene.h"
 
-namespace desktop {
+namespace runner {
 
 namespace {
 
@@ -462,4 +462,4 @@ std::string Invariants::noteAudioCalls(std::span<const engine::AudioRecord> call
     return {};
 }
 
-}  // namespace desktop
+}  // namespace runner

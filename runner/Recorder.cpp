@@ -1,11 +1,11 @@
-#include "desktop/Recorder.h"
+#include "runner/Recorder.h"
 
 #include <cmath>
 
-#include "desktop/Script.h"
+#include "runner/Script.h"
 #include "engine/director/Director.h"
 
-namespace desktop {
+namespace runner {
 
 namespace {
 
@@ -73,4 +73,4 @@ void Recorder::finish() {
     out_.flush();
 }
 
-}  // namespace desktop
+}  // namespace runner

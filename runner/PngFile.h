@@ -7,7 +7,7 @@
 
 #include "engine/render/Image.h"
 
-namespace desktop {
+namespace runner {
 
 /// Writes `image` (RGBA, top row first) as an 8-bit RGBA PNG; false (logged) on failure.
 bool writePngFile(const std::string& path, const engine::Image& image);
@@ -28,4 +28,4 @@ std::string picturesFolder();
 /// with -2, -3, ... added when that name is taken.
 std::string screenshotPath(const std::string& folder);
 
-}  // namespace desktop
+}  // namespace runner

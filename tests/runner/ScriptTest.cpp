@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/Script.h"
+#include "runner/Script.h"
 #include "engine/storage/UserSettings.h"
 
-namespace desktop {
+namespace runner {
 namespace {
 
 using engine::TouchPhase;
@@ -247,4 +247,4 @@ TEST(ScriptRun, SettingsAreStoredAndFlushed) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace runner

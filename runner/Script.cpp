@@ -1,4 +1,4 @@
-#include "desktop/Script.h"
+#include "runner/Script.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <sstream>
 #include <type_traits>
 
-#include "desktop/Dump.h"
+#include "runner/Dump.h"
 #include "engine/base/Log.h"
 #include "engine/storage/UserSettings.h"
 
-namespace desktop {
+namespace runner {
 
 namespace {
 
@@ -428,4 +428,4 @@ bool sameCommand(const Command& a, const Command& b) {
            a.type == b.type;
 }
 
-}  // namespace desktop
+}  // namespace runner

@@ -1,4 +1,4 @@
-#include "desktop/PngFile.h"
+#include "runner/PngFile.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 
 #include "engine/base/Log.h"
 
-namespace desktop {
+namespace runner {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string screenshotPath(const std::string& folder) {
     return path;
 }
 
-}  // namespace desktop
+}  // namespace runner
