@@ -6,7 +6,7 @@ set -euo pipefail
 TB_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libpugixml-dev rapidjson-dev
+  libpng-dev zlib1g-dev libpugixml-dev rapidjson-dev libfast-float-dev libfmt-dev
   # SDL: the runner's window, input and sound (drawing is OpenGL ES 2.0 alone, below).
   libsdl2-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libcurl4-openssl-dev libcpp-httplib-dev ca-certificates

@@ -1,7 +1,8 @@
 #include "engine/storage/JsonLayout.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/base/RealText.h"
 
 namespace engine::json {
 
@@ -53,9 +54,7 @@ void LayoutWriter::writeReal(F x) {
         return;
     }
     if (x == 0) x = 0;  // no "-0"
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, x).ptr;  // shortest text that reads back as x
-    writeText(std::string_view(text, static_cast<std::size_t>(end - text)));
+    writeText(realtext::shortest(x));  // shortest text that reads back as x
 }
 
 bool LayoutWriter::Null() { prefix(); return WriteNull(); }

@@ -21,6 +21,7 @@
 #include <rapidjson/reader.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/RealText.h"
 #include "engine/storage/JsonLayout.h"
 
 namespace engine {
@@ -58,9 +59,7 @@ template <class T>
 std::string realText(T v) {
     if (std::isnan(v)) return kNonFinite[0].text;
     if (std::isinf(v)) return v > 0 ? kNonFinite[1].text : kNonFinite[2].text;
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return realtext::shortest(v);
 }
 
 // Parses the whole of `text` as a T; nullopt when anything is left over or it does not fit.
@@ -69,6 +68,8 @@ std::optional<T> parseWhole(std::string_view text) {
     if constexpr (std::is_floating_point_v<T>) {
         for (const NonFinite& n : kNonFinite)
             if (text == n.text) return static_cast<T>(n.value);
+        if constexpr (std::is_same_v<T, float>) return realtext::parseFloat(text);
+        else return realtext::parseDouble(text);
     }
     T v{};
     const char* end = text.data() + text.size();
@@ -156,7 +157,7 @@ ReadResult readFile(const std::string& path, std::string& out, int& err) {
 
 // Passes the reader's events on to the document, with two changes: nesting deeper than
 // the store allows stops the parse (a hostile file), and numbers arrive as their text
-// and are converted here with std::from_chars, so a double reads back exactly and an
+// and are converted here, so a double reads back exactly and an
 // integer literal "-0" (how a negative zero is written) keeps its sign.
 class DocumentFeed : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentFeed> {
 public:
@@ -242,9 +243,7 @@ const rapidjson::Value* lastMember(const rapidjson::Value& object, std::string_v
 // narrowing the double can round twice and miss the float the text names (7.038531e-26
 // does). The double's 9-digit form is the text's own value again, and reads as the float.
 std::optional<float> floatOf(double nearest) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, nearest, std::chars_format::scientific, 8).ptr;
-    return parseWhole<float>(std::string_view(text, static_cast<std::size_t>(end - text)));
+    return parseWhole<float>(realtext::scientific(nearest, 8));
 }
 
 // Reads one "key": {"type": ..., "value": ...} entry; false when it is malformed.
