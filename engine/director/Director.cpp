@@ -1,6 +1,7 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -253,6 +254,15 @@ void Director::mainLoop(float dt) {
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPoint) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const RefPtr<Touch>& t) { return t->id() == id; });
+    // A point that is not a number or infinite would hit every rectangle: such a touch never
+    // begins, a move there is dropped, and an end there cancels the touch where it last was.
+    if (!std::isfinite(viewPoint.x) || !std::isfinite(viewPoint.y)) {
+        if (it == touches_.end() || phase == TouchPhase::Began || phase == TouchPhase::Moved) return;
+        RefPtr<Touch> touch = *it;
+        touches_.erase(it);
+        touchDispatcher_.dispatch(TouchPhase::Cancelled, {touch.get()});
+        return;
+    }
     if (phase == TouchPhase::Began) {
         if (it != touches_.end()) return;  // already down: a repeated began is ignored
         touches_.push_back(adopt(new Touch(id, viewPoint)));

@@ -108,7 +108,8 @@ public:
     Renderer& renderer() { return *renderer_; }
 
     // --- input --------------------------------------------------------------------------
-    /// Feeds one touch phase, in view pixels, through the touch dispatcher.
+    /// Feeds one touch phase, in view pixels, through the touch dispatcher. A point that is
+    /// not finite is dropped (an end there cancels the touch at its last place).
     void handleTouch(TouchPhase phase, int id, Vec2 viewPoint);
     /// Feeds the device's back key: touches still down end first (cancelled, so a stroke in
     /// progress ends), then the running scene and its key-enabled layers get the key.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -99,6 +101,64 @@ TEST(TouchDispatch, ViewPixelsConvertToDesignUnitsUnderExactFit) {
     ASSERT_EQ(layer->began.size(), 1u);
     EXPECT_NEAR(layer->began[0].x, 384, 1e-3);
     EXPECT_NEAR(layer->began[0].y, 768, 1e-3);
+}
+
+// A point that is not a number or infinite (a host's bad arithmetic) would hit every
+// rectangle: such a touch never begins, a move there is dropped, and an end there cancels the
+// touch where it last was, so that a stroke ends without a tap.
+TEST(TouchDispatch, NonFinitePointsNeverReachTheReceivers) {
+    struct Seen : TouchDelegate {
+        std::string journal;
+        bool onTouchBegan(Touch* t) override { return note("began", t); }
+        void onTouchMoved(Touch* t) override { note("moved", t); }
+        void onTouchEnded(Touch* t) override { note("ended", t); }
+        void onTouchCancelled(Touch* t) override { note("cancelled", t); }
+        bool note(const char* phase, Touch* t) {
+            journal += std::string(phase) + " " + std::to_string(t->id()) + " at " +
+                       std::to_string(static_cast<int>(t->location().x)) + "," +
+                       std::to_string(static_cast<int>(t->location().y)) + "; ";
+            return true;
+        }
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Step {
+        TouchPhase phase;
+        int id;
+        Vec2 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"a tap at NaN", {{TouchPhase::Began, 0, {nan, 10}}, {TouchPhase::Ended, 0, {nan, 10}}}, ""},
+        {"a tap at infinity", {{TouchPhase::Began, 0, {10, inf}}, {TouchPhase::Ended, 0, {10, -inf}}}, ""},
+        {"a move to NaN is dropped",
+         {{TouchPhase::Began, 0, {10, 20}}, {TouchPhase::Moved, 0, {nan, nan}}, {TouchPhase::Ended, 0, {30, 20}}},
+         "began 0 at 10,1004; ended 0 at 30,1004; "},
+        {"an end at infinity cancels where the finger was",
+         {{TouchPhase::Began, 1, {10, 20}}, {TouchPhase::Moved, 1, {40, 20}}, {TouchPhase::Ended, 1, {inf, 20}},
+          {TouchPhase::Moved, 1, {50, 20}}},
+         "began 1 at 10,1004; moved 1 at 40,1004; cancelled 1 at 40,1004; "},
+        {"a cancel at NaN still cancels",
+         {{TouchPhase::Began, 2, {10, 20}}, {TouchPhase::Cancelled, 2, {nan, 0}}},
+         "began 2 at 10,1004; cancelled 2 at 10,1004; "},
+        {"the other finger goes on",
+         {{TouchPhase::Began, 0, {10, 20}}, {TouchPhase::Began, 1, {nan, 20}}, {TouchPhase::Ended, 0, {12, 20}}},
+         "began 0 at 10,1004; ended 0 at 12,1004; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h({768, 1024});
+        h.run(Scene::create());
+        Seen seen;
+        Director::instance().touchDispatcher().addTargetedDelegate(&seen, 0, true);
+        for (const Step& s : c.steps) Director::instance().handleTouch(s.phase, s.id, s.at);
+        Director::instance().touchDispatcher().removeDelegate(&seen);
+        EXPECT_EQ(seen.journal, c.seen);
+    }
 }
 
 TEST(Menus, TrackTheFingerAcrossItemsAndActivateTheOneUnderItAtTheEnd) {
