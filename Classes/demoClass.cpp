@@ -85,7 +85,27 @@ int demoClass::leadingNumber(const std::string& text) {
     return static_cast<int>(value);
 }
 
+bool demoClass::isDecimalInteger(const std::string& text) {
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    std::size_t i = 0;
+    while (i < text.size() && space(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && digit(text[i])) ++i;
+    if (i == digits) return false;
+    while (i < text.size() && space(text[i])) ++i;
+    return i == text.size();
+}
+
 void demoClass::ScaleMyView_Global(const std::string& text) {
+    // Any other text would shrink the scene to a sliver (n = 0 gives a scale of 0.02).
+    if (!isDecimalInteger(text)) {
+        constexpr std::size_t kShown = 40;  // the host's text, cut short in the log
+        engine::log("ScaleMyView: \"%s\"%s is not a decimal integer; the view stays as it is",
+                    text.substr(0, kShown).c_str(), text.size() > kShown ? "..." : "");
+        return;
+    }
     const int n = leadingNumber(text);
     ScalePixels = static_cast<float>(static_cast<long long>(n) - 1);
     auto& settings = engine::UserSettings::instance();

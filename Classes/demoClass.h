@@ -31,7 +31,8 @@ public:
     static void ShowAdColonyAd();
     /// Whether the host said a video advertisement is ready (stored setting).
     static bool isAdcolonyAdAvailable();
-    /// The host's view-scaling request, with `text` holding a decimal integer.
+    /// The host's view-scaling request, with `text` holding a decimal integer; any other
+    /// text leaves the view as it is (logged).
     static void ScaleMyView_Global(const std::string& text);
 
     // Declared for the host's interface; they do nothing.
@@ -47,6 +48,9 @@ public:
     /// The leading decimal number of `text` (optional sign, then digits), saturated to
     /// the int range; 0 when the text does not begin with a number.
     static int leadingNumber(const std::string& text);
+    /// Whether `text` is a decimal integer: an optional sign and at least one digit, with
+    /// nothing else but spaces around them.
+    static bool isDecimalInteger(const std::string& text);
 };
 
 /// The Java classes the bridge addresses.

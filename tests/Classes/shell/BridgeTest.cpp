@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demoClass.h"
+#include "engine/nodes/Layer.h"
 #include "tests/Classes/shell/ShellSupport.h"
 #include "tests/support/Harness.h"
 
@@ -15,26 +16,66 @@ TEST(ShellScaling, LeadingNumberOfTheScalingText) {
     struct Case {
         const char* text;
         int n;
+        bool decimal;
     };
     const Case cases[] = {
-        {"92", 92},
-        {"-90", -90},
-        {"+5", 5},
-        {"abc", 0},
-        {"", 0},
-        {"-", 0},
-        {" 7x", 7},
-        {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"2147483648", INT_MAX},
-        {"99999999999999999999", INT_MAX},
-        {"-99999999999999999999", INT_MIN},
-        {"000000000000000000000000000042", 42},
+        {"92", 92, true},
+        {"-90", -90, true},
+        {"+5", 5, true},
+        {" 12 ", 12, true},
+        {"abc", 0, false},
+        {"", 0, false},
+        {" ", 0, false},
+        {"-", 0, false},
+        {"+-3", 0, false},
+        {" 7x", 7, false},
+        {"9 2", 9, false},
+        {"2147483647", INT_MAX, true},
+        {"-2147483648", INT_MIN, true},
+        {"2147483648", INT_MAX, true},
+        {"99999999999999999999", INT_MAX, true},
+        {"-99999999999999999999", INT_MIN, true},
+        {"000000000000000000000000000042", 42, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(demoClass::leadingNumber(c.text), c.n);
+        EXPECT_EQ(demoClass::isDecimalInteger(c.text), c.decimal);
     }
+}
+
+// A text that is not a decimal integer would shrink the scene to a sliver (n = 0 gives 0.02
+// of its height, a blank screen): the view stays as it is, scaled or not, and the log says why.
+TEST(ShellScaling, ATextThatIsNotANumberLeavesTheViewAsItIs) {
+    const char* texts[] = {"abc", "", "7x", "-", "\xc2\xbd"};  // "\xc2\xbd": one half
+    shelltest::TempSettings settings;
+    for (const bool scaledBefore : {false, true}) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(text) + (scaledBefore ? " (scaled before)" : ""));
+            shelltest::resetGame();
+            engine::testing::Harness h({768, 1024});
+            engine::Scene* scene = engine::Scene::create();
+            h.run(scene);
+            if (scaledBefore) {
+                demoClass::ScaleMyView_Global("-90");
+                h.wait(0.6f);
+            }
+            const float scalePixels = ScalePixels;
+            const float scaleY = scene->scaleY();
+            const engine::Vec2 anchor = scene->anchorPoint();
+            const float stored = engine::UserSettings::instance().getFloat("Scale_Ratio", -1);
+
+            demoClass::ScaleMyView_Global(text);
+            h.wait(0.6f);
+            EXPECT_EQ(ScalePixels, scalePixels);
+            EXPECT_EQ(scene->scaleY(), scaleY);
+            EXPECT_EQ(scene->anchorPoint(), anchor);
+            EXPECT_EQ(engine::UserSettings::instance().getFloat("Scale_Ratio", -1), stored);
+            EXPECT_TRUE(engine::LogRecord::instance().contains("ScaleMyView: \"" + std::string(text) +
+                                                               "\" is not a decimal integer; the view stays as it is"));
+        }
+    }
+    shelltest::resetGame();
 }
 
 // The host may ask before the first frame, when no scene runs yet, and with any text.

@@ -296,7 +296,6 @@ TEST_F(ShellHost, ScaleMyViewFromJava) {
     const Case cases[] = {
         {"92", true, 91.0f, {0.5f, 1.0f}, 0.91f, "Scale : 0.910000", "92 View Scale"},
         {"-90", false, -91.0f, {0.5f, 0.0f}, 0.92f, "Scale : 0.920000", "-90 View Scale"},
-        {"not a number", false, -1.0f, {0.5f, 0.0f}, 0.02f, "Scale : 0.020000", "0 View Scale"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
