@@ -12,6 +12,8 @@
 #include "runner/Locale.h"
 #include "runner/Options.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/FfmpegDecoder.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -81,8 +83,9 @@ bool start(int width, int height) {
         engine::random::seed(*options.seed);
         std::srand(static_cast<unsigned>(*options.seed));
     }
-    engine::AudioEngine::setInstance(
-        engine::createAudioEngine(options.headless ? engine::AudioBackend::Recording : engine::AudioBackend::Sdl));
+    // Sound is decoded on FFmpeg and recorded: the host plays none yet.
+    engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
+    engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
     engine::Director::instance().setRenderer(makeRenderer(width, height));
     AppDelegate::setDeviceLanguage(options.language.value_or(runner::languageFromEnvironment()));
     if (options.reportEndpoint) GoogleAnalytics::setEndpoint(*options.reportEndpoint);
@@ -109,6 +112,7 @@ void stop() {
     game::nativeShutdown();  // the HTTP client, every scene, the backend (its GL objects)
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::setInstance(nullptr);
+    engine::SoundDecoder::setInstance(nullptr);
     engine::messagebox::setPresenter(nullptr);
     engine::UserSettings::instance().flush();
 }

@@ -12,6 +12,7 @@
 
 #include "desktop/EglContext.h"
 #include "desktop/Input.h"
+#include "desktop/Services.h"
 #include "runner/Invariants.h"
 #include "runner/Locale.h"
 #include "runner/Monkey.h"
@@ -215,8 +216,7 @@ int Platform::start() {
         engine::random::seed(*options_.seed);
         std::srand(static_cast<unsigned>(*options_.seed));
     }
-    engine::AudioEngine::setInstance(
-        engine::createAudioEngine(options_.headless ? engine::AudioBackend::Recording : engine::AudioBackend::Sdl));
+    installServices({.playSound = !options_.headless});
     if (!options_.headless && options_.scriptFile.empty()) {
         engine::messagebox::setPresenter([this](const std::string& title, const std::string& message) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);
@@ -248,7 +248,7 @@ void Platform::shutdown() {
     eglContext_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     glContext_ = nullptr;
-    engine::AudioEngine::setInstance(nullptr);
+    removeServices();
     engine::messagebox::setPresenter(nullptr);
     engine::UserSettings::instance().flush();
     if (window_) SDL_DestroyWindow(window_);

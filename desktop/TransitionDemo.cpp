@@ -21,6 +21,7 @@
 #include "desktop/EglContext.h"
 #include "runner/PngFile.h"
 #include "desktop/Runner.h"
+#include "desktop/Services.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     engine::FileUtils::instance().setResourceRoot(runner::defaultResourceDir());
     engine::UserSettings::instance().open(data.string());
     engine::random::seed(1);
-    engine::AudioEngine::setInstance(engine::createAudioEngine(engine::AudioBackend::Recording));
+    desktop::installServices({.playSound = false});
     auto context = desktop::EglContext::create(kWidth, kHeight);
     auto gles = context ? engine::GlesRenderer::createForCurrentContext(kWidth, kHeight) : nullptr;
     if (!gles) {

@@ -1,8 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/RecordingAudio.h"
-#include "engine/audio/SdlAudio.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -23,14 +21,6 @@ void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
     // The old service goes first, so a device is closed before a new one opens.
     slot().reset();
     slot() = std::move(engine);
-}
-
-std::unique_ptr<AudioEngine> createAudioEngine(AudioBackend backend) {
-    if (backend == AudioBackend::Sdl) {
-        if (auto sdl = SdlAudio::open()) return sdl;
-        engine::log("AudioEngine: playing no sound (recording backend)");
-    }
-    return std::make_unique<RecordingAudio>();
 }
 
 }  // namespace engine

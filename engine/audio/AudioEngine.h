@@ -8,8 +8,9 @@
 // A missing or undecodable file is logged with its name; an effect call then returns
 // id 0, every later call with id 0 does nothing, and a failed playMusic leaves the
 // current track as it was. The process-wide service is owned by AudioEngine itself
-// (see setInstance); a runner that installed SdlAudio resets it (setInstance(nullptr))
-// before it shuts SDL down.
+// (see setInstance); the platform installs its backend at start (playingAudio on its
+// SoundOutput, or a RecordingAudio) and resets it (setInstance(nullptr)) before it shuts
+// its sound device down.
 #include <memory>
 #include <string>
 
@@ -79,12 +80,5 @@ protected:
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 };
-
-/// The backends a runner chooses from at start.
-enum class AudioBackend { Recording, Sdl };
-
-/// Makes the chosen backend. When the SDL device cannot be opened, the failure is
-/// logged and a RecordingAudio is made instead, so the game runs on without sound.
-std::unique_ptr<AudioEngine> createAudioEngine(AudioBackend backend);
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/audio/AudioDecoder.h"
-#include "engine/audio/FfmpegLibrary.h"
 #include "engine/audio/AudioLog.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 
 namespace engine {
@@ -52,9 +53,15 @@ std::size_t MixingAudio::StreamReader::read(float* out, std::size_t frames) {
     return done;
 }
 
-MixingAudio::MixingAudio() : codecs_(FfmpegLibrary::acquire()), musicThread_([this] { musicThread(); }) {}
+MixingAudio::MixingAudio() : codecs_(SoundDecoder::instance().hold()), musicThread_([this] { musicThread(); }) {}
+
+MixingAudio::MixingAudio(std::unique_ptr<SoundOutput> output) : MixingAudio() {
+    output_ = std::move(output);
+    started_ = output_ && output_->start(*this);
+}
 
 MixingAudio::~MixingAudio() {
+    if (output_) output_->stop();
     {
         std::lock_guard lock(musicMutex_);
         quit_ = true;
@@ -120,9 +127,9 @@ void MixingAudio::apply(const Command& c) {
 
 // Main thread to music thread, and the music thread itself.
 
-void MixingAudio::requestMusic(MusicRequest::Kind kind, std::unique_ptr<StreamDecoder> decoder,
+void MixingAudio::requestMusic(MusicRequest::Kind kind, std::unique_ptr<SoundStream> decoder,
                                const std::string& file) {
-    std::unique_ptr<StreamDecoder> dropped;  // closed outside the lock
+    std::unique_ptr<SoundStream> dropped;  // closed outside the lock
     {
         std::lock_guard lock(musicMutex_);
         if (kind == MusicRequest::Kind::Rewind && request_.pending && request_.kind == MusicRequest::Kind::Play) {
@@ -142,7 +149,7 @@ void MixingAudio::requestMusic(MusicRequest::Kind kind, std::unique_ptr<StreamDe
 }
 
 void MixingAudio::musicThread() {
-    std::unique_ptr<StreamDecoder> decoder;
+    std::unique_ptr<SoundStream> decoder;
     std::string file;
     std::uint64_t generation = 0;
     bool loop = false;
@@ -152,7 +159,7 @@ void MixingAudio::musicThread() {
     auto fail = [&file] { mainthread::post([file] { audiolog::undecodable(file); }); };
 
     for (;;) {
-        std::unique_ptr<StreamDecoder> retired;  // closed outside the lock
+        std::unique_ptr<SoundStream> retired;  // closed outside the lock
         {
             std::unique_lock lock(musicMutex_);
             if (quit_) return;
@@ -211,7 +218,7 @@ void MixingAudio::musicThread() {
     }
 }
 
-void MixingAudio::startTrack(const std::string& file, const std::string& path, std::unique_ptr<StreamDecoder> decoder,
+void MixingAudio::startTrack(const std::string& file, const std::string& path, std::unique_ptr<SoundStream> decoder,
                              bool loop) {
     ++musicGeneration_;
     musicFile_ = file;
@@ -228,7 +235,7 @@ void MixingAudio::preloadMusic(const std::string& file) {
     const std::string path = FileUtils::instance().fullPathFor(file);
     if (path.empty()) return audiolog::missingFile(file);
     if (preloaded_ && preloaded_->path() == path) return;
-    auto decoder = StreamDecoder::open(path);
+    auto decoder = SoundDecoder::instance().open(path);
     if (!decoder) return audiolog::undecodable(file);
     preloaded_ = std::move(decoder);
     if (musicState_ == MusicState::Stopped) {
@@ -240,9 +247,9 @@ void MixingAudio::preloadMusic(const std::string& file) {
 void MixingAudio::playMusic(const std::string& file, bool loop) {
     const std::string path = FileUtils::instance().fullPathFor(file);
     if (path.empty()) return audiolog::missingFile(file);
-    std::unique_ptr<StreamDecoder> decoder;
+    std::unique_ptr<SoundStream> decoder;
     if (preloaded_ && preloaded_->path() == path) decoder = std::move(preloaded_);
-    else decoder = StreamDecoder::open(path);
+    else decoder = SoundDecoder::instance().open(path);
     if (!decoder) return audiolog::undecodable(file);
     startTrack(file, path, std::move(decoder), loop);
 }
@@ -277,9 +284,9 @@ void MixingAudio::rewindMusic() {
     if (musicFile_.empty()) return;
     if (musicState_ == MusicState::Stopped) {
         // The music thread let go of a stopped track: open it afresh.
-        std::unique_ptr<StreamDecoder> decoder;
+        std::unique_ptr<SoundStream> decoder;
         if (preloaded_ && preloaded_->path() == musicPath_) decoder = std::move(preloaded_);
-        else decoder = StreamDecoder::open(musicPath_);
+        else decoder = SoundDecoder::instance().open(musicPath_);
         if (!decoder) return audiolog::undecodable(musicFile_);
         return startTrack(musicFile_, musicPath_, std::move(decoder), musicLoop_);
     }
@@ -303,7 +310,7 @@ void MixingAudio::setMusicVolume(float volume) {
 
 std::shared_ptr<PcmClip> MixingAudio::clipFor(const std::string& file, const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto decoded = decodeAudioFile(path);
+    auto decoded = decodeSound(SoundDecoder::instance(), path);
     if (!decoded) {
         audiolog::undecodable(file);
         return nullptr;
@@ -363,6 +370,15 @@ void MixingAudio::unloadEffect(const std::string& file) {
     send({.op = Command::Op::StopClip, .clip = it->second.get()});
     retired_.emplace_back(nextSeq_ - 1, std::move(it->second));
     clips_.erase(it);
+}
+
+std::unique_ptr<AudioEngine> playingAudio(std::unique_ptr<SoundOutput> output) {
+    if (output) {
+        auto audio = std::make_unique<MixingAudio>(std::move(output));
+        if (audio->started()) return audio;
+    }
+    engine::log("AudioEngine: playing no sound (recording backend)");
+    return std::make_unique<RecordingAudio>();
 }
 
 }  // namespace engine

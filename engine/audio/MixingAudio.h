@@ -1,8 +1,8 @@
 #pragma once
-// The playing audio backend, without its device: decodes effects into memory, streams
+// The playing audio backend: decodes effects into memory (through SoundDecoder), streams
 // the music on its own decoder thread and mixes both whenever the audio thread asks
-// for a buffer (render). SdlAudio puts it on an SDL output device; tests drive render
-// themselves.
+// for a buffer (render). The platform's SoundOutput asks for them; without an output,
+// tests drive render themselves. It owns its output, stopped before the music thread goes.
 //
 // Threads. API calls come from the main thread and never wait on audio: each becomes
 // a command in a queue that render takes up with a try-lock, so neither side ever
@@ -27,18 +27,24 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MusicRing.h"
+#include "engine/audio/SoundOutput.h"
 
 namespace engine {
 
-class StreamDecoder;
-struct FfmpegFunctions;
+class SoundStream;
 
-class MixingAudio : public AudioEngine {
+class MixingAudio : public AudioEngine, public SoundSource {
 public:
-    /// Starts the music thread; render may be called from then on.
+    /// Starts the music thread; render may be called from then on. Without an output,
+    /// whoever calls render must have stopped before the destructor.
     MixingAudio();
-    /// Joins the music thread. Whoever calls render must have stopped before.
+    /// Starts the music thread, then `output` asking for buffers. started() tells whether
+    /// the output plays.
+    explicit MixingAudio(std::unique_ptr<SoundOutput> output);
+    /// Stops the output, then joins the music thread.
     ~MixingAudio() override;
+    /// Whether the output given to the constructor plays.
+    bool started() const { return started_; }
 
     void preloadMusic(const std::string& file) override;
     void playMusic(const std::string& file, bool loop) override;
@@ -64,7 +70,7 @@ public:
     void unloadEffect(const std::string& file) override;
 
     /// Audio thread (one at a time): fills `out` with `frames` frames of PcmFormat.
-    void render(float* out, std::size_t frames);
+    void render(float* out, std::size_t frames) override;
 
     // Figures the audio thread publishes after each render, readable from any thread.
 
@@ -100,7 +106,7 @@ private:
         bool pending = false;
         Kind kind = Kind::Stop;
         std::uint64_t generation = 0;
-        std::unique_ptr<StreamDecoder> decoder;  // Play: opened at its first frame
+        std::unique_ptr<SoundStream> decoder;  // Play: opened at its first frame
         std::string file;                        // the resource name, for log lines
         bool loop = false;
     };
@@ -128,8 +134,8 @@ private:
     void apply(const Command& command);
     void collectRetired();
     std::shared_ptr<PcmClip> clipFor(const std::string& file, const std::string& path);
-    void requestMusic(MusicRequest::Kind kind, std::unique_ptr<StreamDecoder> decoder, const std::string& file);
-    void startTrack(const std::string& file, const std::string& path, std::unique_ptr<StreamDecoder> decoder,
+    void requestMusic(MusicRequest::Kind kind, std::unique_ptr<SoundStream> decoder, const std::string& file);
+    void startTrack(const std::string& file, const std::string& path, std::unique_ptr<SoundStream> decoder,
                     bool loop);
     void musicThread();
 
@@ -145,7 +151,7 @@ private:
     bool musicLoop_ = false;
     MusicState musicState_ = MusicState::Stopped;
     std::uint64_t musicGeneration_ = 0;
-    std::unique_ptr<StreamDecoder> preloaded_;
+    std::unique_ptr<SoundStream> preloaded_;
 
     // Main thread to render.
     std::mutex commandMutex_;
@@ -170,9 +176,16 @@ private:
     std::atomic<std::uint64_t> renderedFrames_{0};
     std::atomic<std::uint64_t> musicFrames_{0};
 
-    // FFmpeg stays loaded while this plays: effects and tracks are decoded throughout.
-    std::shared_ptr<const FfmpegFunctions> codecs_;
-    std::thread musicThread_;  // last: starts after everything it uses exists
+    // The decoder's library stays loaded while this plays: effects and tracks are decoded throughout.
+    std::shared_ptr<const void> codecs_;
+    std::thread musicThread_;  // starts after everything it uses exists
+    std::unique_ptr<SoundOutput> output_;  // last: asks for buffers once the rest exists
+    bool started_ = false;
 };
+
+/// The playing backend on `output`. With no output (the platform could open none) or one
+/// that does not start, the failure is logged and a RecordingAudio is made instead, so the
+/// game runs on without sound.
+std::unique_ptr<AudioEngine> playingAudio(std::unique_ptr<SoundOutput> output);
 
 }  // namespace engine

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioLog.h"
-#include "engine/audio/FfmpegLibrary.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 
@@ -55,10 +54,11 @@ std::string RecordingAudio::resolve(const std::string& file) const {
 double RecordingAudio::lengthOf(const std::string& path) {
     auto it = lengths_.find(path);
     if (it != lengths_.end()) return it->second;
-    // Reading a length loads FFmpeg, whose libraries would add to the memory of whatever scene
-    // is busy then; so the first sound met in a folder has the lengths of the sounds beside it
-    // read under the same load, and a run loads FFmpeg once per folder of sounds.
-    const auto codecs = FfmpegLibrary::acquire();
+    // Reading a length may load the decoder's library (FFmpeg), which would add to the memory
+    // of whatever scene is busy then; so the first sound met in a folder has the lengths of the
+    // sounds beside it read under the same hold, and a run loads it once per folder of sounds.
+    SoundDecoder& decoder = SoundDecoder::instance();
+    const auto codecs = decoder.hold();
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     if (foldersRead_.insert(folder).second) {
@@ -70,11 +70,11 @@ double RecordingAudio::lengthOf(const std::string& path) {
             if (ext != ".mp3" && ext != ".m4a" && ext != ".wav") continue;
             const std::string beside = folder + entry->path().filename().string();
             if (beside == path || lengths_.contains(beside)) continue;
-            lengths_.emplace(beside, StreamDecoder::probeDuration(beside));
+            lengths_.emplace(beside, decoder.probeDuration(beside));
             ++read;
         }
     }
-    return lengths_.emplace(path, StreamDecoder::probeDuration(path)).first->second;
+    return lengths_.emplace(path, decoder.probeDuration(path)).first->second;
 }
 
 void RecordingAudio::dropFinishedEffects() {

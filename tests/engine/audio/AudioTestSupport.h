@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/FfmpegDecoder.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -14,6 +15,12 @@ inline const std::string kFixtures = TB_TEST_SOURCE_DIR "/engine/audio/fixtures"
 constexpr std::size_t kToneFrames = 11025;  // 0.25 s at 44100 Hz
 
 inline std::string fixture(const std::string& name) { return kFixtures + "/" + name; }
+
+// The desktop's decoder, which the fixtures are decoded with.
+inline engine::FfmpegDecoder& ffmpeg() {
+    static engine::FfmpegDecoder decoder;
+    return decoder;
+}
 
 // Makes the fixtures folder the resource folder, so calls name them as the game does.
 inline void useFixtures() { engine::FileUtils::instance().setResourceRoot(kFixtures); }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/audio/FfmpegLibrary.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -36,12 +36,12 @@ TEST(AudioDecoding, FfmpegIsLoadedWhileADecoderOrProbeHoldsItAndGoesWithTheLast)
     using engine::FfmpegLibrary;
     ASSERT_FALSE(FfmpegLibrary::loaded());
     EXPECT_FALSE(mapped("libavcodec.so")) << "linked in: a run that decodes nothing would carry it";
-    EXPECT_GT(engine::StreamDecoder::probeDuration(fixture("tone.mp3")), 0);
+    EXPECT_GT(audiotest::ffmpeg().probeDuration(fixture("tone.mp3")), 0);
     EXPECT_FALSE(FfmpegLibrary::loaded());
     for (int round = 0; round < 2; ++round) {  // and again, once it has been closed
         SCOPED_TRACE(round);
-        auto first = engine::StreamDecoder::open(fixture("tone.mp3"));
-        auto second = engine::StreamDecoder::open(fixture("tone.m4a"));
+        auto first = audiotest::ffmpeg().open(fixture("tone.mp3"));
+        auto second = audiotest::ffmpeg().open(fixture("tone.m4a"));
         ASSERT_TRUE(first && second);
         EXPECT_TRUE(FfmpegLibrary::loaded());
         EXPECT_TRUE(mapped("libavcodec.so"));
@@ -64,7 +64,7 @@ TEST(AudioDecoding, BothFormatsGiveTheirLengthWithinOneCodecFrame) {
     for (auto c : {Case{"tone.mp3", audiotest::kToneFrames, 1152, false, 0.042f},
                    Case{"tone.m4a", audiotest::kToneFrames, 2048, true, 0.069f}}) {
         SCOPED_TRACE(c.file);
-        auto clip = engine::decodeAudioFile(fixture(c.file));
+        auto clip = engine::decodeSound(audiotest::ffmpeg(), fixture(c.file));
         ASSERT_TRUE(clip.has_value());
         EXPECT_GE(clip->frames() + c.codecFrame, c.frames);
         EXPECT_LE(clip->frames(), c.frames + c.codecFrame);
@@ -73,16 +73,16 @@ TEST(AudioDecoding, BothFormatsGiveTheirLengthWithinOneCodecFrame) {
             // A mono file plays on both sides at full level.
             for (std::size_t i = 0; i < clip->frames(); ++i) ASSERT_EQ(clip->samples[2 * i], clip->samples[2 * i + 1]);
         }
-        EXPECT_NEAR(engine::StreamDecoder::probeDuration(fixture(c.file)), 0.25, 0.05);
+        EXPECT_NEAR(audiotest::ffmpeg().probeDuration(fixture(c.file)), 0.25, 0.05);
     }
 }
 
 TEST(AudioDecoding, SmallReadsMatchTheWholeDecodeAndRewindRepeatsIt) {
     for (const char* file : {"tone.mp3", "tone.m4a"}) {
         SCOPED_TRACE(file);
-        const auto whole = engine::decodeAudioFile(fixture(file));
+        const auto whole = engine::decodeSound(audiotest::ffmpeg(), fixture(file));
         ASSERT_TRUE(whole.has_value());
-        auto decoder = engine::StreamDecoder::open(fixture(file));
+        auto decoder = audiotest::ffmpeg().open(fixture(file));
         ASSERT_NE(decoder, nullptr);
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<float> streamed;
@@ -98,9 +98,9 @@ TEST(AudioDecoding, SmallReadsMatchTheWholeDecodeAndRewindRepeatsIt) {
 TEST(AudioDecoding, MissingOrBrokenFilesGiveNothing) {
     for (const std::string& path : {fixture("no such sound.mp3"), fixture("broken.mp3"), audiotest::kFixtures}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(engine::decodeAudioFile(path).has_value());
-        EXPECT_EQ(engine::StreamDecoder::open(path), nullptr);
-        EXPECT_LT(engine::StreamDecoder::probeDuration(path), 0);
+        EXPECT_FALSE(engine::decodeSound(audiotest::ffmpeg(), path).has_value());
+        EXPECT_EQ(audiotest::ffmpeg().open(path), nullptr);
+        EXPECT_LT(audiotest::ffmpeg().probeDuration(path), 0);
     }
 }
 

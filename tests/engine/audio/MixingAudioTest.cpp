@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/audio/MixingAudio.h"
 #include "engine/audio/RecordingAudio.h"
-#include "engine/audio/SdlAudio.h"
 #include "engine/base/MainThread.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -28,7 +27,7 @@ bool waitFor(Done done, Step step) {
     return true;
 }
 
-std::size_t framesOf(const char* file) { return engine::decodeAudioFile(audiotest::fixture(file))->frames(); }
+std::size_t framesOf(const char* file) { return engine::decodeSound(audiotest::ffmpeg(), audiotest::fixture(file))->frames(); }
 
 // The playing backend without a device: the test thread stands in for the audio thread.
 class MixingAudioTest : public ::testing::Test {
@@ -170,52 +169,73 @@ TEST_F(MixingAudioTest, UnloadingAPlayingEffectStopsItBeforeItsDataGoes) {
     EXPECT_EQ(audio->activeVoices(), 1u);
 }
 
-// SDL's silent "dummy" driver runs a real audio thread, so this exercises the device,
-// the callback and shutdown with calls racing the mixing.
-class SdlAudioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        audiotest::useFixtures();
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+// An output that the test drives: it records what the backend asks of it.
+class FakeOutput : public engine::SoundOutput {
+public:
+    struct Seen {
+        engine::SoundSource* source = nullptr;
+        int stops = 0;
+    };
+    FakeOutput(Seen& seen, bool plays) : seen_(seen), plays_(plays) {}
+    bool start(engine::SoundSource& source) override {
+        seen_.source = &source;
+        return plays_;
     }
-    void TearDown() override { engine::mainthread::discardPending(); }
+    void stop() override { ++seen_.stops; }
+
+private:
+    Seen& seen_;
+    bool plays_;
 };
 
-TEST_F(SdlAudioTest, PlaysAndStopsOnTheDummyDevice) {
-    auto audio = engine::SdlAudio::open();
-    ASSERT_NE(audio, nullptr);
-    EXPECT_STREQ(audio->driverName(), "dummy");
-    EXPECT_GT(audio->bufferFrames(), 0);
-    const auto idle = [] { std::this_thread::sleep_for(1ms); };
-
-    const unsigned id = audio->playEffect("tone.m4a", true);
-    audio->playEffect("tone.mp3", false);
-    audio->playMusic("tone.mp3", true);
-    ASSERT_TRUE(waitFor([&] { return audio->activeVoices() >= 1 && audio->musicFramesPlayed() > 0; }, idle));
-    EXPECT_TRUE(audio->isMusicPlaying());
-    for (int i = 0; i < 50; ++i) {  // calls while the device mixes
-        audio->setMusicVolume(static_cast<float>(i % 3) / 2);
-        audio->pauseAllEffects();
-        audio->resumeAllEffects();
-    }
-    audio->stopEffect(id);
-    audio->stopAllEffects();
-    audio->stopMusic(false);
-    ASSERT_TRUE(waitFor([&] { return audio->activeVoices() == 0; }, idle));
-    EXPECT_FALSE(audio->isMusicPlaying());
-    audio->playEffect("tone.mp3", true);  // still playing when shut down
+TEST(PlayingAudio, PlaysOnTheOutputItStartsAndStopsItBeforeItGoes) {
+    audiotest::useFixtures();
+    FakeOutput::Seen seen;
+    auto audio = engine::playingAudio(std::make_unique<FakeOutput>(seen, true));
+    auto* mixing = dynamic_cast<engine::MixingAudio*>(audio.get());
+    ASSERT_NE(mixing, nullptr);
+    ASSERT_EQ(seen.source, mixing);
+    EXPECT_NE(audio->playEffect("tone.mp3", true), 0u);
+    std::vector<float> out(512 * 2);
+    ASSERT_TRUE(waitFor([&] { return mixing->activeVoices() == 1; }, [&] { seen.source->render(out.data(), 512); }));
     audio.reset();
+    EXPECT_EQ(seen.stops, 1);
+    engine::mainthread::discardPending();
 }
 
-TEST_F(SdlAudioTest, WithoutADeviceTheRunnerFallsBackToRecording) {
-    auto sdl = engine::createAudioEngine(engine::AudioBackend::Sdl);
-    EXPECT_NE(dynamic_cast<engine::SdlAudio*>(sdl.get()), nullptr);
-    sdl.reset();
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    engine::LogRecord::instance().clear();
-    auto fallback = engine::createAudioEngine(engine::AudioBackend::Sdl);
-    EXPECT_NE(dynamic_cast<engine::RecordingAudio*>(fallback.get()), nullptr);
-    EXPECT_TRUE(audiotest::logMentions("recording backend"));
+TEST(PlayingAudio, WithoutAnOutputThatPlaysTheGameRunsOnTheRecordingBackend) {
+    struct Case { const char* name; bool output; bool plays; };
+    for (auto c : {Case{"no output opened", false, false}, Case{"an output that does not start", true, false}}) {
+        SCOPED_TRACE(c.name);
+        FakeOutput::Seen seen;
+        engine::LogRecord::instance().clear();
+        auto audio = engine::playingAudio(c.output ? std::make_unique<FakeOutput>(seen, c.plays) : nullptr);
+        EXPECT_NE(dynamic_cast<engine::RecordingAudio*>(audio.get()), nullptr);
+        EXPECT_TRUE(audiotest::logMentions("recording backend"));
+        EXPECT_EQ(seen.stops, c.output ? 1 : 0);  // the one that did not start is let go
+    }
+}
+
+// Before the platform installs a decoder, every sound counts as undecodable: logged and
+// harmless on the playing backend, of unknown length (playing until stopped) when recorded.
+TEST(SoundDecoding, WithoutAnInstalledDecoderEverySoundIsUndecodable) {
+    audiotest::useFixtures();
+    engine::SoundDecoder::setInstance(nullptr);
+    EXPECT_FALSE(engine::decodeSound(engine::SoundDecoder::instance(), audiotest::fixture("tone.mp3")).has_value());
+    {
+        engine::MixingAudio mixing;
+        engine::LogRecord::instance().clear();
+        EXPECT_EQ(mixing.playEffect("tone.mp3", false), 0u);
+        EXPECT_TRUE(audiotest::logMentions("cannot decode sound file tone.mp3"));
+        mixing.playMusic("tone.mp3", false);
+        EXPECT_FALSE(mixing.isMusicPlaying());
+    }
+    engine::RecordingAudio recording;
+    const unsigned id = recording.playEffect("tone.mp3", false);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(recording.isEffectLive(id));
+    engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
+    engine::mainthread::discardPending();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/FfmpegDecoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,11 +35,9 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
     return static_cast<std::int64_t>(::ftello(file));
 }
 
-}  // namespace
-
 // Everything FFmpeg needs for one pass over one file. Released in reverse order of
 // creation; a partly built state (a failed open) releases what it holds.
-struct StreamDecoder::State {
+struct State {
     std::shared_ptr<const FfmpegFunctions> ff;  // keeps FFmpeg loaded while this lives
     std::FILE* file = nullptr;
     AVIOContext* io = nullptr;
@@ -188,66 +186,60 @@ struct StreamDecoder::State {
     }
 };
 
-StreamDecoder::StreamDecoder(std::string path, std::unique_ptr<State> state)
-    : path_(std::move(path)), state_(std::move(state)) {}
+// One file decoded a block at a time; it owns its FFmpeg state and the open file.
+class FfmpegStream final : public SoundStream {
+public:
+    FfmpegStream(std::string path, std::unique_ptr<State> state) : path_(std::move(path)), state_(std::move(state)) {}
 
-StreamDecoder::~StreamDecoder() = default;
+    std::size_t read(float* out, std::size_t frames) override {
+        State& s = *state_;
+        std::size_t done = 0;
+        while (done < frames) {
+            if (s.pendingFrames() == 0) {
+                s.fill();
+                if (s.pendingFrames() == 0) break;
+            }
+            const std::size_t n = std::min(frames - done, s.pendingFrames());
+            std::memcpy(out + done * kChannels, s.pending.data() + s.pendingPos, n * kChannels * sizeof(float));
+            s.pendingPos += n * kChannels;
+            done += n;
+        }
+        return done;
+    }
 
-std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& path) {
+    bool atEnd() const override { return state_->end && state_->pendingFrames() == 0; }
+
+    // The file is opened afresh, so every pass gives the same frames.
+    bool rewind() override {
+        auto fresh = std::make_unique<State>();
+        if (!fresh->open(path_)) {
+            state_->pending.clear();
+            state_->pendingPos = 0;
+            state_->end = true;
+            return false;
+        }
+        state_ = std::move(fresh);
+        return true;
+    }
+
+    const std::string& path() const override { return path_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundStream> FfmpegDecoder::open(const std::string& path) {
     auto state = std::make_unique<State>();
     if (!state->open(path)) return nullptr;
-    return std::unique_ptr<StreamDecoder>(new StreamDecoder(path, std::move(state)));
+    return std::make_unique<FfmpegStream>(path, std::move(state));
 }
 
-std::size_t StreamDecoder::read(float* out, std::size_t frames) {
-    State& s = *state_;
-    std::size_t done = 0;
-    while (done < frames) {
-        if (s.pendingFrames() == 0) {
-            s.fill();
-            if (s.pendingFrames() == 0) break;
-        }
-        const std::size_t n = std::min(frames - done, s.pendingFrames());
-        std::memcpy(out + done * kChannels, s.pending.data() + s.pendingPos, n * kChannels * sizeof(float));
-        s.pendingPos += n * kChannels;
-        done += n;
-    }
-    return done;
-}
+std::shared_ptr<const void> FfmpegDecoder::hold() { return FfmpegLibrary::acquire(); }
 
-bool StreamDecoder::atEnd() const { return state_->end && state_->pendingFrames() == 0; }
-
-bool StreamDecoder::rewind() {
-    auto fresh = std::make_unique<State>();
-    if (!fresh->open(path_)) {
-        state_->pending.clear();
-        state_->pendingPos = 0;
-        state_->end = true;
-        return false;
-    }
-    state_ = std::move(fresh);
-    return true;
-}
-
-std::optional<PcmClip> decodeAudioFile(const std::string& path) {
-    auto decoder = StreamDecoder::open(path);
-    if (!decoder) return std::nullopt;
-    constexpr std::size_t kStep = 4096;
-    PcmClip clip;
-    std::size_t frames = 0;
-    for (;;) {
-        clip.samples.resize((frames + kStep) * kChannels);
-        const std::size_t n = decoder->read(clip.samples.data() + frames * kChannels, kStep);
-        frames += n;
-        if (n < kStep) break;
-    }
-    clip.samples.resize(frames * kChannels);
-    clip.samples.shrink_to_fit();
-    if (frames == 0) return std::nullopt;
-    return clip;
-}
-
-double StreamDecoder::probeDuration(const std::string& path) {
+double FfmpegDecoder::probeDuration(const std::string& path) {
     State state;
     if (!state.open(path)) return -1;
     if (state.format->duration > 0) return static_cast<double>(state.format->duration) / AV_TIME_BASE;
