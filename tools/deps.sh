@@ -35,3 +35,28 @@ tb_install_deps() {
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
+
+# The browser tests (tests/web/): Debian's Chromium, driven through puppeteer-core, which
+# npm installs into tests/web/node_modules from the committed lock file (puppeteer-core
+# brings no browser of its own).
+TB_WEB_TEST_PACKAGES=(chromium nodejs npm)
+
+tb_install_web_test_deps() {
+  local missing=() p
+  for p in "${TB_WEB_TEST_PACKAGES[@]}"; do
+    command -v "${p/nodejs/node}" > /dev/null 2>&1 || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/web"
+  # Again whenever the lock file is newer than what was installed from it.
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}

@@ -87,6 +87,8 @@ public:
 
     /// Turns drawing in render() on or off (headless runs draw only what they capture).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    /// Whether render() draws (see setDrawEveryFrame).
+    bool drawsEveryFrame() const { return drawEveryFrame_; }
     /// Called after each frame render() draws (a window swaps its buffers here).
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
     /// The design size mapped onto the output; {0, 0} (default) takes the director's window size.
