@@ -62,25 +62,28 @@ export function dataUrlBytes(url) {
 
 /**
  * How far apart two pictures of one size are: the mean difference of a channel over all
- * pixels (0 to 255), and the share of pixels where some channel differs by more than
- * `far` levels. Pixels in `skip(x, y)` (image rows from the top) count in neither.
+ * pixels (0 to 255), the share of pixels where some channel differs by more than `far`
+ * levels, and the mean difference over the other pixels (what is left beside a few stray
+ * ones).
  */
-export function compare(a, b, { far = 48, skip = () => false } = {}) {
+export function compare(a, b, { far = 48 } = {}) {
   if (a.width !== b.width || a.height !== b.height) throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
-  let sum = 0, counted = 0, farPixels = 0;
+  let sum = 0, nearSum = 0, counted = 0, farPixels = 0;
   for (let y = 0; y < a.height; ++y) {
     for (let x = 0; x < a.width; ++x) {
-      if (skip(x, y)) continue;
       const i = (y * a.width + x) * 4;
-      let most = 0;
+      let most = 0, here = 0;
       for (let ch = 0; ch < 3; ++ch) {
         const d = Math.abs(a.rgba[i + ch] - b.rgba[i + ch]);
-        sum += d;
+        here += d;
         if (d > most) most = d;
       }
+      sum += here;
       if (most > far) ++farPixels;
+      else nearSum += here;
       ++counted;
     }
   }
-  return { meanDifference: counted ? sum / (counted * 3) : 0, farShare: counted ? farPixels / counted : 0 };
+  const near = counted - farPixels;
+  return { meanDifference: counted ? sum / (counted * 3) : 0, farShare: counted ? farPixels / counted : 0, nearMeanDifference: near ? nearSum / (near * 3) : 0 };
 }
