@@ -28,7 +28,6 @@ namespace web {
 
 namespace {
 
-constexpr const char* kRoot = "/automation";
 constexpr int kFramesPerSlice = 30;  // a long wait is played a half second at a time
 
 engine::GlesRenderer* backend() { return dynamic_cast<engine::GlesRenderer*>(&engine::Director::instance().renderer()); }
@@ -119,7 +118,7 @@ bool Automation::begin(std::string_view text, std::optional<std::uint64_t> seed,
     }
     auto run = std::make_unique<Run>();
     run->script.name = parsed->name;
-    folder_ = std::string(kRoot) + "/run-" + std::to_string(++runs_);
+    folder_ = root_ + "/run-" + std::to_string(++runs_);
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     // Each file the script writes gets a name of the run's own (so that no path of the

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/Script.h"
@@ -43,6 +44,9 @@ public:
     std::string resultJson() const;
     /// Removes the last run's folder and what it wrote.
     void end();
+    /// The folder the runs' folders are made in: "/automation" (the page's in-memory file
+    /// system) unless set; a native test sets one of its own.
+    void setFolderRoot(std::string root) { root_ = std::move(root); }
 
 private:
     struct Run;
@@ -55,6 +59,7 @@ private:
     std::string error_;
     std::vector<Output> outputs_;
     std::string folder_;
+    std::string root_ = "/automation";
 };
 
 /// The page's one automation.

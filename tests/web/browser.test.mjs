@@ -4,7 +4,7 @@
 // answers to a bad script. Every page must get through without a console error.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { compare, dataUrlBytes, decodePng } from './png.mjs';
@@ -67,7 +67,10 @@ function tapTheOutput() {
   window.__tbAudioStates = () => [...analysers.keys()].map((c) => c.state);
 }
 
-test('the web build in headless Chromium', { timeout: 600000 }, async (t) => {
+// Before the web build is in the tree there is nothing to open.
+const noWebBuild = !existsSync(path.join(sourceRoot, 'web/CMakeLists.txt')) && 'the tree has no web build';
+
+test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }, async (t) => {
   const server = await serve();
   const chrome = await launch();
   t.after(async () => {
