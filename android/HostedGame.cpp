@@ -21,6 +21,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
 
@@ -83,7 +85,8 @@ bool start(int width, int height) {
         engine::random::seed(*options.seed);
         std::srand(static_cast<unsigned>(*options.seed));
     }
-    // Sound is decoded on FFmpeg and recorded: the host plays none yet.
+    // Images are decoded on libpng, sound on FFmpeg and recorded: the host plays none yet.
+    engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());
     engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
     engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
     engine::Director::instance().setRenderer(makeRenderer(width, height));
@@ -113,6 +116,7 @@ void stop() {
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::setInstance(nullptr);
     engine::SoundDecoder::setInstance(nullptr);
+    engine::ImageDecoder::setInstance(nullptr);
     engine::messagebox::setPresenter(nullptr);
     engine::UserSettings::instance().flush();
 }

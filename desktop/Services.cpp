@@ -8,10 +8,13 @@
 #include "engine/audio/MixingAudio.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SoundDecoder.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/PngDecoder.h"
 
 namespace desktop {
 
 void installServices(const ServiceChoice& choice) {
+    engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());
     engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
     if (choice.playSound) engine::AudioEngine::setInstance(engine::playingAudio(SdlSoundOutput::open()));
     else engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
@@ -20,6 +23,7 @@ void installServices(const ServiceChoice& choice) {
 void removeServices() {
     engine::AudioEngine::setInstance(nullptr);
     engine::SoundDecoder::setInstance(nullptr);
+    engine::ImageDecoder::setInstance(nullptr);
 }
 
 }  // namespace desktop

@@ -40,8 +40,8 @@ public:
 
 class Texture2D : public Ref {
 public:
-    /// Decodes a PNG file held in memory; null (and a log line naming `name`) when the
-    /// data is not a readable PNG. With `pixels` false only the header is checked and
+    /// Decodes an image file (PNG) held in memory with the platform's ImageDecoder; null (and
+    /// a log line naming `name`) when the data is not a readable image. With `pixels` false only the header is checked and
     /// read, and the texture holds its size alone.
     static Texture2D* createWithPngData(const std::vector<unsigned char>& data, const std::string& name, bool pixels);
     /// A texture made from premultiplied RGBA pixels (width * height * 4 bytes).
@@ -67,8 +67,9 @@ public:
     bool isOpaque() const { if (!storedKnown_) decodeNow(); return opaque_; }
     /// Whether the stored rectangle came from the file, before any decoding.
     bool storedRectFromFile() const { return storedKnown_; }
-    /// Decodes, on a few threads at once, those of `textures` the cache loaded and has not
-    /// decoded yet; the others are left as they are.
+    /// Decodes those of `textures` the cache loaded and has not decoded yet, as many at once
+    /// as the platform's ImageDecoder takes (one at a time on this thread when it takes one);
+    /// the others are left as they are.
     static void decodeTogether(const std::vector<const Texture2D*>& textures);
     /// As decodeTogether, handing each of `textures` to `decoded` (on this thread) as soon as
     /// its pixels are ready, the ones decoded already first. Decoded pixels not yet handed over
@@ -182,7 +183,7 @@ class TextureCache {
 public:
     static TextureCache& instance();
     /// The texture of an image file, loaded on first use; null and a log line naming the
-    /// file when it is missing or not a readable PNG.
+    /// file when it is missing or not a readable image.
     Texture2D* addImage(const std::string& file);
     /// The cached texture of `file`, or null (never loads).
     Texture2D* textureForKey(const std::string& file) const;
@@ -202,7 +203,7 @@ public:
     /// Every texture alive now (cached or not, loaded from a file or made from pixels), in
     /// the order they were made.
     std::vector<TextureMemory> livingTextures() const;
-    /// Decodes the images loaded since the last call, on a few threads at once. The cache
+    /// Decodes the images loaded since the last call, together (see decodeTogether). The cache
     /// reads an image file when it is loaded and decodes it at the latest when its pixels are
     /// first asked for; the director calls this before it visits each frame, so that the
     /// images a new scene loaded decode together.

@@ -8,14 +8,17 @@
 
 #include <unistd.h>
 
+#include "desktop/Services.h"
 #include "engine/base/Log.h"
 
 namespace fuzz {
 
-/// Turns the engine log's copy to standard error off, once.
+/// Turns the engine log's copy to standard error off and installs the desktop's services
+/// (its image and sound decoders), once.
 inline void quietLog() {
     static const bool done = [] {
         engine::LogRecord::instance().setEcho(false);
+        desktop::installServices({.playSound = false});
         return true;
     }();
     (void)done;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "tests/support/Harness.h"
 
@@ -152,41 +155,67 @@ TEST(TrimRecord, OpaqueAndEmptyImagesNeedNoDecodingToBePlaced) {
     EXPECT_TRUE(clear->storedPixels().empty());
 }
 
+// Installs a libpng decoder that decodes `concurrency` images at once for a test's length.
+struct DecoderThreads {
+    explicit DecoderThreads(int concurrency) { ImageDecoder::setInstance(std::make_unique<PngDecoder>(concurrency)); }
+    ~DecoderThreads() { ImageDecoder::setInstance(std::make_unique<PngDecoder>()); }
+};
+
 // Handing images over as they decode: each is handed once, with its pixels, and the pixels
-// decoded and not yet handed never pass the budget (or one image, when that is larger).
+// decoded and not yet handed never pass the budget (or one image, when that is larger). A
+// platform without threads decodes them on the calling thread, one image held at a time.
 TEST(TrimRecord, DecodingEachHoldsNoMoreThanTheBudget) {
-    Harness h;
-    TextureCache& cache = TextureCache::instance();
-    cache.setLoadPixels(true);
-    std::vector<RefPtr<Texture2D>> images;
-    std::vector<const Texture2D*> list;
-    for (int i = 0; i < 24; ++i) {
-        const int w = 16 + 8 * (i % 5), hgt = 12 + 4 * (i % 3);
-        const std::string file = "img" + std::to_string(i) + ".png";
-        writeFile(h.resourceRoot() + "/" + file,
-                  pngBytes(w, hgt, block(w, hgt, 1, 1, w - 1, hgt - 1), 4, Record{0, 0, std::uint32_t(w), std::uint32_t(hgt)}));
-        images.emplace_back(cache.addImage(file));
-        list.push_back(images.back().get());
+    for (const int concurrency : {PngDecoder::kDecodeThreads, 1}) {
+        SCOPED_TRACE(concurrency);
+        DecoderThreads threads(concurrency);
+        Harness h;
+        TextureCache& cache = TextureCache::instance();
+        cache.setLoadPixels(true);
+        std::vector<RefPtr<Texture2D>> images;
+        std::vector<const Texture2D*> list;
+        for (int i = 0; i < 24; ++i) {
+            const int w = 16 + 8 * (i % 5), hgt = 12 + 4 * (i % 3);
+            const std::string file = "img" + std::to_string(i) + ".png";
+            writeFile(h.resourceRoot() + "/" + file,
+                      pngBytes(w, hgt, block(w, hgt, 1, 1, w - 1, hgt - 1), 4, Record{0, 0, std::uint32_t(w), std::uint32_t(hgt)}));
+            images.emplace_back(cache.addImage(file));
+            list.push_back(images.back().get());
+        }
+        // One already decoded: handed at once.
+        ASSERT_FALSE(images[3]->pixels().empty());
+        const std::size_t budget = 3 * 40 * 20 * 4;
+        std::size_t largest = 0;
+        for (const Texture2D* t : list) largest = std::max(largest, t->storedBytes());
+        std::vector<const Texture2D*> handed;
+        const std::thread::id caller = std::this_thread::get_id();
+        const std::size_t mostHeld = Texture2D::decodeEach(list, budget, [&](const Texture2D* t) {
+            EXPECT_TRUE(t->hasPixels()) << t->name();
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            handed.push_back(t);
+            t->releasePixels();
+            // A slow taker: workers not held back by the budget would run ahead of it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        std::sort(handed.begin(), handed.end());
+        std::vector<const Texture2D*> all = list;
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(handed, all);
+        EXPECT_GT(mostHeld, 0u);
+        EXPECT_LE(mostHeld, concurrency == 1 ? largest : std::max(budget, largest));
     }
-    // One already decoded: handed at once.
-    ASSERT_FALSE(images[3]->pixels().empty());
-    const std::size_t budget = 3 * 40 * 20 * 4;
-    std::size_t largest = 0;
-    for (const Texture2D* t : list) largest = std::max(largest, t->storedBytes());
-    std::vector<const Texture2D*> handed;
-    const std::size_t mostHeld = Texture2D::decodeEach(list, budget, [&](const Texture2D* t) {
-        EXPECT_TRUE(t->hasPixels()) << t->name();
-        handed.push_back(t);
-        t->releasePixels();
-        // A slow taker: workers not held back by the budget would run ahead of it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    std::sort(handed.begin(), handed.end());
-    std::vector<const Texture2D*> all = list;
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(handed, all);
-    EXPECT_GT(mostHeld, 0u);
-    EXPECT_LE(mostHeld, std::max(budget, largest));
+}
+
+// Before the platform installs a decoder no file is an image: loading one is logged by name
+// and gives nothing, as a file that is not a PNG does.
+TEST(TrimRecord, WithoutAnInstalledDecoderNoFileLoads) {
+    Harness h;
+    writeFile(h.resourceRoot() + "/plain.png", pngBytes(4, 4, block(4, 4, 0, 0, 4, 4), 4, std::nullopt));
+    ImageDecoder::setInstance(nullptr);
+    LogRecord::instance().clear();
+    EXPECT_EQ(TextureCache::instance().addImage("plain.png"), nullptr);
+    EXPECT_TRUE(logged("plain.png"));
+    ImageDecoder::setInstance(std::make_unique<PngDecoder>());
+    EXPECT_NE(TextureCache::instance().addImage("plain.png"), nullptr);
 }
 
 // Every image with alpha in the resource pack carries its trim record, and the record is what
