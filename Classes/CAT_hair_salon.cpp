@@ -8,7 +8,6 @@
 
 #include "Globals.h"
 #include "GoogleAnalytics.h"
-#include "PanelSlop.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
 #include "VYRDesign.h"
@@ -89,10 +88,6 @@ bool CAT_hair_salon::init() {
 
     panelWidth = 3840;
     pageWidth = 768;
-    dragStartX = 0;
-    currentPage = 1;
-    swipeForward = 0;
-    swipeBack = 0;
 
     background = addSprite(this, "hair_BACKGROUND.png", 384, 512, 1);
     headMarker = addSprite(this, "CAT_HAIR_SALONCHARACTER-HAIR-POINT.png", 363, 749, 500);
@@ -140,6 +135,7 @@ void CAT_hair_salon::layer_design() {
         p->applyPosition(static_cast<float>(k - 1) * page * fx(), 0);
         panelPages[static_cast<std::size_t>(k - 1)] = p;
     }
+    panel.attach(toolPanel, panelPages);
     reorderChild(toolPanel, 7);
     // Slides in from the left when the scene opens; touches start after it has arrived.
     toolPanel->applyPosition(-w * fx(), 0);
@@ -276,14 +272,11 @@ namespace {
 constexpr float kProbeLine = 310;    // the tools act, and the probes follow the finger, above it
 constexpr float kPanelBand = 300;    // a panel drag follows the finger at or below it
 constexpr float kPageTurn = 250;     // a panel drag at least this long turns the page
-constexpr float kPanelSettle = 0.2f; // seconds of the panel's settling move
-constexpr int kSettleTag = 4401;     // the panel's settling move
 constexpr engine::Vec2 kProbesAfterTouch{451212, -10000};
 constexpr engine::Vec2 kParkedAfterUse{12000, 12000};
 constexpr engine::Vec2 kNowhere{-1e9f, -1e9f};  // a touch that hits nothing
 constexpr float kPulseScale = 1.1f, kPulseHalf = 0.2f;
 constexpr float kCapOpen = -45, kCapTurn = 0.1f;
-constexpr int kPanelTouch = 10, kToolTouch = 1;
 constexpr int kLoweredZ = 4;  // a strand with this z-order lies under the others
 constexpr int kPieceZ = 100;
 constexpr unsigned char kStubShavedOpacity = 200;
@@ -431,22 +424,13 @@ void CAT_hair_salon::color_position() {
 }
 
 void CAT_hair_salon::openColourPage() {
-    currentPage = kPages;
-    toolPanel->stopActionByTag(kSettleTag);
-    // At once, keeping the fraction that truncating the drag start dropped.
-    toolPanel->applyPosition(touchPoint.x - static_cast<float>(dragStartX) - static_cast<float>((kPages - 1) * pageWidth),
-                             0);
+    // At once, keeping the fraction that truncating the drag start drops.
+    const float start = std::trunc(panel.dragStartX());
+    panel.jumpTo(kPages, touchPoint.x - start - static_cast<float>((kPages - 1) * pageWidth));
     Stop_Button_Action();
 }
 
 // --- touches ------------------------------------------------------------------------------------
-
-const engine::Touch* CAT_hair_salon::strokeTouchIn(const engine::TouchList& touches) const {
-    if (strokeFinger == kNoFinger) return nullptr;
-    for (const engine::Touch* touch : touches)
-        if (touch->id() == strokeFinger) return touch;
-    return nullptr;
-}
 
 bool CAT_hair_salon::touchOnPageTool(const engine::Node* node) const {
     if (!node || !node->parent()) return false;
@@ -475,119 +459,63 @@ bool CAT_hair_salon::toolSelected() const {
     return colourChosen && std::any_of(bottleOpen.begin(), bottleOpen.end(), [](int open) { return open != 0; });
 }
 
-void CAT_hair_salon::noteHolding() {
-    // The panel follows from the first unit, but a palm jittering on it holds nothing.
-    const bool dragsPanel = (swipeForward || swipeBack) && panelslop::pastSlop(touchBeganPoint.x, touchPoint.x);
-    if (dragsPanel || (toolSelected() && touchPoint.y > kProbeLine)) strokeHolds = true;
+ToolPanel::Rules CAT_hair_salon::panelRules() {
+    return {.pages = kPages, .pageWidth = 768, .band = kPanelBand, .bandEndsDrag = false, .turnDistance = kPageTurn,
+            .modeAtStart = 0};
 }
 
-CAT_hair_salon::PanelTouch CAT_hair_salon::panelTouch() const {
-    return {touchMode, dragStartX, dragDistance, draggingForward, draggingBack};
-}
+void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) { panel.touchesBegan(touches); }
+void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) { panel.touchesMoved(touches); }
+void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) { panel.touchesEnded(touches); }
+// The director cancels the touches still down when the scene changes, after the next scene
+// was made: its sounds must play on.
+void CAT_hair_salon::onTouchesCancelled(const engine::TouchList& touches) { panel.touchesCancelled(touches); }
 
-void CAT_hair_salon::restorePanelTouch(const PanelTouch& fields) {
-    touchMode = fields.mode;
-    dragStartX = fields.startX;
-    dragDistance = fields.distance;
-    draggingForward = fields.forward;
-    draggingBack = fields.back;
-}
+// A layer flattened to nothing by the view scaling is hit nowhere.
+bool CAT_hair_salon::canLead(const engine::Touch& touch) const { return hitPoint(touch.location()).has_value(); }
 
-void CAT_hair_salon::onTouchesBegan(const engine::TouchList& touches) {
-    for (const engine::Touch* touch : touches) fingerDown(*touch);
-}
+// The lead holds the tool where it works, above the panel.
+bool CAT_hair_salon::leadHoldsTool() const { return toolSelected() && touchPoint.y > kProbeLine; }
 
-void CAT_hair_salon::fingerDown(const engine::Touch& touch) {
-    if (strokeFinger != kNoFinger && strokeHolds) return;  // one finger holds the tool: others rest
-    if (!hitPoint(touch.location())) return;
-    if (strokeFinger != kNoFinger) {
-        // The resting finger gives way, and what its touch set for its own panel drag ends
-        // with it: the new finger plays as if it had landed alone (after a touch on empty
-        // panel space the dryer would not blow on its moves).
-        endStroke(false);
-        restorePanelTouch(beforeStroke);
-    }
-    strokeFinger = touch.id();
-    strokeHolds = false;
-    beforeStroke = panelTouch();
+void CAT_hair_salon::leadBegan(const engine::Touch& touch) {
     readTouch(touch);
     touchBegan();
-    // A touch that hit a tool or a bottle leaves what a tap leaves: the selection, in its
-    // touch mode.
-    if (touchMode == kToolTouch) beforeStroke = panelTouch();
-    noteHolding();
 }
 
 void CAT_hair_salon::touchBegan() {
     touchBeganPoint = touchPoint;
-    panelTaken = false;
-    grabOffset = 0;
-    if (toolPanel->boundingBox().containsPoint(touchPoint)) {
-        touchMode = kPanelTouch;
-        draggingBack = 0;
-        draggingForward = 0;
-        dragStartX = static_cast<int>(touchPoint.x);
-        engine::log("parenttouch= %d", touchMode);
-        if (!panelTouchBegan()) return;
+    const ToolPanel::Began began = panel.touchBegan(touchPoint);
+    if (began.onPanel) {
+        engine::log("parenttouch= %d", ToolPanel::kDragMode);
+        if (began.page.endsTouch) return;
     }
     if (combMode) combCatch();
     if (dryerMode) dryerBegan();
     startToolLoop();
 }
 
-int CAT_hair_salon::pageUnderFinger() const {
-    const std::optional<engine::Vec2> p = toolPanel->hitPoint(convertToWorldSpace(touchPoint));
-    if (!p) return currentPage;
-    auto under = [&](int page) {
-        const engine::Rect box = panelPages[static_cast<std::size_t>(page - 1)]->boundingBox();
-        return p->x >= box.minX() && p->x <= box.maxX();
-    };
-    if (under(currentPage)) return currentPage;
-    for (int page = 1; page <= kPages; ++page)
-        if (under(page)) return page;
-    return currentPage;
-}
-
-bool CAT_hair_salon::panelSettling() const { return toolPanel->actionByTag(kSettleTag) != nullptr; }
-
-void CAT_hair_salon::takePanel() {
-    if (!panelSettling()) return;
-    toolPanel->stopActionByTag(kSettleTag);
-    panelTaken = true;
-    const float rest = -static_cast<float>((currentPage - 1) * pageWidth);
-    grabOffset = rest - toolPanel->fetchPosition().x;
-}
-
-void CAT_hair_salon::settleOn(int page) {
-    if (page == currentPage) return;
-    currentPage = page;
-    slidePanelTo(-static_cast<float>((page - 1) * pageWidth));
-}
-
 // The tools are tested where they are drawn: while the panel settles after a page turn, the
-// page under the finger may still be the one that is leaving. A tool hit there brings its
-// page back; a touch on empty space takes the panel from its settling move.
-bool CAT_hair_salon::panelTouchBegan() {
-    const int page = pageUnderFinger();
-    if (page == kPages) {
-        if (bottleTouched()) settleOn(page);
-        else takePanel();
-        return true;
-    }
+// page under the finger may still be the one that is leaving (a tool hit there brings its
+// page back).
+ToolPanelScene::PageTouch CAT_hair_salon::touchOnPage(int page) {
+    if (page == kPages) return {.tookTool = bottleTouched()};
     for (const PageTools& tools : kPageTools) {
         if (tools.page != page) continue;
         for (const PageTools::Hit& hit : tools.hits) {
             if (!touchOnPageTool(this->*hit.tool)) continue;
-            settleOn(page);
-            touchMode = kToolTouch;
             VYRSound::playEffect(hit.click);
             (this->*hit.select)();
-            return !tools.endsOnHit;
+            return {.tookTool = true, .endsTouch = tools.endsOnHit};
         }
-        takePanel();
-        return !tools.endsOnMiss;
+        return {.endsTouch = tools.endsOnMiss};
     }
-    return true;
+    return {};
+}
+
+// A page really turned: the tools go down, and leaving the colours closes their caps.
+void CAT_hair_salon::pageLeft(int left, int) {
+    Stop_Button_Action();
+    if (left == kPages) color_position();
 }
 
 bool CAT_hair_salon::bottleTouched() {
@@ -597,7 +525,6 @@ bool CAT_hair_salon::bottleTouched() {
         hit = true;
         VYRSound::stopEffect(spraySoundId);
         sprayPlaying = 0;
-        touchMode = kToolTouch;
         if (soundOn()) VYRSound::playEffect("hair_color.m4a");
         bottleOpen[k] = 1;
         sprayColour = salon::hairColourTable[k];
@@ -625,14 +552,13 @@ void CAT_hair_salon::startToolLoop() {
     }
 }
 
-void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) {
-    const engine::Touch* touch = strokeTouchIn(touches);
-    if (!touch || !readTouch(*touch)) return;
-    panelDragMoved();
+void CAT_hair_salon::leadMoved(const engine::Touch& touch) {
+    if (!readTouch(touch)) return;
+    panel.touchMoved(touchPoint);
+    if (panel.swipeForward() || panel.swipeBack()) engine::log("X var= %f", static_cast<double>(panel.dragDistance()));
     dragPoint = touchPoint;
-    noteHolding();
     if (combMode) combTurn();
-    if (dryerMode && touchMode == kToolTouch) {
+    if (dryerMode && panel.touchMode() == ToolPanel::kRestMode) {
         dryerMoved();
         return;
     }
@@ -651,51 +577,16 @@ void CAT_hair_salon::onTouchesMoved(const engine::TouchList& touches) {
     }
 }
 
-// The panel follows the finger from where the touch found it: its page's place, or where a
-// drag took it from its settling move (`grabOffset` from that place).
-void CAT_hair_salon::panelDragMoved() {
-    const float x = touchPoint.x, start = static_cast<float>(dragStartX);
-    if (!(touchPoint.y <= kPanelBand) || x == start || touchMode != kPanelTouch) return;
-    const float pageOffset = static_cast<float>((currentPage - 1) * pageWidth);
-    if (start > x && !draggingBack) {
-        dragDistance = start - x + grabOffset;
-        toolPanel->applyPosition((x - start) - pageOffset - grabOffset, 0);
-        if (currentPage == 3) Stop_Button_Action();
-        swipeForward = 1;
-        draggingForward = 1;
-    } else if (start < x && !draggingForward) {
-        dragDistance = start - x + grabOffset;
-        toolPanel->applyPosition((x - start) - pageOffset - grabOffset, 0);
-        swipeBack = 1;
-        draggingBack = 1;
-    }
-    engine::log("X var= %f", static_cast<double>(dragDistance));
-}
-
-void CAT_hair_salon::onTouchesEnded(const engine::TouchList& touches) {
-    const engine::Touch* touch = strokeTouchIn(touches);
-    if (!touch) return;
-    touchPoint = hitPoint(touch->location()).value_or(kNowhere);
-    endStroke(true);
-}
-
-// The director cancels the touches still down when the scene changes, after the next scene
-// was made: its sounds must play on.
-void CAT_hair_salon::onTouchesCancelled(const engine::TouchList& touches) {
-    const engine::Touch* touch = strokeTouchIn(touches);
-    if (!touch) return;
-    touchPoint = hitPoint(touch->location()).value_or(kNowhere);
-    endStroke(false);
+void CAT_hair_salon::leadEnded(const engine::Touch* touch, End how) {
+    if (touch) touchPoint = hitPoint(touch->location()).value_or(kNowhere);
+    endStroke(how == End::Lifted);
 }
 
 void CAT_hair_salon::endStroke(bool lifted) {
-    strokeFinger = kNoFinger;
-    strokeHolds = false;
     smallProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
     largeProbe->applyPosition(kProbesAfterTouch.x, kProbesAfterTouch.y);
     engine::log("x=%.f y=%.f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
-    engine::log("layer===%d", currentPage);
-    settlePanel();
+    engine::log("layer===%d", panel.page());
     if (lifted) {
         VYRSound::stopAllEffects();
     } else {
@@ -713,59 +604,17 @@ void CAT_hair_salon::endStroke(bool lifted) {
         }
     }
     if (oilMode) oilSpray->applyPosition(kParkedAfterUse.x * fx(), kParkedAfterUse.y * fy());
-    engine::log("%d", touchMode);
-    engine::log("count AFTER=%d", combCatchCount);
-}
-
-void CAT_hair_salon::slidePanelTo(float x) {
-    toolPanel->stopActionByTag(kSettleTag);
-    engine::Action* settle = VYRMoveTo::applyMove(kPanelSettle, x, 0);
-    settle->setTag(kSettleTag);
-    toolPanel->applyAction(settle);
-}
-
-void CAT_hair_salon::settlePanel() {
-    const float page = static_cast<float>(pageWidth);
-    if (swipeForward) {
-        if (currentPage < kPages) {
-            if (dragDistance >= kPageTurn) {
-                slidePanelTo(-page * static_cast<float>(currentPage));
-                ++currentPage;
-                Stop_Button_Action();
-            } else {
-                slidePanelTo(-page * static_cast<float>(currentPage - 1));
-            }
-        } else {
-            // The last page stays; a long drag still puts the tool down.
-            slidePanelTo(-page * static_cast<float>(kPages - 1));
-            if (dragDistance >= kPageTurn) Stop_Button_Action();
-        }
-        swipeForward = 0;
-        touchMode = kToolTouch;
-    }
-    if (swipeBack) {
-        engine::log("parenttouchoffback=%d", touchMode);
-        engine::log("parentLayerTouchXposback=%d", dragStartX);
+    // The panel settles last: a page it turns puts the tool down, after the stroke's work
+    // was parked.
+    if (panel.swipeBack()) {
+        engine::log("parenttouchoffback=%d", panel.touchMode());
+        engine::log("parentLayerTouchXposback=%d", static_cast<int>(panel.dragStartX()));
         engine::log("locationxback=%f", static_cast<double>(touchPoint.x));
         engine::log("parentLayerwidthback=%d", panelWidth);
-        if (currentPage == 1) {
-            slidePanelTo(0);
-            if (dragDistance <= -kPageTurn) Stop_Button_Action();
-        } else if (dragDistance <= -kPageTurn) {
-            const bool leavingColours = currentPage == kPages;
-            slidePanelTo(-page * static_cast<float>(currentPage - 2));
-            --currentPage;
-            Stop_Button_Action();
-            if (leavingColours) color_position();
-        } else {
-            slidePanelTo(-page * static_cast<float>(currentPage - 1));
-        }
-        swipeBack = 0;
-        touchMode = kToolTouch;
     }
-    // A panel taken from its settling move and let go without a drag settles on its page.
-    if (panelTaken && !draggingForward && !draggingBack) slidePanelTo(-page * static_cast<float>(currentPage - 1));
-    panelTaken = false;
+    panel.touchEnded();
+    engine::log("%d", panel.touchMode());
+    engine::log("count AFTER=%d", combCatchCount);
 }
 
 // --- the hair under the tool --------------------------------------------------------------------

@@ -10,19 +10,15 @@
 // invisible tool tip. Every touch is taken into the layer's own space once, when it arrives,
 // and every comparison is made there, so the salon plays the same under the host's view scaling.
 //
-// Fingers: the salon follows one finger at a time, the stroke finger; every other finger is
-// ignored in all its phases. The stroke finger holds the tool once a tool is selected while it
-// is above the panel (where the tool works), and it holds the panel once it has dragged it
-// further than a resting palm jitters (PanelSlop.h). A finger that holds neither rests: the
-// next finger to land takes over, and the resting finger's touch ends there as a cancelled
-// one; what its touch set for its own panel drag (the touch mode, the drag start, the
-// direction locks) goes back to what its begin found, so the new finger plays as if it had
-// landed alone (a tool the resting finger tapped stays selected, as after a tap). So a palm on the screen never blocks the
-// finger that picks a tool and uses it, and a second finger never disturbs the stroke of the
-// finger that holds the tool. A cancelled touch ends like a lifted one, except that it stops
-// only the stroke's own sounds: the director cancels the touches still down when the back key
-// comes or the scene changes, after the next scene was made, and that scene's sounds play on.
-// Leaving mid-stroke thus ends the stroke too.
+// Fingers and the panel (ToolPanel.h): the salon follows one finger at a time, the lead. The
+// lead holds the tool once a tool is selected while it is above the panel (where the tool
+// works); a lead that holds nothing gives way to the next finger that lands, its stroke
+// ending there as a cancelled one. A cancelled touch ends like a lifted one, except that it
+// stops only the stroke's own sounds: the director cancels the touches still down when the
+// back key comes or the scene changes, after the next scene was made, and that scene's
+// sounds play on. Leaving mid-stroke thus ends the stroke too. What the stroke showed (the
+// smoke, the oil's spray) is parked before the panel settles, so a page turned by the same
+// touch cannot leave it showing.
 //
 // Ownership: everything the scene shows is a child of the layer (or of its panel pages) and
 // lives as long as the scene; the slots below only point at it. The frame loops are held by
@@ -35,6 +31,7 @@
 
 #include "ActivityChrome.h"
 #include "SalonTables.h"
+#include "ToolPanel.h"
 #include "engine/base/Ref.h"
 #include "engine/nodes/Layer.h"
 
@@ -49,7 +46,7 @@ class RepeatForever;
 class Texture2D;
 }  // namespace engine
 
-class CAT_hair_salon : public engine::Layer, public ActivityChrome<CAT_hair_salon> {
+class CAT_hair_salon : public engine::Layer, public ActivityChrome<CAT_hair_salon>, private ToolPanelScene {
 public:
     static constexpr int kStrands = salon::kStrandCount;
     static constexpr int kPages = 5;
@@ -117,17 +114,10 @@ public:
 
     // --- state record (zero until creation sets it) -------------------------------------------
     engine::Vec2 touchPoint;          ///< the current touch in design units, refreshed at every touch event
-    int currentPage = 0;              ///< tool panel page on show, 1 to 5
+    /// The tool panel (its page on show, its touch mode, its drag) and the lead finger.
+    ToolPanel panel{panelRules(), *this};
     int panelWidth = 0;               ///< width of the tool panel (five pages)
     int pageWidth = 0;                ///< width of one page
-    int touchMode = 0;                ///< 10: a touch on empty panel space may drag the panel;
-                                      ///< 1: a tool was touched or a drag settled
-    int dragStartX = 0;               ///< touch x (truncated) when a touch began on the panel
-    float dragDistance = 0;           ///< dragStartX minus the touch x; positive when the finger moved left
-    int draggingForward = 0;          ///< direction locks of one panel drag: finger moving left,
-    int draggingBack = 0;             ///< finger moving right
-    std::uint8_t swipeForward = 0;    ///< a leftward panel drag happened, settled at touch end
-    std::uint8_t swipeBack = 0;       ///< a rightward panel drag happened, settled at touch end
     int groupAEnd = 0, groupBStart = 0, groupBEnd = 0, groupCStart = 0;  ///< strand group bounds
     int lastStrand = 0;               ///< the last strand index, also the end of group C
     int combMode = 0, dryerMode = 0, scissorsMode = 0, oilMode = 0;  ///< the selected tool:
@@ -146,20 +136,7 @@ public:
     int sprayPlaying = 0;              ///< the spray sound was started since the last bottle tap
     engine::Vec2 touchBeganPoint;      ///< touch point at the last touch begin
     engine::Vec2 dragPoint;            ///< touch point at the last touch move
-    static constexpr int kNoFinger = -1;
-    int strokeFinger = kNoFinger;      ///< id of the finger the salon follows, or kNoFinger
-    bool strokeHolds = false;          ///< the stroke finger holds the tool or the panel
     std::array<std::uint8_t, kBottles> capOpen{};  ///< cap k is open or opening
-    float grabOffset = 0;              ///< how far the panel lay from its page's place when a
-                                       ///< drag took it from its settling move
-    bool panelTaken = false;           ///< the touch took the panel from its settling move
-    /// The fields a touch's begin on the panel sets for that touch's own drag.
-    struct PanelTouch {
-        int mode, startX;
-        float distance;
-        int forward, back;
-    };
-    PanelTouch beforeStroke{};         ///< those fields as the stroke finger's begin found them
 
     // --- the hair, by hair point ----------------------------------------------------------------
     std::array<VYRImage*, kStrands> strands{};   ///< the long strands
@@ -199,6 +176,8 @@ public:
     std::array<VYRImage*, kBottles> caps{};
 
 private:
+    /// The salon's panel: five pages, drags at or below 300, a page turn from 250 units.
+    static ToolPanel::Rules panelRules();
     /// Adds a sprite of `file` to `parent` at design point (x, y), scaled to the design
     /// space, with z-order `z`; null when the image cannot be loaded.
     static VYRImage* addSprite(engine::Node* parent, const char* file, float x, float y, int z);
@@ -211,33 +190,24 @@ private:
 
     /// A selection operation's common steps.
     void select(const Selection& selection);
-    /// The stroke finger's touch among `touches`, or null.
-    const engine::Touch* strokeTouchIn(const engine::TouchList& touches) const;
-    /// A finger lands: it becomes the stroke finger unless another one holds the tool or the panel.
-    void fingerDown(const engine::Touch& touch);
-    /// The panel-touch fields as they stand now.
-    PanelTouch panelTouch() const;
-    /// Puts the panel-touch fields back to `fields`.
-    void restorePanelTouch(const PanelTouch& fields);
+
+    // What the panel tells the salon (ToolPanel.h).
+    bool canLead(const engine::Touch& touch) const override;
+    void leadBegan(const engine::Touch& touch) override;
+    void leadMoved(const engine::Touch& touch) override;
+    void leadEnded(const engine::Touch* touch, End how) override;
+    bool leadHoldsTool() const override;
+    PageTouch touchOnPage(int page) override;
+    void pageLeft(int left, int page) override;
+
     /// The touch-begin handling at `touchPoint`.
     void touchBegan();
     /// Whether a tool is selected (a colour only with its bottle open).
     bool toolSelected() const;
-    /// Marks the stroke finger as holding once it has dragged the panel past the slop that a
-    /// resting palm's jitter stays within, or has a tool where it works.
-    void noteHolding();
-    /// The stroke finger's touch ends: lifted (every effect stops), or cancelled or given way
-    /// to another finger (the stroke's own loop and the spray stop; other sounds, such as
+    /// The lead's touch ends: lifted (every effect stops), or cancelled or given way to
+    /// another finger (the stroke's own loop and the spray stop; other sounds, such as
     /// those of a scene that takes over, play on).
     void endStroke(bool lifted);
-    /// The page drawn under the touch point (the page on show while the panel rests).
-    int pageUnderFinger() const;
-    /// The panel is on its settling move.
-    bool panelSettling() const;
-    /// A touch on empty panel space takes the panel from its settling move, where it is drawn.
-    void takePanel();
-    /// The panel settles on `page`, whose tool was tapped while another page was settling.
-    void settleOn(int page);
     /// Whether the layer-space touch point lies on `node`, a tool of a panel page.
     bool touchOnPageTool(const engine::Node* node) const;
     /// Moves both probes to the touch when it is above the panel (y > 310).
@@ -245,19 +215,10 @@ private:
     /// Stores the touch in `touchPoint` and moves the probes with it; false when it hits
     /// nowhere on the layer (touchPoint is then left as it was).
     bool readTouch(const engine::Touch& touch);
-    /// The tools of the page drawn under the finger; false when the touch handler ends here.
-    bool panelTouchBegan();
     /// The six colour bottles of page 5; whether one was hit.
     bool bottleTouched();
     /// The selected tool's looping sound, when a touch begins.
     void startToolLoop();
-    /// The panel part of a move.
-    void panelDragMoved();
-    /// Settles a panel drag when the touch ends.
-    void settlePanel();
-    /// Places the panel at `x` (layer units) with a 0.2 s move.
-    void slidePanelTo(float x);
-
     /// Whether the strand's box meets the tool tip's.
     bool underTool(int strand) const;
     /// Whether the strand's box holds the touch point.

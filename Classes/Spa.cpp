@@ -11,7 +11,6 @@
 
 #include "GoogleAnalytics.h"
 #include "Globals.h"
-#include "PanelSlop.h"
 #include "TouchLog.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
@@ -307,8 +306,6 @@ bool Spa::init() {
 }
 
 void Spa::setStartState() {
-    currentPage = 1;
-    touchMode = 1;
     shampooFoamOpacity = 0;
     creamOpacity = 0;
     faceDirtOpacity = 255;
@@ -351,6 +348,7 @@ bool Spa::addToolPanel() {
     }
     // The panel slides in from the left and comes to rest showing page 1; its tools take
     // part in hit tests all the way (see touchHits).
+    panel.attach(toolPanel, panelPages);
     toolPanel->applyPosition(spa::kPanelStartX * fx(), 0);
     toolPanel->applyAction(VYRMoveTo::applyMove(spa::kPanelSlideSeconds, 0, 0));
     return true;
@@ -543,83 +541,74 @@ bool Spa::overlaps(const engine::Node* a, const engine::Node* b) const {
 
 // --- input -----------------------------------------------------------------------------------
 
-bool Spa::leadHoldsSomething() const { return toolPicked == 1 || heldTool == spa::kShower || panelHeld_; }
-
-const engine::Touch* Spa::readLead(const engine::TouchList& touches) {
-    for (const engine::Touch* t : touches) {
-        if (t->id() != trackedTouch_) continue;
-        touchPoint = convertToNodeSpace(t->location());
-        return t;
-    }
-    return nullptr;  // another finger: it rests
+ToolPanel::Rules Spa::panelRules() {
+    return {.pages = spa::kPageCount, .pageWidth = spa::kPageWidth, .band = spa::kPanelBandTop, .bandEndsDrag = true,
+            .turnDistance = spa::kTurnDistance, .modeAtStart = ToolPanel::kRestMode};
 }
 
-void Spa::onTouchesBegan(const engine::TouchList& touches) {
-    for (const engine::Touch* t : touches) {
-        if (trackedTouch_ >= 0 && leadHoldsSomething()) continue;  // one tool at a time
-        // A lead that holds nothing gives way and rests from now on: what its jitter moved
-        // of the panel settles back, and its drag is forgotten, so the new lead's moves
-        // cannot carry the panel from there.
-        if (trackedTouch_ >= 0) settleSwipe();
-        panelHeld_ = false;
-        touchMode = 1;
-        draggingBack = draggingForward = 0;
-        trackedTouch_ = t->id();
-        touchPoint = convertToNodeSpace(t->location());
-        touchBegan();
-    }
+bool Spa::leadHoldsTool() const { return toolPicked == 1 || heldTool == spa::kShower; }
+
+void Spa::onTouchesBegan(const engine::TouchList& touches) { panel.touchesBegan(touches); }
+void Spa::onTouchesMoved(const engine::TouchList& touches) { panel.touchesMoved(touches); }
+void Spa::onTouchesEnded(const engine::TouchList& touches) { panel.touchesEnded(touches); }
+void Spa::onTouchesCancelled(const engine::TouchList& touches) { panel.touchesCancelled(touches); }
+
+void Spa::leadBegan(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location());
+    touchBegan();
 }
 
-void Spa::onTouchesMoved(const engine::TouchList& touches) {
-    if (readLead(touches)) touchMoved();
+void Spa::leadMoved(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location());
+    touchMoved();
 }
 
-void Spa::onTouchesEnded(const engine::TouchList& touches) {
-    if (!readLead(touches)) return;
-    trackedTouch_ = -1;
+void Spa::leadEnded(const engine::Touch* touch, End how) {
+    if (touch) touchPoint = convertToNodeSpace(touch->location());
+    // The system took the finger (a call, the background, the back key, a scene change), or
+    // it gave way to another: the stroke ends as if lifted, but no hint is spoken into
+    // whatever comes next.
+    quietRelease_ = how != End::Lifted;
     touchEnded();
-}
-
-void Spa::onTouchesCancelled(const engine::TouchList& touches) {
-    // The system took the finger (a call, the background, the back key, a scene change):
-    // the stroke ends as if lifted, but no hint is spoken into whatever comes next.
-    quietRelease_ = true;
-    onTouchesEnded(touches);
     quietRelease_ = false;
 }
 
 void Spa::keyBackClicked() { chromeBackKey(); }
 
 void Spa::touchBegan() {
-    if (touchHits(toolPanel)) {
-        beginPanelDrag();
-        engine::log("touch x %f", static_cast<double>(touchPoint.x));
-        // Every panel tool of the page is tested; where several are hit the last decides.
-        for (const Pick& row : SpaRules::kPicks) {
-            if (row.page != currentPage) continue;
-            auto test = [&](engine::Node* panelTool, int tool) {
-                if (!touchHits(panelTool) || !(this->*row.take)(tool)) return;
-                pick(tool, row.resetsReward);
-                // Taken mid-hop, it would keep hopping on the panel while in the hand.
-                panelTool->stopActionByTag(kHopTag);
-            };
-            if (row.one) test(this->*row.one, row.tool);
-            if (row.four)
-                for (int n = 0; n < 4; ++n) {
-                    test((this->*row.four)[static_cast<std::size_t>(n)], row.tool + n);
-                    if (row.partners) test((this->*row.partners)[static_cast<std::size_t>(n)], row.partnerTool + n);
-                }
-        }
-    }
+    if (panel.touchBegan(touchPoint).onPanel) engine::log("touch x %f", static_cast<double>(touchPoint.x));
     if (touchHits(shower)) {
         heldTool = spa::kShower;
-        if (currentPage == 4 && cucumbersPlaced == 2) playIfOn("hey shower time.mp3");
+        if (panel.page() == 4 && cucumbersPlaced == 2) playIfOn("hey shower time.mp3");
     }
     pourDockedBottles();
 }
 
+// Every panel tool of the page on show is tested where it is drawn; where several are hit the
+// last decides.
+ToolPanelScene::PageTouch Spa::touchOnPage(int) {
+    bool took = false;
+    for (const Pick& row : SpaRules::kPicks) {
+        if (row.page != panel.page()) continue;
+        auto test = [&](engine::Node* panelTool, int tool) {
+            if (!touchHits(panelTool) || !(this->*row.take)(tool)) return;
+            pick(tool, row.resetsReward);
+            took = true;
+            // Taken mid-hop, it would keep hopping on the panel while in the hand.
+            panelTool->stopActionByTag(kHopTag);
+        };
+        if (row.one) test(this->*row.one, row.tool);
+        if (row.four)
+            for (int n = 0; n < 4; ++n) {
+                test((this->*row.four)[static_cast<std::size_t>(n)], row.tool + n);
+                if (row.partners) test((this->*row.partners)[static_cast<std::size_t>(n)], row.partnerTool + n);
+            }
+    }
+    return {.tookTool = took, .fromPage = panel.page()};
+}
+
 void Spa::touchMoved() {
-    dragPanel();
+    panel.touchMoved(touchPoint);
     if (heldTool != spa::kNoTool) hideSettingButton();
     if (heldTool == spa::kShower) moveShower();
     if (toolPicked == 1)
@@ -628,9 +617,8 @@ void Spa::touchMoved() {
 
 void Spa::touchEnded() {
     showSettingButton();
-    draggingBack = draggingForward = 0;
     if (heldTool == spa::kShower) releaseShower();
-    settleSwipe();
+    panel.touchEnded();
     if (toolPicked == 1) {
         // heldTool keeps its code: the chrome stays hidden during later moves until the
         // shower has been used.
@@ -640,73 +628,10 @@ void Spa::touchEnded() {
     logTouchEnded(touchPoint);
 }
 
-// --- the panel swipe and the page machine ----------------------------------------------------
+// --- the page machine ----------------------------------------------------------------------
 
-void Spa::beginPanelDrag() {
-    touchMode = 10;
-    draggingBack = draggingForward = 0;
-    dragStartX = touchPoint.x;
-    panelTaken_ = false;
-}
-
-void Spa::dragPanel() {
-    const float x = touchPoint.x;
-    const float start = dragStartX;
-    if (x != start && touchPoint.y <= atY(spa::kPanelBandTop) && touchMode == 10) {
-        // The first direction taken locks the other out for the rest of the touch.
-        const bool left = x < start;
-        if (left ? draggingBack == 0 : draggingForward == 0) {
-            if (!panelTaken_) {
-                // The drag takes the panel where it is drawn, from a settle or the entry
-                // slide still under way (at rest that is the page's own place).
-                toolPanel->stopAllActions();
-                panelDragOrigin_ = toolPanel->position().x;
-                panelTaken_ = true;
-            }
-            dragDistance = start - x;
-            toolPanel->setPosition(panelDragOrigin_ + (x - start), 0);
-            // It holds the panel once it has carried it further than a resting palm jitters.
-            if (panelslop::pastSlop(start, x)) panelHeld_ = true;
-            (left ? swipeForward : swipeBack) = 1;
-            (left ? draggingForward : draggingBack) = 1;
-        }
-    }
-    if (x == start || touchPoint.y > atY(spa::kPanelBandTop)) touchMode = 1;
-}
-
-void Spa::movePanelTo(int page) {
-    toolPanel->stopAllActions();
-    toolPanel->runAction(
-        VYRMoveTo::applyMove(spa::kPanelSettleSeconds, -spa::kPageWidth * fx() * static_cast<float>(page - 1), 0));
-}
-
-void Spa::settleSwipe() {
-    const float turn = spa::kTurnDistance * fx();
-    if (swipeForward) {
-        if (dragDistance >= turn && currentPage < spa::kPageCount) {
-            turnTo(currentPage + 1, currentPage);
-        } else {
-            movePanelTo(currentPage);
-        }
-        swipeForward = 0;
-        touchMode = 1;
-    }
-    if (swipeBack) {
-        if (dragDistance <= -turn && currentPage > 1) {
-            turnTo(currentPage - 1, currentPage);
-            engine::log("page %d", currentPage);
-        } else {
-            if (dragDistance <= -turn) engine::log("page %d", currentPage);
-            movePanelTo(currentPage);
-        }
-        swipeBack = 0;
-        touchMode = 1;
-    }
-}
-
-void Spa::turnTo(int page, int left) {
-    movePanelTo(page);
-    currentPage = page;
+void Spa::pageLeft(int left, int page) {
+    if (page < left) engine::log("page %d", page);
     // What was applied belongs to the page it was applied on: cream on the face pack's page
     // must not let the shower finish the face wash.
     washable = 0;
@@ -716,8 +641,8 @@ void Spa::turnTo(int page, int left) {
 }
 
 void Spa::playArrivalPrompt() {
-    const spa::Prompt slot = spa::kArrivalPrompt[static_cast<std::size_t>(currentPage - 1)];
-    if (currentPage != spa::kPageKeepingPrompts)
+    const spa::Prompt slot = spa::kArrivalPrompt[static_cast<std::size_t>(panel.page() - 1)];
+    if (panel.page() != spa::kPageKeepingPrompts)
         for (int other = 0; other < spa::kPromptCount; ++other)
             if (other != slot) VYRSound::stopEffect(promptSoundIds[static_cast<std::size_t>(other)]);
     if (music == 1) promptSoundIds[slot] = VYRSound::playEffect(spa::kPromptFiles[slot]);
@@ -792,7 +717,6 @@ void Spa::putBackSteam() {
 // --- pick-up ----------------------------------------------------------------------------------
 
 void Spa::pick(int tool, bool resetReward) {
-    touchMode = 1;  // a touch that takes a tool never swipes
     heldTool = tool;
     toolPicked = 1;
     if (resetReward) rewardGiven = 0;
@@ -927,7 +851,7 @@ void Spa::moveShower() {
         showerSoundId = playIfOn("Shower.mp3", true);
         showerSoundOn = 1;
     }
-    if (auto rinse = SpaRules::kRinses[static_cast<std::size_t>(currentPage - 1)]) (this->*rinse)();
+    if (auto rinse = SpaRules::kRinses[static_cast<std::size_t>(panel.page() - 1)]) (this->*rinse)();
 }
 
 void Spa::releaseShower() {
@@ -1396,11 +1320,11 @@ void Spa::cucumberHome(bool rightSet, std::size_t n) {
 // --- timed and action call-backs ----------------------------------------------------------------
 
 void Spa::putDrop() {
-    if (currentPage == 1) place(drops, at(spa::kDropsOnHead));
-    if (currentPage == 2) place(drops, at(spa::kDropsOnFace));
+    if (panel.page() == 1) place(drops, at(spa::kDropsOnHead));
+    if (panel.page() == 2) place(drops, at(spa::kDropsOnFace));
     reorderChild(drops, 30);
     drops->applyAction(VYRScaleTo::applyScale(1.0f, 1.0f));
-    const bool shampoo = currentPage == 1;
+    const bool shampoo = panel.page() == 1;
     engine::Action* handBack = VYRSequence::applySequence(
         VYRDelayTime::applyDelayTime(1.0f), VYRCallFunc::create(this, shampoo ? &Spa::hideBottel : &Spa::hideBottel2), nullptr);
     handBack->setTag(shampoo ? kShampooHandBackTag : kFaceHandBackTag);

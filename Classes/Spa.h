@@ -17,6 +17,7 @@
 
 #include "ActivityChrome.h"
 #include "SpaTables.h"
+#include "ToolPanel.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Layer.h"
@@ -30,7 +31,7 @@ class VYRImage;
 class VYRLayer;
 class VYRParticle;
 
-class Spa : public engine::Layer, public ActivityChrome<Spa> {
+class Spa : public engine::Layer, public ActivityChrome<Spa>, private ToolPanelScene {
 public:
     /// A new scene holding a new spa layer.
     static engine::Scene* scene();
@@ -39,17 +40,14 @@ public:
     /// Creates everything the scene shows, in drawing order; false when an image is missing.
     bool init() override;
 
-    /// The spa follows one finger at a time, the lead: the latest finger to land while the
-    /// lead held nothing. A finger that lands while the lead carries a tool, the shower or
-    /// the panel (dragged past the slop a resting palm jitters within) rests, and so does a
-    /// lead that holds nothing once another finger lands: resting fingers change nothing,
-    /// whatever they do. Each phase of the lead stores its
-    /// location in the spa layer's own space in `touchPoint` (the space every box and every
-    /// height limit of the spa is in, scaled view or not). Began picks a tool up or starts
-    /// a panel swipe; moved drags the tool or the panel; ended puts the tool back and
-    /// settles the swipe. A cancelled touch (the system took it: a call, the background,
-    /// the back key or a scene change mid-stroke) ends the same way, without the spoken
-    /// hints of a release.
+    /// The spa follows one finger at a time, the lead (ToolPanel.h): it holds while it carries
+    /// a tool or the shower, or has carried the panel past the slop. Each phase of the lead
+    /// stores its location in the spa layer's own space in `touchPoint` (the space every box
+    /// and every height limit of the spa is in, scaled view or not). Began picks a tool up or
+    /// starts a panel swipe; moved drags the tool or the panel; ended puts the tool back and
+    /// settles the swipe. A cancelled touch (the system took it: a call, the background, the
+    /// back key or a scene change mid-stroke) and a lead that gives way end the same way,
+    /// without the spoken hints of a release.
     void onTouchesBegan(const engine::TouchList& touches) override;
     void onTouchesMoved(const engine::TouchList& touches) override;
     void onTouchesEnded(const engine::TouchList& touches) override;
@@ -93,15 +91,9 @@ public:
     // --- state (defaults after creation in the comments) ---------------------------------
 
     engine::Vec2 touchPoint;       ///< (0, 0): the current touch, in design coordinates
-    int currentPage = 0;           ///< 1: panel page on show, 1 to 8, also the treatment step
-    int touchMode = 0;             ///< 1: 10 while a touch begun on the panel may drag it
-    float dragStartX = 0;          ///< touch x when a panel touch began (not truncated: a
-                                   ///< scaled view converts 700 to 699.99994)
-    float dragDistance = 0;        ///< dragStartX minus the touch x; positive when moved left
-    int draggingBack = 0;          ///< direction lock of one panel drag: right
-    int draggingForward = 0;       ///< direction lock of one panel drag: left
-    std::uint8_t swipeForward = 0; ///< a forward panel drag waits to be settled at touch end
-    std::uint8_t swipeBack = 0;    ///< a backward panel drag waits to be settled at touch end
+    /// The tool panel: its page on show (1 to 8, also the treatment step), its touch mode,
+    /// its drag; and the lead finger.
+    ToolPanel panel{panelRules(), *this};
     int heldTool = 0;              ///< the tool taken up by the current touch; 100 the shower
     int toolPicked = 0;            ///< 1 from the pick-up until the release
     int rewardGiven = 0;           ///< 1 once this use's completion reward has played
@@ -225,6 +217,17 @@ public:
 
 private:
     friend struct SpaRules;
+    /// The spa's panel: eight pages, drags at or below 215 (above it a touch stops dragging),
+    /// a page turn from 150 units.
+    static ToolPanel::Rules panelRules();
+
+    // What the panel tells the spa (ToolPanel.h).
+    void leadBegan(const engine::Touch& touch) override;
+    void leadMoved(const engine::Touch& touch) override;
+    void leadEnded(const engine::Touch* touch, End how) override;
+    bool leadHoldsTool() const override;
+    PageTouch touchOnPage(int page) override;
+    void pageLeft(int left, int page) override;
 
     /// Creation steps, in order.
     void setStartState();
@@ -234,22 +237,12 @@ private:
     bool addWorkingCopies();
     void moveWaterDropsOntoTheirRing();
 
-    /// Whether the lead finger carries a tool or the shower, or has carried the panel past
-    /// the slop that a resting palm's jitter stays within (PanelSlop.h).
-    bool leadHoldsSomething() const;
-    /// The lead among `touches`, its location stored in `touchPoint`; null when it is not there.
-    const engine::Touch* readLead(const engine::TouchList& touches);
     /// The lead's phases once its touch is read.
     void touchBegan();
     void touchMoved();
     void touchEnded();
 
-    // The panel swipe and the page machine.
-    void beginPanelDrag();
-    void dragPanel();
-    void settleSwipe();
-    void turnTo(int page, int left);
-    void movePanelTo(int page);
+    // The page machine.
     void playArrivalPrompt();
 
     // Pick-up (each gives whether the tool is taken) and the shower at a touch's start.
@@ -329,9 +322,5 @@ private:
     void resetCucumber(VYRImage* cucumber);
     void cucumberHome(bool rightSet, std::size_t n);
 
-    int trackedTouch_ = -1;     ///< id of the lead finger; -1 while none is down
-    bool panelTaken_ = false;   ///< this touch has moved the panel (and stopped its settle)
-    float panelDragOrigin_ = 0; ///< the panel's x when this touch took it
-    bool panelHeld_ = false;    ///< this touch has carried the panel past the slop: it holds it
     bool quietRelease_ = false; ///< a cancelled touch ends: releases say nothing
 };

@@ -53,7 +53,7 @@ protected:
     }
     /// Turns the panel forward to `page` (from page 1), a long leftward drag for each page.
     void toPage(int page) {
-        while (salon()->currentPage < page) panelDrag(720, 400);
+        while (salon()->panel.page() < page) panelDrag(720, 400);
     }
     /// A tap on a tool of the page on show, at its place on the screen.
     void tapTool(const engine::Node* tool) {

@@ -548,7 +548,7 @@ TEST_F(Grooming, FlattenedSalonIgnoresTouches) {
     h.tap({242, 164});
     h.tap({720, 40});
     EXPECT_EQ(s->combMode, 0);
-    EXPECT_EQ(s->touchMode, 0);
+    EXPECT_EQ(s->panel.touchMode(), 0);
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(Hands, CancelledTouchEndsLikeALiftedOne) {
             EXPECT_GE(s->dryerSmoke->position().x, kParkedAfterUse.x);  // parked after use, or never used
             EXPECT_EQ(s->smallProbe->position(), kParkedProbe);
             for (int k : s->combTouched) EXPECT_EQ(k, 0);
-            EXPECT_EQ(s->currentPage, c.restingPage);
+            EXPECT_EQ(s->panel.page(), c.restingPage);
             EXPECT_EQ(s->toolPanel->position(), (Vec2{-768.0f * static_cast<float>(c.restingPage - 1), 0}));
-            EXPECT_EQ(s->swipeForward + s->swipeBack, 0);
+            EXPECT_EQ(s->panel.swipeForward() + s->panel.swipeBack(), 0);
         }
     }
 }
@@ -224,8 +224,8 @@ TEST_F(Hands, RestingPalmNeverBlocksTheFingerThatPicksAndUsesATool) {
 // A finger that takes over from a resting palm plays exactly as if it had landed alone: the
 // palm's touch on empty panel space (still, or jittering by a few units, which moves the panel
 // by as much) ends with it, so its touch mode, drag start and direction locks do not carry
-// over, and the dryer blows on the new finger's moves (or, after a tap on empty panel space,
-// does not, as alone). The palm stays down and jitters on. A finger resting on the dryer it
+// over, and the dryer blows on the new finger's moves (after a tap on empty panel space too,
+// which is over when it lifts). The palm stays down and jitters on. A finger resting on the dryer it
 // has just tapped leaves what the tap leaves: the dryer blows on the other finger's moves.
 TEST_F(Hands, FingerTakingOverFromARestingPalmPlaysAsIfItLandedAlone) {
     struct Case {
@@ -243,7 +243,9 @@ TEST_F(Hands, FingerTakingOverFromARestingPalmPlaysAsIfItLandedAlone) {
     // What the dryer stroke shows and what the salon keeps of the touch, mid-stroke and
     // once the finger has lifted and the panel has settled.
     struct Reading {
-        int touchMode, dragStartX, draggingForward, draggingBack, swipeForward, swipeBack;
+        int touchMode;
+        float dragStartX;
+        int draggingForward, draggingBack, swipeForward, swipeBack;
         float dragDistance;
         Vec2 smoke, smallProbe, largeProbe, panel;
         float smokeAngle;
@@ -271,15 +273,15 @@ TEST_F(Hands, FingerTakingOverFromARestingPalmPlaysAsIfItLandedAlone) {
         h.move(screen({300, 400}), 2);
         h.frames(1);
         h.wait(0.3f);  // whatever the palm moved of the panel has settled
-        Reading r{s->touchMode, s->dragStartX, s->draggingForward, s->draggingBack, s->swipeForward, s->swipeBack,
-                  s->dragDistance, s->dryerSmoke->position(), s->smallProbe->position(), s->largeProbe->position(),
+        Reading r{s->panel.touchMode(), s->panel.dragStartX(), s->panel.draggingForward(), s->panel.draggingBack(), s->panel.swipeForward(), s->panel.swipeBack(),
+                  s->panel.dragDistance(), s->dryerSmoke->position(), s->smallProbe->position(), s->largeProbe->position(),
                   s->toolPanel->position(), s->dryerSmoke->rotation(), {}, liveLoops(), {}, 0, 0};
         for (const VYRImage* strand : s->strands) r.strandAngles.push_back(strand->rotation());
         h.up(screen({300, 400}), 2);
         h.wait(0.3f);
         r.panelAfter = s->toolPanel->position();
-        r.touchModeAfter = s->touchMode;
-        r.pageAfter = s->currentPage;
+        r.touchModeAfter = s->panel.touchMode();
+        r.pageAfter = s->panel.page();
         if (withPalm) h.up(screen(c.palm), 1);
         h.frames(1);
         return r;
@@ -287,8 +289,8 @@ TEST_F(Hands, FingerTakingOverFromARestingPalmPlaysAsIfItLandedAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Reading alone = play(c, false);
-        ASSERT_EQ(alone.touchMode, c.emptyTapFirst ? 10 : 1);
-        ASSERT_EQ(alone.smoke == Vec2(300, 400), !c.emptyTapFirst) << "alone, the dryer blows unless the mode is 10";
+        ASSERT_EQ(alone.touchMode, 1) << "a tap on empty panel space is over when it lifts";
+        ASSERT_EQ(alone.smoke, Vec2(300, 400)) << "alone, the dryer blows";
         const Reading r = play(c, true);
         EXPECT_EQ(r.touchMode, alone.touchMode);
         EXPECT_EQ(r.dragStartX, alone.dragStartX);
@@ -313,19 +315,80 @@ TEST_F(Hands, FingerTakingOverFromARestingPalmPlaysAsIfItLandedAlone) {
     s = ready();
     pick(1, &CAT_hair_salon::dryer);
     h.tap(screen({100, 30}));
-    ASSERT_EQ(s->touchMode, 10);
+    ASSERT_EQ(s->panel.touchMode(), 1);
     h.down(screen(drawnAt(s->dryer)), 1);
     h.frames(1);
     h.down(screen({300, 400}), 2);
     h.frames(1);
     h.move(screen({300, 400}), 2);
     h.frames(1);
-    EXPECT_EQ(s->touchMode, 1);
+    EXPECT_EQ(s->panel.touchMode(), 1);
     EXPECT_EQ(s->dryerSmoke->position(), (Vec2{300, 400}));
     EXPECT_EQ(s->strands[0]->rotation(), 22.5f);
     h.up(screen({300, 400}), 2);
     h.up(screen(drawnAt(s->dryer)), 1);
     h.frames(1);
+}
+
+// A palm resting on the panel and jittering by 3 units while another finger strokes the hair:
+// the tool keeps working under the stroke (a jitter inside the slop is the panel's business).
+TEST_F(Hands, PalmJitteringOnThePanelLeavesTheToolWorking) {
+    struct Case {
+        int page;
+        VYRImage* CAT_hair_salon::*tool;
+    };
+    for (const Case& c : {Case{3, &CAT_hair_salon::scissors}, Case{2, &CAT_hair_salon::straightener}}) {
+        SCOPED_TRACE(c.page);
+        s = ready();
+        pick(c.page, c.tool);
+        for (VYRImage* strand : s->strands) strand->setScaleY(1);
+        h.down(screen({400, 60}), 1);
+        h.frames(1);
+        int cutOrLooping = 0;
+        for (int k = 0; k < 12; ++k) {
+            h.move(screen({k % 2 ? 397.0f : 403.0f, 60}), 1);
+            if (k == 1) h.down(screen({100, 640}), 2);
+            if (k > 1) h.move(screen({100.0f + 50 * static_cast<float>(k - 1), 640}), 2);
+            h.frames(1);
+            if (k > 1) cutOrLooping = std::max(cutOrLooping, strandsAnimating() + static_cast<int>(std::count_if(
+                                                   s->strands.begin(), s->strands.end(),
+                                                   [](const VYRImage* strand) { return strand->scaleY() < 1; })));
+        }
+        EXPECT_EQ((s->*c.tool)->numberOfRunningActions(), 1) << "still selected";
+        EXPECT_GT(cutOrLooping, 0) << "the tool worked under the other finger";
+        h.up(screen({650, 640}), 2);
+        h.up(screen({400, 60}), 1);
+        h.wait(0.3f);
+        EXPECT_EQ(s->toolPanel->position(), (Vec2{-768.0f * static_cast<float>(c.page - 1), 0}));
+    }
+}
+
+// A stroke that ends on the panel, turning the page there: what the stroke showed is parked
+// before the page turn puts the tool down (the oil's spray, the dryer's smoke).
+TEST_F(Hands, StrokeEndingInAPageTurnParksWhatItShowed) {
+    struct Case {
+        int page;
+        VYRImage* CAT_hair_salon::*tool;
+        VYRParticle* CAT_hair_salon::*shows;
+    };
+    for (const Case& c : {Case{4, &CAT_hair_salon::hairOil, &CAT_hair_salon::oilSpray},
+                          Case{2, &CAT_hair_salon::curler, nullptr}, Case{4, &CAT_hair_salon::hairOil, nullptr}}) {
+        SCOPED_TRACE(c.page);
+        s = ready();
+        pick(c.page, c.tool);
+        h.down(screen({400, 100}));
+        h.frames(1);
+        for (Vec2 p : {Vec2{350, 650}, Vec2{400, 650}, Vec2{420, 100}, Vec2{700, 100}}) {
+            h.move(screen(p));
+            h.frames(1);
+        }
+        h.up(screen({700, 100}));
+        h.wait(0.5f);
+        EXPECT_EQ(s->panel.page(), c.page - 1);
+        EXPECT_GE(s->oilSpray->position().x, kParkedAfterUse.x) << "no spray with no finger down";
+        EXPECT_EQ(strandsAnimating(), 0);
+        EXPECT_EQ(liveLoops(), 0);
+    }
 }
 
 // A finger that really drags the panel (past the few units a resting palm jitters) holds it:
@@ -358,7 +421,7 @@ TEST_F(Hands, FingerDraggingThePanelPastTheSlopHoldsIt) {
         h.up(screen({300, 400}), 2);
         h.wait(0.3f);
         EXPECT_EQ(s->toolPanel->position(), (Vec2{0, 0}));
-        EXPECT_EQ(s->currentPage, 1);
+        EXPECT_EQ(s->panel.page(), 1);
     }
 }
 
@@ -471,7 +534,7 @@ TEST_F(Hands, TapInTheFramesAfterAPageTurnSelectsTheToolAsDrawn) {
         h.wait(0.3f);
         EXPECT_EQ(s->*c.mode, 1);
         EXPECT_EQ(pulsingTools(), 1);
-        EXPECT_EQ(s->currentPage, c.page);
+        EXPECT_EQ(s->panel.page(), c.page);
         EXPECT_EQ(s->toolPanel->position(), (Vec2{-768.0f * static_cast<float>(c.page - 1), 0}));
     }
 
@@ -483,15 +546,15 @@ TEST_F(Hands, TapInTheFramesAfterAPageTurnSelectsTheToolAsDrawn) {
     ASSERT_NE(s->toolPanel->position().x, -2304.0f);
     tapTool(s->colourBottle);
     h.wait(0.3f);
-    EXPECT_EQ(s->currentPage, 5);
+    EXPECT_EQ(s->panel.page(), 5);
     EXPECT_NEAR(s->toolPanel->position().x, -3072, 1);
     // And back from 5 to 4: a bottle still drawn is tapped, page 5 comes back.
     panelDrag(60, 400, 0);
     h.frames(1);
-    ASSERT_EQ(s->currentPage, 4);
+    ASSERT_EQ(s->panel.page(), 4);
     tapTool(s->bottles[0]);
     h.wait(0.3f);
-    EXPECT_EQ(s->currentPage, 5);
+    EXPECT_EQ(s->panel.page(), 5);
     EXPECT_EQ(s->toolPanel->position(), (Vec2{-3072, 0}));
     EXPECT_EQ(s->bottleOpen[0], 1);
     EXPECT_EQ(s->caps[0]->rotation(), -45);
@@ -526,7 +589,7 @@ TEST_F(Hands, NewDragTakesThePanelFromItsSettle) {
         }
         h.up(screen(start + Vec2{c.dx, 0}));
         h.wait(0.3f);
-        EXPECT_EQ(s->currentPage, c.page);
+        EXPECT_EQ(s->panel.page(), c.page);
         EXPECT_EQ(s->toolPanel->position(), (Vec2{-768.0f * static_cast<float>(c.page - 1), 0}));
     }
 }
@@ -547,7 +610,7 @@ TEST_F(Hands, LeavingMidStrokeEndsTheStroke) {
     ASSERT_NE(engine::Director::instance().runningScene(), salon->parent());
     EXPECT_EQ(salon->dryerSmoke->position(), kParkedAfterUse);
     EXPECT_EQ(salon->smallProbe->position(), kParkedProbe);
-    EXPECT_EQ(salon->swipeForward + salon->swipeBack, 0);
+    EXPECT_EQ(salon->panel.swipeForward() + salon->panel.swipeBack(), 0);
     for (const VYRImage* strand : salon->strands) EXPECT_EQ(strand->numberOfRunningActions(), 0);
     h.up({110, 540});  // the salon is gone: its view is the plain screen
     h.up({720, 40}, 1);

@@ -30,11 +30,11 @@ TEST_F(Salon, PanelDragsTurnThePageFrom250Units) {
         SCOPED_TRACE(testing::Message() << "page " << c.fromPage << ", " << c.x0 << " to " << c.x1);
         CAT_hair_salon* s = ready();
         toPage(c.fromPage);
-        ASSERT_EQ(s->currentPage, c.fromPage);
+        ASSERT_EQ(s->panel.page(), c.fromPage);
         panelDrag(c.x0, c.x1);
-        EXPECT_EQ(s->currentPage, c.page);
+        EXPECT_EQ(s->panel.page(), c.page);
         EXPECT_EQ(s->toolPanel->position(), (Vec2{-768.0f * static_cast<float>(c.page - 1), 0}));
-        EXPECT_EQ(s->touchMode, 1);
+        EXPECT_EQ(s->panel.touchMode(), 1);
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(Salon, PanelFollowsTheFingerInTheFirstDirectionOnly) {
     EXPECT_EQ(s->toolPanel->position(), (Vec2{-300, 0}));
     h.up({300, 40});
     h.wait(0.3f);
-    EXPECT_EQ(s->currentPage, 2);
+    EXPECT_EQ(s->panel.page(), 2);
 }
 
 // What a tap on each tool plays and sets: the panel's click (whatever the sound switch), the
@@ -91,7 +91,7 @@ TEST_F(Salon, EachToolTapSelectsItsToolWithItsSounds) {
         tapTool(s->*c.tool);
         EXPECT_EQ(played(), c.played);
         EXPECT_EQ(s->*c.mode, 1);
-        EXPECT_EQ(s->touchMode, 1);
+        EXPECT_EQ(s->panel.touchMode(), 1);
         EXPECT_EQ((s->*c.tool)->numberOfRunningActions(), 1);  // the pulse
         h.wait(0.2f);
         EXPECT_GT((s->*c.tool)->scaleX(), 1.07f);  // breathing out to 1.1
@@ -106,7 +106,8 @@ TEST_F(Salon, EachToolTapSelectsItsToolWithItsSounds) {
 }
 
 // A touch that misses the tools ends the handler on pages 1 to 3 (the selected tool does
-// nothing and its loop stays silent) but goes on to the tool's work on page 4.
+// nothing and its loop stays silent) but goes on to the tool's work on page 4. Either way the
+// touch is over when the finger lifts: the panel's touch mode is back to 1.
 TEST_F(Salon, PanelMissEndsTheTouchOnPagesOneToThree) {
     struct Case {
         int page;
@@ -125,16 +126,20 @@ TEST_F(Salon, PanelMissEndsTheTouchOnPagesOneToThree) {
         toPage(c.page);
         tapTool(s->*c.tool);
         audio->clearRecords();
-        h.tap({720, 40});
+        h.down({720, 40});
+        h.frames(1);
+        EXPECT_EQ(s->panel.touchMode(), 10);
+        h.up({720, 40});
+        h.frames(1);
         EXPECT_EQ(played(), c.missPlays);
-        EXPECT_EQ(s->touchMode, 10);
+        EXPECT_EQ(s->panel.touchMode(), 1);
         for (int k : s->combTouched) EXPECT_EQ(k, 0);
     }
 }
 
-// Changing pages puts the selected tool down: at the settle of a page turn, and on page 3 at
-// the first leftward move even when the page then springs back.
-TEST_F(Salon, PageChangesPutTheToolDown) {
+// Only a page really turned puts the selected tool down (and leaving the colour page closes
+// its caps).
+TEST_F(Salon, APageTurnPutsTheToolDown) {
     CAT_hair_salon* s = ready();
     tapTool(s->dryer);
     panelDrag(720, 400);
@@ -142,44 +147,85 @@ TEST_F(Salon, PageChangesPutTheToolDown) {
     EXPECT_EQ(s->dryer->numberOfRunningActions(), 0);
     EXPECT_EQ(s->dryer->scaleX(), 1);
 
-    toPage(3);
-    tapTool(s->scissors);
-    ASSERT_EQ(s->scissorsMode, 1);
-    h.down({720, 40});
-    h.frames(1);
-    h.move({715, 40});
-    EXPECT_EQ(s->scissorsMode, 0);
-    EXPECT_EQ(s->scissors->numberOfRunningActions(), 0);
-    h.up({715, 40});
-    h.wait(0.3f);
-    EXPECT_EQ(s->currentPage, 3);
-}
-
-// The page-4 colour bottle jumps to page 5 at once; leftward drags on page 5 keep the page
-// but put the colour down (its cap stays open); a rightward page turn closes the caps.
-TEST_F(Salon, ColourPageKeepsItsPlaceAndDropsTheColourOnALongDrag) {
-    CAT_hair_salon* s = ready();
     toPage(4);
     tapTool(s->colourBottle);
-    EXPECT_EQ(s->currentPage, 5);
+    EXPECT_EQ(s->panel.page(), 5);
     EXPECT_EQ(s->toolPanel->position(), (Vec2{-3072, 0}));
     tapTool(s->bottles[2]);
     h.wait(0.2f);
-    ASSERT_EQ(s->colourChosen, 1);
     ASSERT_EQ(s->caps[2]->rotation(), -45);
-
-    panelDrag(720, 520);  // short
-    EXPECT_EQ(s->colourChosen, 1);
-    panelDrag(720, 300);  // long
-    EXPECT_EQ(s->currentPage, 5);
-    EXPECT_EQ(s->toolPanel->position(), (Vec2{-3072, 0}));
-    EXPECT_EQ(s->colourChosen, 0);
-    EXPECT_EQ(s->bottleOpen[2], 0);
-    EXPECT_EQ(s->caps[2]->rotation(), -45);
-
     panelDrag(60, 400);
-    EXPECT_EQ(s->currentPage, 4);
+    EXPECT_EQ(s->panel.page(), 4);
+    EXPECT_EQ(s->colourChosen, 0);
     EXPECT_EQ(s->caps[2]->rotation(), 0);
+}
+
+// What is the panel's own business changes no tool: a tap on empty panel space, a palm's
+// jitter inside the slop, a drag that springs back, a swipe past either end. After each the
+// selected tool still works on the hair.
+TEST_F(Salon, PanelGesturesThatTurnNoPageChangeNoTool) {
+    struct Case {
+        const char* name;
+        int page;                         // the tool's page
+        VYRImage* CAT_hair_salon::*tool;  // null: the colour bottle 3 of page 5
+        std::vector<Vec2> gesture;        // down, moves, up on the panel
+    };
+    const Case cases[] = {
+        {"a tap on empty space", 1, &CAT_hair_salon::dryer, {{400, 60}, {400, 60}}},
+        {"a jitter inside the slop on page 3", 3, &CAT_hair_salon::scissors,
+         {{400, 60}, {403, 60}, {397, 60}, {403, 60}, {400, 60}}},
+        {"a jitter inside the slop on page 2", 2, &CAT_hair_salon::straightener, {{400, 60}, {397, 60}, {403, 60}}},
+        {"a spring-back on page 3", 3, &CAT_hair_salon::scissors, {{720, 40}, {600, 40}}},
+        {"a swipe past the first page", 1, &CAT_hair_salon::comb, {{60, 40}, {500, 40}}},
+        {"a swipe past the last page", 5, nullptr, {{700, 40}, {500, 40}, {300, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAT_hair_salon* s = ready();
+        if (c.tool) {
+            toPage(c.page);
+            tapTool(s->*c.tool);
+        } else {
+            toPage(4);
+            tapTool(s->colourBottle);
+            tapTool(s->bottles[3]);
+        }
+        h.down(screen(c.gesture.front()));
+        h.frames(1);
+        for (std::size_t k = 1; k + 1 < c.gesture.size(); ++k) {
+            h.move(screen(c.gesture[k]));
+            h.frames(1);
+        }
+        h.up(screen(c.gesture.back()));
+        h.wait(0.3f);
+        EXPECT_EQ(s->panel.page(), c.page);
+        EXPECT_EQ(s->panel.touchMode(), 1);
+        if (c.tool) {
+            EXPECT_EQ((s->*c.tool)->numberOfRunningActions(), 1) << "still pulsing";
+        } else {
+            EXPECT_EQ(s->caps[3]->rotation(), -45);
+            EXPECT_EQ(s->bottleOpen[3], 1);
+        }
+        // The tool works on the hair: under a stroke the strands turn, shorten, change colour
+        // or run their loops.
+        auto look = [&] {
+            std::vector<float> out;
+            for (const VYRImage* strand : s->strands)
+                out.push_back(strand->rotation() + strand->scaleY() + strand->color().r +
+                              1000.0f * static_cast<float>(strand->numberOfRunningActions()));
+            return out;
+        };
+        const std::vector<float> before = look();
+        h.down(screen({120, 600}));
+        h.frames(1);
+        for (Vec2 p : {Vec2{240, 620}, Vec2{360, 640}, Vec2{480, 620}}) {
+            h.move(screen(p));
+            h.frames(1);
+        }
+        EXPECT_NE(look(), before);
+        h.up(screen({480, 620}));
+        h.frames(1);
+    }
 }
 
 // Bottle taps: a tap opens its cap and closes the others; the same bottle again closes it,

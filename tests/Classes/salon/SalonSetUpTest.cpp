@@ -146,13 +146,13 @@ TEST_F(Salon, StateRecordStartsFromItsDefaults) {
     CAT_hair_salon* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->touchPoint, (Vec2{0, 0}));
-    EXPECT_EQ(s->currentPage, 1);
+    EXPECT_EQ(s->panel.page(), 1);
     EXPECT_EQ(s->panelWidth, 3840);
     EXPECT_EQ(s->pageWidth, 768);
-    EXPECT_EQ(s->touchMode, 0);
-    EXPECT_EQ(s->dragStartX, 0);
-    EXPECT_EQ(s->dragDistance, 0);
-    EXPECT_EQ(s->draggingForward + s->draggingBack + s->swipeForward + s->swipeBack, 0);
+    EXPECT_EQ(s->panel.touchMode(), 0);
+    EXPECT_EQ(s->panel.dragStartX(), 0);
+    EXPECT_EQ(s->panel.dragDistance(), 0);
+    EXPECT_EQ(s->panel.draggingForward() + s->panel.draggingBack() + s->panel.swipeForward() + s->panel.swipeBack(), 0);
     EXPECT_EQ((std::array{s->groupAEnd, s->groupBStart, s->groupBEnd, s->groupCStart, s->lastStrand}),
               (std::array{97, 68, 149, 150, 177}));
     EXPECT_EQ((std::array{s->combMode, s->dryerMode, s->scissorsMode, s->oilMode, s->curlerMode, s->straightenerMode,
@@ -192,7 +192,7 @@ TEST_F(Salon, PanelSlidesInFromTheLeftAndRestsOnPageOne) {
     EXPECT_EQ(s->toolPanel->position(), (Vec2{0, 0}));
     h.wait(2.0f);
     EXPECT_EQ(s->toolPanel->position(), (Vec2{0, 0}));
-    EXPECT_EQ(s->currentPage, 1);
+    EXPECT_EQ(s->panel.page(), 1);
     // Page 1 shows: its tools stand on the screen where the table puts them, page 2's are off it.
     EXPECT_EQ(s->comb->convertToWorldSpaceAR({0, 0}), (Vec2{242, 164}));
     EXPECT_EQ(s->dryer->convertToWorldSpaceAR({0, 0}), (Vec2{571, 170}));

@@ -228,8 +228,8 @@ TEST_F(SpaScene, EverySlotHoldsItsNodeWhereItBelongs) {
 TEST_F(SpaScene, StateRecordAfterCreation) {
     Spa* spa = start();
     ASSERT_NE(spa, nullptr);
-    EXPECT_EQ(spa->currentPage, 1);
-    EXPECT_EQ(spa->touchMode, 1);
+    EXPECT_EQ(spa->panel.page(), 1);
+    EXPECT_EQ(spa->panel.touchMode(), 1);
     EXPECT_EQ(spa->faceDirtOpacity, 255);
     EXPECT_EQ(spa->faceDirt->opacity(), 255);
     for (int v : {spa->shampooFoamOpacity, spa->creamOpacity, spa->heldTool, spa->toolPicked, spa->rewardGiven,
@@ -237,8 +237,8 @@ TEST_F(SpaScene, StateRecordAfterCreation) {
                   spa->cucumbersPlaced, spa->darkCirclesRemoved, spa->dropsLeft, spa->glassAtMouth, spa->rubSoundBusy,
                   spa->showerSoundOn})
         EXPECT_EQ(v, 0);
-    EXPECT_EQ(spa->dragStartX, 0);
-    EXPECT_EQ(spa->dragDistance, 0);
+    EXPECT_EQ(spa->panel.dragStartX(), 0);
+    EXPECT_EQ(spa->panel.dragDistance(), 0);
     EXPECT_EQ(spa->dropAnimation, nullptr);
 
     // Position tables: the bubbles in their fields (1 and 2, 39 and 40 coincide, 41 to 50 unused).

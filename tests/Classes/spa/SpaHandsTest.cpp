@@ -135,7 +135,7 @@ TEST_F(SpaFingers, RestingFingersDoNotStopAnotherFromCarryingATool) {
         up({220, 30}, hand + 1);
         for (int k = 2; k < hand; ++k) up(c.resting[static_cast<std::size_t>(k - 1)], k);
         h.wait(0.3f);
-        EXPECT_EQ(spa->currentPage, 2);
+        EXPECT_EQ(spa->panel.page(), 2);
         EXPECT_EQ(spa->toolPanel->position(), Vec2(-768, 0));
     }
 }
@@ -175,9 +175,9 @@ TEST_F(SpaFingers, APalmJitteringOnThePanelDoesNotStopAnotherFromCarryingATool) 
     up(palm, 1);
     h.wait(0.3f);
     EXPECT_EQ(spa->toolPicked, 0);
-    EXPECT_EQ(spa->currentPage, 1);
+    EXPECT_EQ(spa->panel.page(), 1);
     EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0));
-    EXPECT_EQ(spa->swipeForward + spa->swipeBack, 0);
+    EXPECT_EQ(spa->panel.swipeForward() + spa->panel.swipeBack(), 0);
 }
 
 // A finger that really drags the panel, past the few units a palm jitters, holds it: another
@@ -206,7 +206,7 @@ TEST_F(SpaFingers, AFingerDraggingThePanelPastTheSlopHoldsIt) {
         up({240, 400}, 2);
         h.wait(0.3f);
         EXPECT_EQ(spa->toolPanel->position(), Vec2(0, 0));
-        EXPECT_EQ(spa->currentPage, 1);
+        EXPECT_EQ(spa->panel.page(), 1);
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(SpaFingers, OtherFingersLeaveTheCarriedToolAlone) {
     EXPECT_EQ(spa->shampooSponge->position(), Vec2(440, 780));
     up({440, 780}, 0);
     h.wait(0.3f);
-    EXPECT_EQ(spa->currentPage, 1);
+    EXPECT_EQ(spa->panel.page(), 1);
     EXPECT_EQ(spa->settingItem->scale(), 1);
     EXPECT_EQ(spa->panelShampooSponge->position(), Vec2(571, 177));
 }
@@ -289,7 +289,7 @@ TEST_F(SpaFingers, ACancelledTouchEndsLikeALiftedOne) {
             EXPECT_EQ(spa->toolPicked, 0);
             EXPECT_EQ(spa->heldTool == spa::kShower, false);
             EXPECT_EQ(spa->settingItem->scale(), 1);
-            EXPECT_EQ(spa->currentPage, c.pageAfter);
+            EXPECT_EQ(spa->panel.page(), c.pageAfter);
             EXPECT_EQ(spa->toolPanel->position(), Vec2(-768.0f * static_cast<float>(c.pageAfter - 1), 0));
             EXPECT_EQ(spa->showerSoundOn, 0);
             EXPECT_EQ(spa->rubSoundBusy, 0);
@@ -452,7 +452,7 @@ TEST_F(SpaTaps, BurstsOfTapsLeaveEveryToolAtHome) {
             h.frames(1);
         }
         h.wait(2.0f);
-        EXPECT_EQ(spa->currentPage, page);
+        EXPECT_EQ(spa->panel.page(), page);
         EXPECT_EQ(spa->toolPicked, 0);
         expectEverythingPutAway(*spa);
     }
@@ -466,7 +466,7 @@ TEST_F(SpaPanel, ATapWhileThePanelSettlesTakesTheToolAsDrawn) {
         start();
         toPage(2);
         stroke({420, 30}, {{320, 30}, {220, 30}});
-        ASSERT_EQ(spa->currentPage, 3);
+        ASSERT_EQ(spa->panel.page(), 3);
         h.frames(frame);
         // A brush on the screen, a different one in each case where the panel allows.
         std::size_t n = static_cast<std::size_t>(frame % 4);
@@ -490,7 +490,7 @@ TEST_F(SpaPanel, ANewDragTakesThePanelFromTheSettle) {
         SCOPED_TRACE(c.dx);
         start();
         stroke({420, 30}, {{320, 30}, {220, 30}});
-        ASSERT_EQ(spa->currentPage, 2);
+        ASSERT_EQ(spa->panel.page(), 2);
         h.frames(3);
         const Vec2 from{c.dx < 0 ? 500.0f : 300.0f, 30};
         down(from, 0);
@@ -506,7 +506,7 @@ TEST_F(SpaPanel, ANewDragTakesThePanelFromTheSettle) {
         EXPECT_EQ(spa->toolPanel->position().x, taken + c.dx);
         up(from + Vec2{c.dx, 0}, 0);
         h.wait(0.3f);
-        EXPECT_EQ(spa->currentPage, c.page);
+        EXPECT_EQ(spa->panel.page(), c.page);
         EXPECT_EQ(spa->toolPanel->position(), Vec2(-768.0f * static_cast<float>(c.page - 1), 0));
     }
 }
@@ -538,7 +538,7 @@ TEST_F(SpaPanel, SwipeDistancesAreReadWithoutTruncation) {
         }
         stroke({c.from, 30}, {{c.from + c.dx / 2, 30}, {c.from + c.dx, 30}});
         h.wait(0.3f);
-        EXPECT_EQ(spa->currentPage, c.page);
+        EXPECT_EQ(spa->panel.page(), c.page);
     }
 }
 
@@ -550,7 +550,7 @@ TEST_F(SpaPanel, ACreamStrokeDoesNotLetTheShowerFinishTheFaceWash) {
     stroke({141, 207}, {{300, 600}, {400, 620}});
     ASSERT_EQ(spa->washable, 1);
     swipe(200);
-    ASSERT_EQ(spa->currentPage, 2);
+    ASSERT_EQ(spa->panel.page(), 2);
     EXPECT_EQ(spa->washable, 0);
     shower(rub({330, 740}, {430, 750}, 6));
     EXPECT_EQ(spa->faceDirtOpacity, 255);

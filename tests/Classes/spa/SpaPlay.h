@@ -85,7 +85,7 @@ public:  // the steps are shared with free helpers of the suites
     }
     /// Swipes forward until `page` shows.
     void toPage(int page) {
-        while (spa->currentPage < page) swipe(-200);
+        while (spa->panel.page() < page) swipe(-200);
     }
 
     int played(const std::string& file) const {

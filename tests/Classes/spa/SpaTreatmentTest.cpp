@@ -53,10 +53,10 @@ TEST_F(SpaPages, SwipesTurnAtOneHundredFiftyEitherWayAndStopAtTheEnds) {
         SCOPED_TRACE(c.name);
         start();
         toPage(c.from);
-        ASSERT_EQ(spa->currentPage, c.from);
+        ASSERT_EQ(spa->panel.page(), c.from);
         audio->clearRecords();
         swipe(c.dx);
-        EXPECT_EQ(spa->currentPage, c.to);
+        EXPECT_EQ(spa->panel.page(), c.to);
         EXPECT_EQ(spa->toolPanel->position(), Vec2(-768.0f * static_cast<float>(c.to - 1), 0));
         if (c.prompt) {
             EXPECT_EQ(played(c.prompt), 1);
@@ -75,7 +75,7 @@ TEST_F(SpaPages, ArrivingAtTheDryerLeavesTheEarlierPromptsPlaying) {
     ASSERT_NE(steamPrompt, 0u);
     audio->clearRecords();
     swipe(-200);
-    ASSERT_EQ(spa->currentPage, 8);
+    ASSERT_EQ(spa->panel.page(), 8);
     EXPECT_EQ(played("hey i am sweating.mp3"), 1);
     EXPECT_FALSE(std::any_of(audio->records().begin(), audio->records().end(),
                              [](const auto& r) { return r.op == "stopEffect"; }));
@@ -103,7 +103,7 @@ TEST_F(SpaPages, OnlyADragThatBeganInTheFreeBandMovesThePanel) {
         start();
         stroke(c.from, c.path);
         h.wait(0.3f);
-        EXPECT_EQ(spa->currentPage, c.page);
+        EXPECT_EQ(spa->panel.page(), c.page);
     }
     // Once the finger rose above the band the panel no longer follows it.
     start();
@@ -141,7 +141,7 @@ TEST_F(SpaPages, LeavingThePagesPutsTheirWorkBack) {
     stroke({195, 245}, {{200, 400}, {213, 735}, {213, 735}});
     h.tap({213, 735});
     swipe(-200);
-    ASSERT_EQ(spa->currentPage, 2);
+    ASSERT_EQ(spa->panel.page(), 2);
     h.wait(2.0f);
     EXPECT_EQ(spa->faceSpongeReady, 0);
     EXPECT_EQ(spa->shampooSpongeReady, 0);
@@ -368,7 +368,7 @@ TEST_F(SpaTools, DryerWorksOnlyBelow557AndCountsEachDropOnce) {
     toPage(7);
     stroke({120, 245}, {{300, 500}});
     swipe(-200);
-    ASSERT_EQ(spa->currentPage, 8);
+    ASSERT_EQ(spa->panel.page(), 8);
     h.down({188, 150});
     h.move({220, 557});
     EXPECT_EQ(spa->dryer->position(), Vec2(18800, 18300)) << "at 557 the dryer does nothing";
@@ -607,7 +607,7 @@ TEST_F(SpaEffects, ScaledViewPlaysTheSame) {
     // 220 in the spa is above the band's top though the child touches it at 202.
     stroke({420, 220}, {{300, 220}, {200, 220}});
     h.wait(0.3f);
-    EXPECT_EQ(spa->currentPage, 1);
+    EXPECT_EQ(spa->panel.page(), 1);
     // The hair wash, touched where the child sees each thing.
     lather(51);
     EXPECT_EQ(spa->shampooFoamOpacity, 255);
@@ -616,7 +616,7 @@ TEST_F(SpaEffects, ScaledViewPlaysTheSame) {
     EXPECT_EQ(spa->headTowel->zOrder(), 20);
     EXPECT_EQ(compliments(), 1);
     swipe(-150);
-    EXPECT_EQ(spa->currentPage, 2);
+    EXPECT_EQ(spa->panel.page(), 2);
 }
 
 }  // namespace
