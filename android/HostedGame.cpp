@@ -80,7 +80,7 @@ bool start(int width, int height) {
     engine::messagebox::setPresenter(nullptr);
     engine::FileUtils::instance().setResourceRoot(options.resourceDir.empty() ? runner::defaultResourceDir()
                                                                               : options.resourceDir);
-    engine::UserSettings::instance().open(options.dataDir.empty() ? engine::UserSettings::defaultFolder() : options.dataDir);
+    engine::UserSettings::instance().open(options.dataDir.empty() ? runner::defaultDataDir() : options.dataDir);
     if (options.seed) {
         engine::random::seed(*options.seed);
         std::srand(static_cast<unsigned>(*options.seed));

@@ -28,6 +28,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/storage/SettingsFile.h"
 #include "engine/storage/UserSettings.h"
 
 namespace desktop {
@@ -200,7 +201,9 @@ int Platform::start() {
     engine::FileUtils::instance().setResourceRoot(options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir);
     std::string dataDir = options_.dataDir;
     if (dataDir.empty() && (!options_.tourDir.empty() || options_.monkeyEvents > 0)) dataDir = tempDataDir_ = makeTempFolder();
-    if (dataDir.empty()) dataDir = engine::UserSettings::defaultFolder();
+    if (dataDir.empty()) dataDir = runner::defaultDataDir();
+    // The stored settings live in a file in that folder.
+    engine::UserSettings::setStoreMaker([](const std::string& folder) { return std::make_unique<engine::SettingsFile>(folder); });
     engine::UserSettings::instance().open(dataDir);
     if (!options_.recordFile.empty()) {
         // A recorded session's replay starts from the stored settings as they are before the

@@ -1,6 +1,10 @@
 #include "runner/Options.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <string_view>
 
@@ -15,6 +19,18 @@ namespace runner {
 
 std::string defaultResourceDir() { return TB_RESOURCE_DIR; }
 std::string defaultTourScript() { return TB_TOUR_SCRIPT; }
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tobbelmere";
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !home[0]) return "tobbelmere";
+    return std::string(home) + "/.local/share/tobbelmere";
+}
 
 namespace {
 

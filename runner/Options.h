@@ -47,6 +47,9 @@ FrameSize fitPortrait(int usableWidth, int usableHeight);
 
 /// The resource folder of this build (the source tree's Resources/).
 std::string defaultResourceDir();
+/// The user's data folder, for the stored settings on a POSIX desktop:
+/// $XDG_DATA_HOME/tobbelmere (an absolute one), else ~/.local/share/tobbelmere.
+std::string defaultDataDir();
 /// The tour script of this build (desktop/tour.script in the source tree).
 std::string defaultTourScript();
 

@@ -1,17 +1,8 @@
 #include "engine/storage/UserSettings.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -23,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RealText.h"
 #include "engine/storage/JsonLayout.h"
+#include "engine/storage/SettingsFile.h"
 
 namespace engine {
 
@@ -107,52 +99,6 @@ std::optional<double> numberOf(const UserSettings::Value& v) {
         std::optional<double> operator()(const std::string&) const { return std::nullopt; }
     };
     return std::visit(Visitor{}, v);
-}
-
-std::string errnoText(int err) { return std::strerror(err); }
-
-// Writes all of `data` to `fd`, going on after short writes and interruptions.
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-enum class ReadResult { Ok, Missing, Failed, TooLarge };
-
-// Reads the file whole, but no more than the store ever writes: a larger file is not ours.
-ReadResult readFile(const std::string& path, std::string& out, int& err) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        // No such file, or its folder could not be made: nothing there to keep.
-        return err == ENOENT || err == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    }
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-        if (out.size() > UserSettings::maxFileBytes) {
-            ::close(fd);
-            return ReadResult::TooLarge;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Ok;
 }
 
 // Passes the reader's events on to the document, with two changes: nesting deeper than
@@ -311,23 +257,49 @@ bool parseDocument(const rapidjson::Value& doc, std::map<std::string, UserSettin
     return true;
 }
 
-// A name beside `path` that no file has yet: path.corrupt, then path.corrupt.1, ...
-std::string corruptName(const std::string& path) {
-    std::error_code ec;
-    std::string name = path + ".corrupt";
-    for (int i = 1; i < 10000 && std::filesystem::symlink_status(name, ec).type() !=
-                                     std::filesystem::file_type::not_found;
-         ++i)
-        name = path + ".corrupt." + std::to_string(i);
-    return name;
+// One entry as the file writes it, the key's value object.
+void writeEntry(json::LayoutWriter& w, const std::string& key, const UserSettings::Value& value) {
+    w.key(key).beginObject().member("type", UserSettings::typeName(typeOf(value))).key("value");
+    if (writtenAsText(value)) w.value(valueText(value));
+    else if (std::holds_alternative<float>(value) || std::holds_alternative<double>(value))
+        w.rawNumber(valueText(value));  // keeps a negative zero's sign
+    else std::visit([&w](const auto& v) { w.value(v); }, value);
+    w.endObject();
 }
 
-bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+std::string jsonOf(const std::map<std::string, UserSettings::Value>& values) {
+    json::LayoutWriter w(2);  // one key per line
+    w.beginObject().member("version", kFormatVersion).key("settings").beginObject();
+    for (const auto& [key, value] : values) writeEntry(w, key, value);
+    w.endObject().endObject();
+    return w.str() + "\n";
+}
+
+// What one entry adds to the file at most: its text, its indent, the comma and line break.
+constexpr std::size_t kEntryFraming = 8;
+std::size_t entryBytes(const std::string& key, const UserSettings::Value& value) {
+    json::LayoutWriter w;
+    w.beginObject();
+    writeEntry(w, key, value);
+    w.endObject();
+    return w.str().size() + kEntryFraming;
+}
+
+std::size_t bytesOf(const std::map<std::string, UserSettings::Value>& values) {
+    std::size_t n = jsonOf({}).size();
+    for (const auto& [key, value] : values) n += entryBytes(key, value);
+    return n;
+}
+
+// The settings in `text`; false with the reason when it is not ours.
+bool parseText(const std::string& text, std::map<std::string, UserSettings::Value>& out, std::string& why) {
+    rapidjson::Document doc;
+    return parseJson(text, doc, why) && parseDocument(doc, out, why);
+}
+
+SettingsStoreMaker& storeMaker() {
+    static SettingsStoreMaker maker;
+    return maker;
 }
 
 }  // namespace
@@ -337,17 +309,7 @@ UserSettings& UserSettings::instance() {
     return settings;
 }
 
-std::string UserSettings::defaultFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tobbelmere";
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !home[0]) return "tobbelmere";
-    return std::string(home) + "/.local/share/tobbelmere";
-}
+void UserSettings::setStoreMaker(SettingsStoreMaker maker) { storeMaker() = std::move(maker); }
 
 const char* UserSettings::typeName(Type type) { return kTypeNames[static_cast<int>(type)].name; }
 
@@ -358,82 +320,77 @@ UserSettings::UserSettings() {
 
 UserSettings::~UserSettings() {
     std::lock_guard lock(mutex_);
-    if (state_.opened && state_.dirty) flushLocked();
+    if (state_.dirty) flushLocked();
 }
 
 void UserSettings::open(const std::string& folder) {
+    const SettingsStoreMaker& maker = storeMaker();
+    open(maker ? maker(folder) : std::make_unique<SettingsFile>(folder));
+}
+
+void UserSettings::open(std::unique_ptr<SettingsStore> store) {
     std::lock_guard lock(mutex_);
-    openLocked(folder);
+    openLocked(std::move(store));
 }
 
-UserSettings::State& UserSettings::state() const {
-    if (!state_.opened) openLocked(defaultFolder());
-    return state_;
-}
-
-void UserSettings::openLocked(const std::string& folder) const {
-    if (state_.opened && state_.dirty) flushLocked();
+void UserSettings::openLocked(std::unique_ptr<SettingsStore> store) {
+    if (state_.dirty) flushLocked();
     state_ = State{};
-    state_.opened = true;
-    state_.folder = folder;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) log("UserSettings: cannot create folder %s (%s)", folder.c_str(), ec.message().c_str());
+    state_.store = std::move(store);
+    if (state_.store) state_.store->setBeforeReplaceHook(flushHook_);
+    state_.bytes = bytesOf({});
     loadLocked();
 }
 
-void UserSettings::loadLocked() const {
-    const std::string path = pathLocked();
-    std::string text;
-    int err = 0;
-    const ReadResult read = readFile(path, text, err);
-    if (read == ReadResult::Missing) return;  // first run: nothing stored yet
-
-    std::string why;
-    if (read == ReadResult::Failed) {
-        why = "cannot read: " + errnoText(err);
-    } else if (read == ReadResult::TooLarge) {
-        why = formatString("larger than %zu bytes", maxFileBytes);
-    } else {
-        rapidjson::Document doc;
+void UserSettings::loadLocked() {
+    if (!state_.store) return;
+    SettingsStore& store = *state_.store;
+    const std::string path = store.name();
+    const SettingsStore::Contents read = store.read(maxFileBytes);
+    if (read.status == SettingsStore::Status::Missing) return;  // first run: nothing stored yet
+    if (read.status == SettingsStore::Status::Denied) {
+        // Not corruption: the file stays as it is and nothing is written over it.
+        state_.writeBlocked = state_.blockedSaid = true;
+        log("UserSettings: %s %s; playing with defaults in memory and not writing over it", path.c_str(),
+            read.why.c_str());
+        return;
+    }
+    std::string why = read.why;
+    if (read.status == SettingsStore::Status::Ok) {
         std::map<std::string, Value> values;
-        if (parseJson(text, doc, why) && parseDocument(doc, values, why)) {
+        if (parseText(read.text, values, why)) {
             state_.values = std::move(values);
+            state_.bytes = bytesOf(state_.values);
             return;
         }
     }
 
     // Keep the unusable file for inspection and start from defaults.
-    const std::string aside = corruptName(path);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        log("UserSettings: %s is unusable (%s); kept aside as %s, using defaults", path.c_str(),
-            why.c_str(), aside.c_str());
+    std::string aside, asideWhy;
+    if (store.keepAside(aside, asideWhy)) {
+        log("UserSettings: %s is unusable (%s); kept aside as %s, using defaults", path.c_str(), why.c_str(),
+            aside.c_str());
     } else {
-        state_.writeBlocked = true;
+        state_.writeBlocked = state_.blockedSaid = true;
         log("UserSettings: %s is unusable (%s) and cannot be kept aside (%s); using defaults and "
             "not overwriting it",
-            path.c_str(), why.c_str(), errnoText(errno).c_str());
+            path.c_str(), why.c_str(), asideWhy.c_str());
     }
 }
 
 std::string UserSettings::folder() const {
     std::lock_guard lock(mutex_);
-    return state_.folder;
+    return state_.store ? state_.store->folder() : std::string();
 }
 
 std::string UserSettings::filePath() const {
     std::lock_guard lock(mutex_);
-    return pathLocked();
-}
-
-std::string UserSettings::pathLocked() const {
-    return (std::filesystem::path(state_.folder) / fileName).string();
+    return state_.store ? state_.store->name() : std::string();
 }
 
 const UserSettings::Value* UserSettings::findLocked(const std::string& key) const {
-    const State& s = state();
-    const auto it = s.values.find(key);
-    return it == s.values.end() ? nullptr : &it->second;
+    const auto it = state_.values.find(key);
+    return it == state_.values.end() ? nullptr : &it->second;
 }
 
 bool UserSettings::getBool(const std::string& key, bool defaultValue) const {
@@ -484,31 +441,43 @@ std::string UserSettings::getString(const std::string& key, const std::string& d
     return v ? valueText(*v) : defaultValue;
 }
 
-void UserSettings::setLocked(const std::string& key, Value value) {
-    State& s = state();
-    s.values[key] = std::move(value);
-    s.dirty = true;
+bool UserSettings::setLocked(const std::string& key, Value value) {
+    const auto it = state_.values.find(key);
+    const std::size_t before = it == state_.values.end() ? 0 : entryBytes(key, it->second);
+    const std::size_t after = entryBytes(key, value);
+    if (state_.bytes - before + after > maxFileBytes) {
+        // Such a file would load as unusable: refuse this value and keep storing the rest.
+        log("UserSettings: not storing %s: the settings file would be larger than %zu bytes",
+            quotedKey(key.substr(0, 64)).c_str(), maxFileBytes);
+        return false;
+    }
+    state_.bytes = state_.bytes - before + after;
+    state_.values[key] = std::move(value);
+    state_.changed.insert(key);
+    state_.removed.erase(key);
+    state_.dirty = true;
+    return true;
 }
 
-void UserSettings::setBool(const std::string& key, bool value) {
+bool UserSettings::setBool(const std::string& key, bool value) {
     std::lock_guard lock(mutex_);
-    setLocked(key, value);
+    return setLocked(key, value);
 }
-void UserSettings::setInt(const std::string& key, int value) {
+bool UserSettings::setInt(const std::string& key, int value) {
     std::lock_guard lock(mutex_);
-    setLocked(key, value);
+    return setLocked(key, value);
 }
-void UserSettings::setFloat(const std::string& key, float value) {
+bool UserSettings::setFloat(const std::string& key, float value) {
     std::lock_guard lock(mutex_);
-    setLocked(key, value);
+    return setLocked(key, value);
 }
-void UserSettings::setDouble(const std::string& key, double value) {
+bool UserSettings::setDouble(const std::string& key, double value) {
     std::lock_guard lock(mutex_);
-    setLocked(key, value);
+    return setLocked(key, value);
 }
-void UserSettings::setString(const std::string& key, const std::string& value) {
+bool UserSettings::setString(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
-    setLocked(key, value);
+    return setLocked(key, value);
 }
 
 bool UserSettings::contains(const std::string& key) const {
@@ -518,28 +487,37 @@ bool UserSettings::contains(const std::string& key) const {
 
 void UserSettings::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    State& s = state();
-    if (s.values.erase(key)) s.dirty = true;
+    const auto it = state_.values.find(key);
+    if (it != state_.values.end()) {
+        state_.bytes -= entryBytes(key, it->second);
+        state_.values.erase(it);
+    }
+    state_.changed.erase(key);
+    state_.removed.insert(key);
+    state_.dirty = true;
 }
 
 void UserSettings::clear() {
     std::lock_guard lock(mutex_);
-    State& s = state();
-    if (!s.values.empty()) s.dirty = true;
-    s.values.clear();
+    state_.values.clear();
+    state_.changed.clear();
+    state_.removed.clear();
+    state_.cleared = true;
+    state_.dirty = true;
+    state_.bytes = bytesOf({});
 }
 
 std::vector<std::string> UserSettings::keys() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
-    for (const auto& [key, value] : state().values) out.push_back(key);
+    for (const auto& [key, value] : state_.values) out.push_back(key);
     return out;
 }
 
 std::vector<UserSettings::Entry> UserSettings::entries() const {
     std::lock_guard lock(mutex_);
     std::vector<Entry> out;
-    for (const auto& [key, value] : state().values) out.push_back({key, typeOf(value), value});
+    for (const auto& [key, value] : state_.values) out.push_back({key, typeOf(value), value});
     return out;
 }
 
@@ -548,77 +526,71 @@ std::string UserSettings::toJson() const {
     return jsonLocked();
 }
 
-std::string UserSettings::jsonLocked() const {
-    json::LayoutWriter w(2);  // one key per line
-    w.beginObject().member("version", kFormatVersion).key("settings").beginObject();
-    for (const auto& [key, value] : state().values) {
-        w.key(key).beginObject().member("type", typeName(typeOf(value))).key("value");
-        if (writtenAsText(value)) w.value(valueText(value));
-        else if (std::holds_alternative<float>(value) || std::holds_alternative<double>(value))
-            w.rawNumber(valueText(value));  // keeps a negative zero's sign
-        else std::visit([&w](const auto& v) { w.value(v); }, value);
-        w.endObject();
-    }
-    w.endObject().endObject();
-    return w.str() + "\n";
-}
+std::string UserSettings::jsonLocked() const { return jsonOf(state_.values); }
 
 bool UserSettings::flush() {
     std::lock_guard lock(mutex_);
-    state();
     return flushLocked();
 }
 
-bool UserSettings::flushLocked() const {
-    const std::string path = pathLocked();
+bool UserSettings::flushLocked() {
+    if (!state_.store) {
+        state_.dirty = false;  // in memory only: nothing to write to
+        return true;
+    }
+    SettingsStore& store = *state_.store;
     if (state_.writeBlocked) {
-        log("UserSettings: not writing %s: it holds an unusable file that could not be kept aside",
-            path.c_str());
+        if (!state_.blockedSaid)
+            log("UserSettings: not writing %s: it holds a file that could not be read or kept aside",
+                store.name().c_str());
+        state_.blockedSaid = true;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(state_.folder, ec);
-    const std::string temp = path + ".tmp";
-    const std::string text = jsonLocked();
-    if (text.size() > maxFileBytes) {
-        // Loading would refuse such a file and start from defaults: keep the last one.
-        log("UserSettings: not writing %s: %zu bytes is more than the %zu a settings file may hold",
-            path.c_str(), text.size(), maxFileBytes);
-        return false;
-    }
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        log("UserSettings: cannot write %s (%s)", temp.c_str(), errnoText(errno).c_str());
-        return false;
-    }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        log("UserSettings: cannot write %s (%s)", temp.c_str(), errnoText(err).c_str());
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (flushHook_) flushHook_(temp);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        log("UserSettings: cannot replace %s (%s)", path.c_str(), errnoText(errno).c_str());
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is durable only once the folder's entry is on disk.
-    if (!syncFolder(state_.folder))
-        log("UserSettings: cannot sync folder %s (%s)", state_.folder.c_str(), errnoText(errno).c_str());
+    std::map<std::string, Value> merged;
+    bool denied = false;
+    const bool written = store.update(maxFileBytes, [&](const SettingsStore::Contents& current) {
+        SettingsStore::Replacement r;
+        if (current.status == SettingsStore::Status::Denied) {
+            denied = true;
+            log("UserSettings: not writing %s: %s", store.name().c_str(), current.why.c_str());
+            return r;
+        }
+        std::string why = current.why;
+        const bool usable = current.status == SettingsStore::Status::Ok && parseText(current.text, merged, why);
+        if (current.status != SettingsStore::Status::Missing && !usable) r.asideWhy = why;
+        if (usable && !state_.cleared) {
+            // Another program's keys stay; this store's changes go on top.
+            for (const std::string& key : state_.removed) merged.erase(key);
+            for (const std::string& key : state_.changed) merged[key] = state_.values.at(key);
+        } else {
+            // Nothing (usable) stored, or cleared here: this store's values are the text.
+            merged = state_.values;
+        }
+        std::string text = jsonOf(merged);
+        if (text.size() > maxFileBytes) {
+            log("UserSettings: not writing %s: %zu bytes merged with what another program stored is more than the "
+                "%zu a settings file may hold",
+                store.name().c_str(), text.size(), maxFileBytes);
+            return r;
+        }
+        r.text = std::move(text);
+        return r;
+    });
+    if (denied) state_.writeBlocked = state_.blockedSaid = true;
+    if (!written) return false;
+    state_.values = std::move(merged);
+    state_.bytes = bytesOf(state_.values);
+    state_.changed.clear();
+    state_.removed.clear();
+    state_.cleared = false;
     state_.dirty = false;
     return true;
 }
 
 void UserSettings::setFlushHookForTests(std::function<void(const std::string& tempPath)> hook) {
     std::lock_guard lock(mutex_);
-    flushHook_ = std::move(hook);
+    flushHook_ = hook;
+    if (state_.store) state_.store->setBeforeReplaceHook(std::move(hook));
 }
 
 }  // namespace engine

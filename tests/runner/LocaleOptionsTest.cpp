@@ -1,7 +1,9 @@
 // The device language from the locale variables, and the runner's command line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "runner/Locale.h"
 #include "runner/Options.h"
@@ -116,6 +118,20 @@ TEST(Options, LargestPortraitFrame) {
         EXPECT_EQ(f, c.frame);
         EXPECT_EQ(f.width * 4, f.height * 3);
     }
+}
+
+TEST(Options, DefaultDataFolderFollowsXdgDataHome) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string keep = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(defaultDataDir(), "/data/home/tobbelmere");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    if (!home.empty()) {
+        EXPECT_EQ(defaultDataDir(), home + "/.local/share/tobbelmere");
+    }
+    if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ Harness::Harness(Size frame, std::string resourceRoot) : root_(std::move(resourc
         root_ = makeOwnedFolder();
         ownsRoot_ = true;
     }
-    // The store is on the user's folder (or none) when nothing chose one, or on the folder of
-    // an earlier harness: then this harness gives it a fresh one.
+    // The store is in memory when nothing chose one, or on the folder of an earlier harness:
+    // then this harness gives it a fresh one.
     UserSettings& settings = UserSettings::instance();
     const std::string current = settings.folder();
-    if (current.empty() || current == UserSettings::defaultFolder() || current == lastHarnessSettings()) {
+    if (current.empty() || current == lastHarnessSettings()) {
         settings_ = makeOwnedFolder();
         lastHarnessSettings() = settings_;
         settings.open(settings_);

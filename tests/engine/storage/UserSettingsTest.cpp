@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -63,6 +64,13 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path file() const { return dir_ / UserSettings::fileName; }
+    // The one temporary file a killed writer left in the folder (empty when there is none).
+    fs::path leftover() const {
+        fs::path found;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().starts_with(std::string(UserSettings::fileName) + ".tmp")) found = e.path();
+        return found;
+    }
     // What a store opened afresh on the folder reads for `key`.
     int storedInt(const std::string& key) const {
         UserSettings r;
@@ -226,7 +234,7 @@ TEST_F(UserSettingsTest, ACrashBetweenWriteAndRenameKeepsTheLastFlushedFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // The child died with its new values written out but not yet in place.
-    EXPECT_NE(readAll(file().string() + ".tmp").find("\"new\""), std::string::npos);
+    EXPECT_NE(readAll(leftover()).find("\"new\""), std::string::npos);
 
     UserSettings r;
     r.open(dir_);
@@ -301,20 +309,6 @@ TEST_F(UserSettingsTest, AMissingFolderIsCreated) {
     s.setBool("x", true);
     ASSERT_TRUE(s.flush());
     EXPECT_TRUE(fs::exists(nested / UserSettings::fileName));
-}
-
-TEST(UserSettingsFolder, DefaultFolderFollowsXdgDataHome) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string keep = saved ? saved : "";
-    ::setenv("XDG_DATA_HOME", "/data/home", 1);
-    EXPECT_EQ(UserSettings::defaultFolder(), "/data/home/tobbelmere");
-    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    if (!home.empty()) {
-        EXPECT_EQ(UserSettings::defaultFolder(), home + "/.local/share/tobbelmere");
-    }
-    if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
 }
 
 // Files that other writers left: an earlier build of the store, people and other tools,
@@ -489,20 +483,45 @@ TEST_F(UserSettingsTest, MalformedAndHostileFilesAreKeptAside) {
     }
 }
 
-TEST_F(UserSettingsTest, AStoreLargerThanItsFileMayBeIsNotFlushed) {
+TEST_F(UserSettingsTest, AValueThatWouldOverfillTheFileIsRefusedWhenSetAndTheRestIsStored) {
     UserSettings s;
     s.open(dir_);
     s.setInt("a", 1);
     ASSERT_TRUE(s.flush());
-    const std::string before = readAll(file());
-    s.setString("big", std::string(UserSettings::maxFileBytes, 'x'));
-    EXPECT_FALSE(s.flush());
-    EXPECT_TRUE(logMentions("not writing"));
-    EXPECT_EQ(readAll(file()), before);
-    s.remove("big");
-    s.setInt("a", 2);
-    EXPECT_TRUE(s.flush());
-    EXPECT_EQ(storedInt("a"), 2);
+    struct Case {
+        const char* name;
+        std::function<bool(UserSettings&)> set;
+    };
+    const Case cases[] = {
+        {"one huge string", [](UserSettings& u) { return u.setString("big", std::string(5'000'000, 'x')); }},
+        {"a string just too large", [](UserSettings& u) { return u.setString("big", std::string(UserSettings::maxFileBytes, 'x')); }},
+        {"a huge key", [](UserSettings& u) { return u.setBool(std::string(UserSettings::maxFileBytes, 'k'), true); }},
+        {"escapes that grow", [](UserSettings& u) { return u.setString("big", std::string(UserSettings::maxFileBytes / 5, '\x01')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogRecord::instance().clear();
+        EXPECT_FALSE(c.set(s));
+        EXPECT_TRUE(logMentions("not storing"));
+        EXPECT_FALSE(s.contains("big"));
+        s.setInt("a", s.getInt("a") + 1);  // the rest is still stored
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(storedInt("a"), s.getInt("a"));
+    }
+    // Many keys: the ones that fit are stored, the rest refused one by one.
+    int refused = 0;
+    for (int i = 0; i < 90000; ++i)
+        if (!s.setInt("key " + std::to_string(i), i)) ++refused;
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(s.toJson().size(), UserSettings::maxFileBytes);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(storedInt("key 10"), 10);
+    // Replacing a stored value by a smaller one always fits.
+    s.remove("key 10");
+    EXPECT_TRUE(s.setString("key 11", "x"));
+    s.setInt("a", 99);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(storedInt("a"), 99);
 }
 
 }  // namespace
