@@ -99,7 +99,7 @@ std::string gameClassName(const engine::Node& node) {
 
 std::string dumpJson(const std::vector<GlobalValue>& globals) {
     engine::Director& director = engine::Director::instance();
-    LayoutWriter w(2);
+    LayoutWriter w(2, LayoutWriter::Bytes::Utf8);
     w.beginObject();
 
     const engine::Layer* layer = sceneLayer(director.runningScene());
@@ -227,7 +227,7 @@ std::string memoryJson() {
         cached += t.cached ? 1 : 0;
     }
     const ResidentMemory resident = residentMemory();
-    LayoutWriter w(2);
+    LayoutWriter w(2, LayoutWriter::Bytes::Utf8);
     w.beginObject();
     w.member("textureCount", textures.size()).member("cachedCount", cached);
     w.member("pixelBytes", pixelBytes).member("gpuBytes", gpuBytes);

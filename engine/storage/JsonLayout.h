@@ -5,6 +5,10 @@
 // integers; this class lays them out. Containers up to `indentDepth` deep put each element
 // on a line of its own; deeper ones stay on one line with ", " and ": " between their
 // parts, so a dump shows one node per line and the settings file one key per line.
+// A writer made for UTF-8 text (`Bytes::Utf8`, the dumps) writes each byte of a string that
+// is not part of a well-formed UTF-8 sequence as the escape of the character with that
+// number ("\u00FF" for the byte 0xff), so its text is always UTF-8; the settings file keeps
+// every byte as it stands (`Bytes::AsTheyAre`), so that it reads back exactly.
 // Floating-point values are written as the shortest text that reads back as the same
 // value; a NaN or an infinity becomes null and a negative zero 0. A caller that needs
 // another form writes its own text with `rawNumber`.
@@ -32,8 +36,10 @@ struct LayoutText {
 class LayoutWriter : private detail::LayoutText, private rapidjson::Writer<rapidjson::StringBuffer> {
 public:
     using SizeType = rapidjson::SizeType;
+    /// What becomes of string bytes that are not UTF-8 (see above).
+    enum class Bytes { AsTheyAre, Utf8 };
 
-    explicit LayoutWriter(int indentDepth = 0);
+    explicit LayoutWriter(int indentDepth = 0, Bytes bytes = Bytes::AsTheyAre);
 
     // RapidJSON's handler calls; each returns true.
     bool Null();
@@ -97,8 +103,11 @@ private:
     void writeText(std::string_view text);
     template <class F>
     void writeReal(F x);
+    // A string that is not well-formed UTF-8, escaped as JSON needs and its stray bytes as above.
+    void writeLooseString(std::string_view bytes);
 
     int indentDepth_;
+    Bytes bytes_;
 };
 
 }  // namespace engine::json

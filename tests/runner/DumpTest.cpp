@@ -1,6 +1,8 @@
 // The dump: one JSON object holding the scene tree and every service's record.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,6 +174,28 @@ TEST_F(DumpTest, GlobalsSettingsAndServiceRecords) {
     bool logged = false;
     for (const Value& line : d.find("log")->items) logged = logged || line.text == "tab\there and \"quotes\"";
     EXPECT_TRUE(logged);
+}
+
+TEST_F(DumpTest, BytesThatAreNotUtf8AreEscapedSoTheDumpStaysUtf8) {
+    // A settings file edited by another tool, with bytes that are no UTF-8, loaded.
+    engine::UserSettings::instance().flush();
+    {
+        std::ofstream out(settingsDir / engine::UserSettings::fileName, std::ios::binary | std::ios::trunc);
+        out << "{\"version\": 1, \"settings\": {\"k\xff\": {\"type\": \"string\", \"value\": \"a\xc3\x28\xed\xa0\x80\xf8 \xc3\xa9\"}}}";
+    }
+    engine::UserSettings::instance().open(settingsDir.string());
+    engine::log("log \xfe\x80 line");
+    h.run(engine::Scene::create());
+    const std::string text = dumpJson({});
+    const Value d = dumpNow();
+    // The stray bytes read as the characters of their numbers; well-formed ones as they are.
+    const Value* value = d.find("settings")->find("k\xc3\xbf");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text, "a\xc3\x83(\xc3\xad\xc2\xa0\xc2\x80\xc3\xb8 \xc3\xa9");
+    EXPECT_NE(text.find("\\u00FF"), std::string::npos);
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
+    EXPECT_FALSE(doc.HasParseError()) << "not UTF-8 at byte " << doc.GetErrorOffset();
 }
 
 TEST_F(DumpTest, WriteDumpReportsAFileItCannotWrite) {

@@ -39,6 +39,38 @@ TEST(JsonLayout, StringsRoundTripEveryByte) {
     }
 }
 
+TEST(JsonLayout, AUtf8WriterEscapesStrayBytesAsTheCharactersOfTheirNumbers) {
+    struct Case {
+        std::string bytes, read;  // what is written, what the text then reads as
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9 \xe7\x8c\xab \xf0\x9f\x90\xb1", "caf\xc3\xa9 \xe7\x8c\xab \xf0\x9f\x90\xb1"},  // UTF-8 stays
+        {"\xff", "\xc3\xbf"},
+        {"a\xc3", "a\xc3\x83"},                          // cut short
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},               // overlong
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // beyond U+10FFFF
+        {"\x80\"\n\x01\x7f\\", "\xc2\x80\"\n\x01\x7f\\"},  // with the escapes JSON needs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        LayoutWriter w(0, LayoutWriter::Bytes::Utf8);
+        w.beginObject().member(c.bytes, c.bytes).endObject();
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseValidateEncodingFlag>(w.str().c_str(), w.str().size());
+        ASSERT_FALSE(doc.HasParseError()) << w.str();
+        const auto& m = *doc.MemberBegin();
+        EXPECT_EQ(std::string(m.name.GetString(), m.name.GetStringLength()), c.read);
+        EXPECT_EQ(std::string(m.value.GetString(), m.value.GetStringLength()), c.read);
+        LayoutWriter plain;  // the settings file's writer keeps the bytes
+        plain.beginObject().member(c.bytes, c.bytes).endObject();
+        EXPECT_EQ(parsed(plain.str()).members[0].value.text, c.bytes);
+        if (c.bytes == c.read) {
+            EXPECT_EQ(w.str(), plain.str());
+        }
+    }
+}
+
 TEST(JsonLayout, ContainersToTheIndentDepthTakeALinePerElement) {
     LayoutWriter w(2);
     w.beginObject();

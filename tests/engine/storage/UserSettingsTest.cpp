@@ -525,3 +525,235 @@ TEST_F(UserSettingsTest, AValueThatWouldOverfillTheFileIsRefusedWhenSetAndTheRes
 }
 
 }  // namespace
+
+namespace two_programs {
+
+// Programs that share one settings folder: real processes, forked.
+
+// Runs `body` in a child process that ends with status 0 unless `body` returns false.
+pid_t spawn(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body() ? 0 : 1);
+    return child;
+}
+
+// Sets "<name> <i>" to i and flushes, for i below `count`; with `killAt` >= 0 the process
+// kills itself during that flush, after its new file is written and before it is in place.
+bool writeKeys(const fs::path& dir, const std::string& name, int count, int killAt = -1) {
+    UserSettings s;
+    s.open(dir);
+    for (int i = 0; i < count; ++i) {
+        if (i == killAt) s.setFlushHookForTests([](const std::string&) { ::kill(::getpid(), SIGKILL); });
+        s.setInt(name + " " + std::to_string(i), i);
+        if (!s.flush()) return false;
+    }
+    return true;
+}
+
+// Whether the folder's settings hold "<name> <i>" = i for every i below `count`.
+bool holdsKeys(const UserSettings& s, const std::string& name, int count) {
+    for (int i = 0; i < count; ++i)
+        if (s.getInt(name + " " + std::to_string(i), -1) != i) return false;
+    return true;
+}
+
+TEST_F(UserSettingsTest, TwoProgramsFlushingOneFolderKeepEveryKeyOfBothAndTheFileIsNeverEmpty) {
+    constexpr int kKeys = 120;
+    {
+        UserSettings s;
+        s.open(dir_);
+        s.setString("before", "kept");
+        ASSERT_TRUE(s.flush());
+    }
+    const pid_t a = spawn([&] { return writeKeys(dir_, "a", kKeys); });
+    const pid_t b = spawn([&] { return writeKeys(dir_, "b", kKeys); });
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    // Read the file as a third program would, as often as possible while both write.
+    int reads = 0, bad = 0, running = 2;
+    int status[2] = {0, 0};
+    while (running > 0) {
+        std::ifstream in(file(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ++reads;
+        if (!engine::json::parse(text.str())) ++bad;
+        for (int k = 0; k < 2; ++k) {
+            const pid_t pid = k == 0 ? a : b;
+            if (status[k] != -1 && ::waitpid(pid, &status[k], WNOHANG) == pid) {
+                --running;
+                EXPECT_TRUE(WIFEXITED(status[k]) && WEXITSTATUS(status[k]) == 0) << "writer " << k;
+                status[k] = -1;
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    UserSettings r;
+    r.open(dir_);
+    EXPECT_TRUE(holdsKeys(r, "a", kKeys));
+    EXPECT_TRUE(holdsKeys(r, "b", kKeys));
+    EXPECT_EQ(r.getString("before"), "kept");
+    EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+}
+
+TEST_F(UserSettingsTest, AFlushTakesTheOtherProgramsChangesAndRemovalsStayRemoved) {
+    UserSettings mine;
+    mine.open(dir_);
+    mine.setInt("shared", 1);
+    mine.setInt("gone", 1);
+    ASSERT_TRUE(mine.flush());
+
+    UserSettings other;  // the launcher beside the runner
+    other.open(dir_);
+    other.setInt("theirs", 2);
+    other.setInt("shared", 2);
+    ASSERT_TRUE(other.flush());
+
+    mine.setInt("mine", 3);
+    mine.remove("gone");
+    ASSERT_TRUE(mine.flush());
+    EXPECT_EQ(mine.getInt("theirs"), 2);  // the merged values are in memory too
+    EXPECT_EQ(mine.getInt("shared"), 2);  // not changed here since: theirs stands
+    UserSettings r;
+    r.open(dir_);
+    EXPECT_EQ(r.getInt("mine"), 3);
+    EXPECT_EQ(r.getInt("theirs"), 2);
+    EXPECT_FALSE(r.contains("gone"));
+}
+
+TEST_F(UserSettingsTest, TwoProgramsKilledTogetherMidFlushLeaveAWholeFileWithEverythingFlushedBefore) {
+    struct Case {
+        int killA, killB;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {3, 3}, {5, 2}, {8, 13}, {20, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.killA) + "/" + std::to_string(c.killB));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const pid_t a = spawn([&] { return writeKeys(dir_, "a", 100, c.killA); });
+        const pid_t b = spawn([&] { return writeKeys(dir_, "b", 100, c.killB); });
+        for (const pid_t pid : {a, b}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        engine::LogRecord::instance().clear();
+        UserSettings r;
+        r.open(dir_);
+        EXPECT_TRUE(holdsKeys(r, "a", c.killA));
+        EXPECT_TRUE(holdsKeys(r, "b", c.killB));
+        EXPECT_FALSE(logMentions("unusable"));
+        // The next writer clears what the killed ones left.
+        r.setBool("after", true);
+        ASSERT_TRUE(r.flush());
+        EXPECT_TRUE(leftover().empty());
+    }
+}
+
+}  // namespace two_programs
+
+// Odd things in the folder: every one is met with a log line or works, none hangs, and
+// nothing that holds settings is lost.
+TEST_F(UserSettingsTest, OddThingsInPlaceOfTheFileOrItsTemporaryFile) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> make;
+        const char* logged;    // in the log at open; null: nothing logged
+        bool keptAside;        // moved to UserSettings.json.corrupt
+        bool flushes;          // a flush then writes the file
+        bool needsNonRoot;     // root reads whatever the permissions say
+    };
+    const std::string valid = validFile();
+    const Case cases[] = {
+        {"a FIFO as the file", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / UserSettings::fileName).c_str(), 0600), 0); },
+         "not a regular file", true, true, false},
+        {"a folder as the file", [](const fs::path& d) { fs::create_directory(d / UserSettings::fileName); },
+         "not a regular file", true, true, false},
+        {"a folder as the old temporary file",
+         [](const fs::path& d) { fs::create_directories(d / (std::string(UserSettings::fileName) + ".tmp") / "x"); },
+         nullptr, false, true, false},
+        {"a FIFO as the old temporary file",
+         [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / (std::string(UserSettings::fileName) + ".tmp")).c_str(), 0600), 0); },
+         nullptr, false, true, false},
+        {"a file that may not be read",
+         [&](const fs::path& d) {
+             writeAll(d / UserSettings::fileName, valid);
+             fs::permissions(d / UserSettings::fileName, fs::perms::none);
+         },
+         "Permission denied", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && root) continue;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(dir_);
+        engine::LogRecord::instance().clear();
+        ::alarm(30);  // a hang guard: a blocking open of a FIFO would never return
+        {
+            UserSettings s;
+            s.open(dir_);
+            EXPECT_TRUE(s.keys().empty());
+            if (c.logged) {
+                EXPECT_TRUE(logMentions(c.logged));
+            } else {
+                EXPECT_TRUE(engine::LogRecord::instance().lines().empty());
+            }
+            EXPECT_EQ(fs::exists(file().string() + ".corrupt"), c.keptAside);
+            s.setInt("a", 7);
+            EXPECT_EQ(s.flush(), c.flushes);
+            EXPECT_EQ(s.flush(), c.flushes);  // and again, not only once
+            s.setInt("a", 8);
+        }
+        ::alarm(0);
+        if (c.flushes) {
+            EXPECT_EQ(storedInt("a"), 8);
+        } else {
+            // Left exactly as it was; said once.
+            fs::permissions(file(), fs::perms::owner_read);
+            EXPECT_EQ(readAll(file()), valid);
+            std::size_t said = 0;
+            for (const std::string& line : engine::LogRecord::instance().lines())
+                said += line.find(file().string()) != std::string::npos;
+            EXPECT_EQ(said, 1u);
+        }
+    }
+}
+
+// A stored text that may not be read, whatever the platform (root reads every file, so
+// this one is a store that says so).
+class DeniedStore : public engine::SettingsStore {
+public:
+    explicit DeniedStore(int& writes) : writes_(writes) {}
+    std::string folder() const override { return "denied"; }
+    std::string name() const override { return "denied/UserSettings.json"; }
+    Contents read(std::size_t) override { return {Status::Denied, "", "cannot read: Permission denied"}; }
+    bool keepAside(std::string&, std::string&) override {
+        ++writes_;
+        return true;
+    }
+    bool update(std::size_t, const Merge&) override {
+        ++writes_;
+        return true;
+    }
+    void setBeforeReplaceHook(std::function<void(const std::string&)>) override {}
+
+private:
+    int& writes_;
+};
+
+TEST_F(UserSettingsTest, AStoredTextThatMayNotBeReadIsNeverWrittenOverAndSaidOnce) {
+    int writes = 0;
+    {
+        UserSettings s;
+        s.open(std::make_unique<DeniedStore>(writes));
+        EXPECT_TRUE(logMentions("playing with defaults in memory"));
+        EXPECT_TRUE(s.setInt("a", 5));
+        EXPECT_EQ(s.getInt("a"), 5);  // played in memory
+        EXPECT_FALSE(s.flush());
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(engine::LogRecord::instance().lines().size(), 1u);
+}
