@@ -33,5 +33,5 @@ target_compile_definitions(tb_game PRIVATE
 # (android/HostedGame.h) and owns no window.
 add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp
             ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp ${CMAKE_SOURCE_DIR}/desktop/SanitizerOptions.cpp)
-target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_runner tb_render_gles tb_audio_ffmpeg tb_image_png tb_warnings)
+target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_runner tb_render_gles tb_audio_ffmpeg tb_image_png tb_net_curl tb_warnings)
 target_compile_definitions(tobbelmere_jni PRIVATE TB_DESKTOP_HOST=1)

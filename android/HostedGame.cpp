@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/net/CurlTransport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
@@ -75,6 +76,7 @@ bool start(int width, int height) {
     const runner::Options& options = parsed.options;
     // Every service the shutdown uses exists from here on, so that a shutdown run at process
     // exit still finds them (statics die in the reverse order of their making).
+    engine::HttpClient::setTransportMaker([] { return std::make_unique<engine::CurlTransport>(); });
     engine::HttpClient::instance();
     engine::TextureCache::instance();
     engine::messagebox::setPresenter(nullptr);

@@ -164,8 +164,10 @@ int Platform::start() {
         return kExitFailure;
     }
     sdlStarted_ = true;
-    // Every service the shutdown uses exists from here on, so that a shutdown run at
-    // process exit still finds them (statics die in the reverse order of their making).
+    // The desktop's services plugged in; every service the shutdown uses exists from here on,
+    // so that a shutdown run at process exit still finds them (statics die in the reverse
+    // order of their making).
+    installServices({.playSound = !options_.headless});
     engine::HttpClient::instance();
     engine::TextureCache::instance();
     engine::messagebox::setPresenter(nullptr);
@@ -219,7 +221,6 @@ int Platform::start() {
         engine::random::seed(*options_.seed);
         std::srand(static_cast<unsigned>(*options_.seed));
     }
-    installServices({.playSound = !options_.headless});
     if (!options_.headless && options_.scriptFile.empty()) {
         engine::messagebox::setPresenter([this](const std::string& title, const std::string& message) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);

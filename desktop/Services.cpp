@@ -8,6 +8,8 @@
 #include "engine/audio/MixingAudio.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SoundDecoder.h"
+#include "engine/net/CurlTransport.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/PngDecoder.h"
 
@@ -15,6 +17,7 @@ namespace desktop {
 
 void installServices(const ServiceChoice& choice) {
     engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());
+    engine::HttpClient::setTransportMaker([] { return std::make_unique<engine::CurlTransport>(); });
     engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
     if (choice.playSound) engine::AudioEngine::setInstance(engine::playingAudio(SdlSoundOutput::open()));
     else engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop's platform services, plugged into the engine's interfaces at start: image
-// decoding on libpng (four images at once), sound decoding on FFmpeg, and sound output on
-// an SDL device (or the recording backend when the run plays no sound). Installed before the game starts, removed before SDL shuts down.
-// The engine owns what is installed (each service's setInstance).
+// decoding on libpng (four images at once), sound decoding on FFmpeg, sound output on an
+// SDL device (or the recording backend when the run plays no sound), and HTTP on libcurl
+// (the process-wide client's transport: installed before the client's first use).
+// Installed before the game starts, removed before SDL shuts down. The engine owns what is
+// installed (each service's setInstance).
 
 namespace desktop {
 

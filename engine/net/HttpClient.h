@@ -1,18 +1,17 @@
 #pragma once
-// The engine's HTTP client: sends requests on one worker thread and delivers each
-// response on the main thread between frames.
+// The engine's HTTP client: hands requests to the platform's transport (HttpTransport) and
+// delivers each response on the main thread between frames.
 //
-// `send` never blocks: the request waits in a bounded queue (64 by default) and a full
-// queue answers at once with a failed response. The worker runs a few transfers at a
-// time (libcurl), verifies TLS peers for https, fetches only http and https addresses
-// and follows at most 5 redirects, never to another scheme and never from https to http.
-// When a transfer ends, the worker posts its result to engine::mainthread; the call-back
-// runs when the director (or a test) calls mainthread::runPending().
+// `send` never blocks: the transport takes the request (the desktop's waits in a bounded
+// queue, 64 by default) or refuses it, and a refusal answers at once with a failed
+// response; a client without a transport fails every request the same way. When a
+// transfer ends, the transport's report is posted to engine::mainthread, from whichever
+// thread it comes; the call-back runs when the director (or a test) calls
+// mainthread::runPending(). Nothing here needs a thread of its own.
 //
 // Shutdown contract (`shutdown`, also run by the destructor; main thread):
-//   - requests still waiting are not sent and transfers in flight are abandoned at once;
-//     the worker is woken and joined, so shutdown returns promptly even when a server
-//     never answers;
+//   - requests still waiting are not sent and transfers in flight are abandoned at once
+//     (the transport's stop), so shutdown returns promptly even when a server never answers;
 //   - no call-back runs after shutdown, not even for results already posted but not yet
 //     delivered: those deliveries find nothing to do when they run (or are discarded);
 //   - every request the client still held is released there, on the calling (main)
@@ -21,18 +20,18 @@
 // The runner shuts the shared client down while the engine is still whole; the static
 // destructor is only the fallback.
 //
-// Threads: every method is main thread only; the worker touches no engine object (it
+// Threads: every method is main thread only; the transport touches no engine object (it
 // works on copies of the request's fields), so reference counts stay on the main thread.
+// The client owns its transport.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/net/HttpRequest.h"
+#include "engine/net/HttpTransport.h"
 
 namespace engine {
 
@@ -45,8 +44,6 @@ public:
     struct Options {
         long connectTimeoutMs = 10000;
         long totalTimeoutMs = 30000;
-        std::size_t queueCapacity = 64;  // requests waiting for a transfer slot
-        std::size_t maxTransfers = 4;    // transfers running at once
     };
 
     /// One entry of the record of requests sent.
@@ -59,11 +56,16 @@ public:
     };
     static constexpr std::size_t sentRecordCapacity = 10000;
 
-    /// The process-wide client (default options).
+    /// The process-wide client (default options), made on first use with the transport
+    /// the platform named (setTransportMaker); with none named, every request fails.
     static HttpClient& instance();
+    /// Names how the process-wide client's transport is made: the platform, at start,
+    /// before the client's first use.
+    static void setTransportMaker(std::function<std::unique_ptr<HttpTransport>()> make);
 
-    explicit HttpClient(Options options);
-    HttpClient() : HttpClient(Options{}) {}
+    /// A client on `transport` (null: none, every request fails at once).
+    HttpClient(std::unique_ptr<HttpTransport> transport, Options options);
+    explicit HttpClient(std::unique_ptr<HttpTransport> transport) : HttpClient(std::move(transport), Options{}) {}
     /// Shuts down (see the contract above).
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -85,35 +87,16 @@ public:
     void clearSentRecord() { sent_.clear(); }
 
 private:
-    // What the worker needs of a request: copies, so it never touches the request itself.
-    struct Job {
-        std::uint64_t id;
-        bool post;
-        std::string url;
-        std::string body;
-        std::vector<std::string> headers;
-        long connectTimeoutMs;
-        long totalTimeoutMs;
-    };
-
     void record(const HttpRequest* request, bool queued);
     void postFailure(std::uint64_t id, std::string error);
-    void workerLoop();
 
-    const std::size_t queueCapacity_;
-    const std::size_t maxTransfers_;
     long connectTimeoutMs_;
     long totalTimeoutMs_;
     std::uint64_t nextId_ = 1;
     bool stopped_ = false;
     std::deque<Sent> sent_;
     std::shared_ptr<detail::HttpDeliveries> deliveries_;  // also held by every posted delivery
-
-    void* multi_ = nullptr;  // the worker's libcurl multi handle
-    std::mutex mutex_;       // guards jobs_ and stopping_
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    std::unique_ptr<HttpTransport> transport_;  // null when there is none or it cannot work
 };
 
 }  // namespace engine

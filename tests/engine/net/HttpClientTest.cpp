@@ -19,6 +19,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/MainThread.h"
+#include "engine/net/CurlTransport.h"
 #include "engine/net/HttpClient.h"
 
 namespace {
@@ -28,6 +29,11 @@ using engine::HttpRequest;
 using engine::HttpResponse;
 
 constexpr std::size_t kMiB = 1024 * 1024;
+
+// The desktop's transport.
+std::unique_ptr<engine::HttpTransport> curl(engine::CurlTransport::Options options = {}) {
+    return std::make_unique<engine::CurlTransport>(options);
+}
 
 std::string pattern(std::size_t n) {
     std::string s(n, '\0');
@@ -214,7 +220,7 @@ protected:
 TEST_F(HttpClientTest, ResponsesAndFailures) {
     TestServer server;
     SilentServer silent;
-    HttpClient client;
+    HttpClient client(curl());
     const std::string refused = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
     struct Case {
         const char* name;
@@ -260,7 +266,7 @@ TEST_F(HttpClientTest, ResponsesAndFailures) {
 
 TEST_F(HttpClientTest, BodiesAreCappedAtOneMebibyte) {
     TestServer server;
-    HttpClient client;
+    HttpClient client(curl());
     struct Case {
         const char* path;
         bool truncated;
@@ -280,7 +286,7 @@ TEST_F(HttpClientTest, BodiesAreCappedAtOneMebibyte) {
 
 TEST_F(HttpClientTest, PostSendsBodyAndHeadersButNoInjectedLines) {
     TestServer server;
-    HttpClient client;
+    HttpClient client(curl());
     Outcome out;
     HttpRequest* r = HttpRequest::create();
     r->setMethod(HttpRequest::Method::Post);
@@ -336,7 +342,7 @@ TEST_F(HttpClientTest, AnUntrustedCertificateFailsTheRequest) {
     auto https = std::make_unique<httplib::SSLServer>(tls.certPath.c_str(), tls.keyPath.c_str());
     ASSERT_TRUE(https->is_valid());
     TestServer server(std::move(https));
-    HttpClient client;
+    HttpClient client(curl());
     Outcome out;
     sendGet(client, server.url("https", "/ok"), &out);
     ASSERT_TRUE(pumpUntil([&] { return out.calls > 0; }));
@@ -347,7 +353,7 @@ TEST_F(HttpClientTest, AnUntrustedCertificateFailsTheRequest) {
 
 TEST_F(HttpClientTest, CallBackRunsOnlyInRunPendingOnTheMainThreadAndTheTargetLivesUntilThen) {
     TestServer server;
-    HttpClient client;
+    HttpClient client(curl());
     int targetDeaths = 0, requestDeaths = 0;
     auto* target = new Probe(&targetDeaths);
     Outcome out;
@@ -378,10 +384,10 @@ TEST_F(HttpClientTest, CallBackRunsOnlyInRunPendingOnTheMainThreadAndTheTargetLi
 
 TEST_F(HttpClientTest, AFullQueueRefusesAtOnceAndTheSentRecordKeepsEveryRequest) {
     SilentServer silent;
-    HttpClient::Options options;
+    engine::CurlTransport::Options options;
     options.queueCapacity = 1;
     options.maxTransfers = 1;
-    HttpClient client(options);
+    HttpClient client(curl(options));
     engine::clock::advance(2.5);
 
     Outcome first, second, third;
@@ -415,10 +421,11 @@ TEST_F(HttpClientTest, AFullQueueRefusesAtOnceAndTheSentRecordKeepsEveryRequest)
 TEST_F(HttpClientTest, ShutdownDropsEveryStateAtOnceAndReleasesOnTheMainThread) {
     TestServer server;
     SilentServer silent;
+    engine::CurlTransport::Options transfers;
+    transfers.maxTransfers = 1;
     HttpClient::Options options;
-    options.maxTransfers = 1;
     options.totalTimeoutMs = 60000;
-    auto client = std::make_unique<HttpClient>(options);
+    auto client = std::make_unique<HttpClient>(curl(transfers), options);
 
     int targetDeaths = 0;
     Outcome delivered, inFlight, queued;
@@ -446,7 +453,7 @@ TEST_F(HttpClientTest, ShutdownDropsEveryStateAtOnceAndReleasesOnTheMainThread) 
 }
 
 TEST_F(HttpClientTest, ARequestSentAfterShutdownIsRefusedAndNotKept) {
-    HttpClient client;
+    HttpClient client(curl());
     client.shutdown();
     int targetDeaths = 0;
     auto* target = new Probe(&targetDeaths);
@@ -461,6 +468,103 @@ TEST_F(HttpClientTest, ARequestSentAfterShutdownIsRefusedAndNotKept) {
     EXPECT_EQ(targetDeaths, 1);
     engine::mainthread::runPending();
     EXPECT_EQ(out.calls, 0);
+}
+
+// A transport as a platform without threads has one: it keeps the jobs, and the test ends
+// them on this thread when it likes, as a browser's fetch calls back.
+class OneThreadTransport : public engine::HttpTransport {
+public:
+    struct Seen {
+        std::vector<engine::HttpJob> jobs;
+        Done done;
+        int stops = 0;
+    };
+    OneThreadTransport(Seen& seen, bool opens, std::size_t capacity) : seen_(seen), opens_(opens), capacity_(capacity) {}
+    bool open(Done done) override {
+        seen_.done = std::move(done);
+        return opens_;
+    }
+    bool send(engine::HttpJob job) override {
+        if (seen_.jobs.size() >= capacity_) return false;
+        seen_.jobs.push_back(std::move(job));
+        return true;
+    }
+    void stop() override { ++seen_.stops; }
+
+private:
+    Seen& seen_;
+    bool opens_;
+    std::size_t capacity_;
+};
+
+// The client on a transport that calls back on the one thread: the job carries the request's
+// fields, its end reaches the call-back only between frames, and one the transport refuses or
+// the client cannot send fails at once, delivered the same way. After shutdown a late report
+// finds nothing to do.
+TEST_F(HttpClientTest, OnOneThreadATransportsCallBacksAreDeliveredBetweenFrames) {
+    OneThreadTransport::Seen seen;
+    HttpClient::Options timeouts;
+    timeouts.connectTimeoutMs = 1500;
+    HttpClient client(std::make_unique<OneThreadTransport>(seen, true, 1), timeouts);
+    HttpRequest* post = HttpRequest::create();
+    post->setMethod(HttpRequest::Method::Post);
+    post->setUrl("https://example.invalid/collect");
+    post->setBody("v=1");
+    post->setHeaders({"X-Test: 1"});
+    Outcome answered, refused;
+    post->setResponseCallback(nullptr, recordInto(&answered));
+    EXPECT_TRUE(client.send(post));
+    post->release();
+    sendGet(client, "https://example.invalid/second", &refused, nullptr, "second");
+    ASSERT_EQ(seen.jobs.size(), 1u);
+    const engine::HttpJob& job = seen.jobs.front();
+    EXPECT_TRUE(job.post);
+    EXPECT_EQ(job.url, "https://example.invalid/collect");
+    EXPECT_EQ(job.body, "v=1");
+    EXPECT_EQ(job.headers, std::vector<std::string>{"X-Test: 1"});
+    EXPECT_EQ(job.connectTimeoutMs, 1500);
+
+    engine::HttpResult ok;
+    ok.id = job.id;
+    ok.succeeded = true;
+    ok.code = 204;
+    seen.done(ok);
+    EXPECT_EQ(answered.calls, 0) << "delivered between frames, not from inside the transport";
+    engine::mainthread::runPending();
+    EXPECT_EQ(answered.calls, 1);
+    EXPECT_TRUE(answered.succeeded);
+    EXPECT_EQ(answered.code, 204);
+    EXPECT_EQ(refused.calls, 1);
+    EXPECT_EQ(refused.error, "request queue full");
+
+    Outcome late;
+    seen.jobs.clear();
+    sendGet(client, "https://example.invalid/late", &late);
+    ASSERT_EQ(seen.jobs.size(), 1u);
+    client.shutdown();
+    EXPECT_EQ(seen.stops, 1);
+    ok.id = seen.jobs.front().id;
+    seen.done(ok);
+    engine::mainthread::runPending();
+    EXPECT_EQ(late.calls, 0);
+}
+
+TEST_F(HttpClientTest, WithoutATransportThatWorksEveryRequestFailsAtOnce) {
+    struct Case { const char* name; bool transport; };
+    for (auto c : {Case{"no transport", false}, Case{"a transport that cannot open", true}}) {
+        SCOPED_TRACE(c.name);
+        OneThreadTransport::Seen seen;
+        HttpClient client(c.transport ? std::make_unique<OneThreadTransport>(seen, false, 8) : nullptr);
+        Outcome out;
+        sendGet(client, "https://example.invalid/", &out);
+        EXPECT_TRUE(seen.jobs.empty());
+        engine::mainthread::runPending();
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_FALSE(out.succeeded);
+        EXPECT_EQ(out.error, "HTTP client unavailable");
+        ASSERT_EQ(client.sentRecord().size(), 1u);
+        EXPECT_FALSE(client.sentRecord().front().queued);
+    }
 }
 
 }  // namespace
