@@ -28,10 +28,12 @@ target_compile_definitions(tb_game PRIVATE
   TB_REPORT_PROPERTY_ID="${TB_REPORT_PROPERTY_ID}" TB_REPORT_APP_ID="${TB_REPORT_APP_ID}"
   TB_REPORT_FIXED_NUMBER="${TB_REPORT_FIXED_NUMBER}")
 
-# The library a Java VM loads: JNI_OnLoad, the renderer's nativeInit, nativeRender and touches,
-# and the host's natives. It draws into the GL context the host's renderer thread made current
-# (android/HostedGame.h) and owns no window.
-add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp
-            ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp ${CMAKE_SOURCE_DIR}/desktop/SanitizerOptions.cpp)
-target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_runner tb_render_gles tb_audio_ffmpeg tb_image_png tb_net_curl tb_warnings)
-target_compile_definitions(tobbelmere_jni PRIVATE TB_DESKTOP_HOST=1)
+# The library a Java VM loads: JNI_OnLoad, the renderer's nativeInit, nativeRender, touches and
+# keys, and the host's natives. It draws into the GL context the host's renderer thread made
+# current (android/HostedGame.h), owns no window, and takes its configuration from the host:
+# it links nothing of desktop/ or runner/ (tests/android checks both).
+add_library(tb_hosted STATIC ${CMAKE_SOURCE_DIR}/android/HostConfig.cpp ${CMAKE_SOURCE_DIR}/android/FrameClock.cpp)
+target_link_libraries(tb_hosted PRIVATE tb_warnings)
+add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp)
+target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_hosted tb_render_gles tb_audio_ffmpeg tb_image_png tb_net_curl tb_warnings)
+target_compile_definitions(tobbelmere_jni PRIVATE TB_HOSTED_GAME=1)

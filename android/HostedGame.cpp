@@ -1,19 +1,21 @@
 #include "android/HostedGame.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "Classes/AppDelegate.h"
 #include "Classes/GoogleAnalytics.h"
+#include "android/FrameClock.h"
+#include "android/HostConfig.h"
 #include "android/NativeEntry.h"
-#include "runner/Locale.h"
-#include "runner/Options.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/FfmpegDecoder.h"
 #include "engine/audio/RecordingAudio.h"
+#include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -31,26 +33,22 @@ namespace game::hosted {
 
 namespace {
 
-constexpr float kFrameStep = 1.0f / 60.0f;  // the host's renderer asks for about 60 frames a second
+constexpr std::size_t kSoundsLogged = 20;  // the first effects a run without sound would have played
 
-bool& running() {
-    static bool on = false;
-    return on;
+struct State {
+    std::mutex lock;  // guards config and running against setOption from another thread
+    HostConfig config;
+    bool running = false;
+    FrameClock clock;
+};
+
+State& state() {
+    static State s;
+    return s;
 }
 
-std::vector<std::string> splitWords(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == ' ' || *p == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word.push_back(*p);
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The backend on the host's context, or one that draws nothing when there is none.
@@ -59,61 +57,109 @@ std::unique_ptr<engine::Renderer> makeRenderer(int width, int height) {
         engine::log("Renderer: %s", gles->description().c_str());
         return gles;
     }
-    engine::log("Renderer: none (no usable OpenGL ES 2.0 context is current on the renderer's thread); nothing is drawn");
+    engine::log("Renderer: none (no usable OpenGL ES 2.0 context of %dx%d is current on the renderer's thread); "
+                "nothing is drawn",
+                width, height);
     return std::make_unique<engine::NullRenderer>();
+}
+
+// What a run ends with: its frames and game time, and the effects a run without sound
+// would have played, each at its moment of game time.
+void logSummary() {
+    engine::log("Game: %ld frames, %.3f s of game time (%s)", engine::Director::instance().frameCount(),
+                engine::clock::now(), state().clock.fixed() ? "a fixed step" : "real time between frames");
+    const auto* recording = dynamic_cast<const engine::RecordingAudio*>(&engine::AudioEngine::instance());
+    if (!recording) return;
+    std::size_t shown = 0;
+    for (const engine::AudioRecord& r : recording->records()) {
+        if (r.op != "playEffect" || r.id == 0) continue;
+        if (++shown > kSoundsLogged) break;
+        engine::log("Sound: %s started at %.3f s of game time", r.file.c_str(), r.t);
+    }
 }
 
 }  // namespace
 
-bool start(int width, int height) {
-    if (running()) return true;
-    const runner::ParsedOptions parsed =
-        runner::parseOptions(splitWords(std::getenv("TOBBELMERE_OPTIONS")), runner::defaultTourScript());
-    if (!parsed.error.empty()) {
-        engine::log("TOBBELMERE_OPTIONS: %s", parsed.error.c_str());
+bool setOption(const std::string& name, const std::string& text) {
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.running) {
+        engine::log("Host option %s: the game has started; options count before the first nativeInit", name.c_str());
         return false;
     }
-    const runner::Options& options = parsed.options;
+    std::string why;
+    if (!setHostOption(s.config, name, text, why)) {
+        engine::log("Host option %s: %s", name.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool start(int width, int height) {
+    State& s = state();
+    HostConfig config;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.running) return true;
+        config = s.config;
+    }
     // Every service the shutdown uses exists from here on, so that a shutdown run at process
     // exit still finds them (statics die in the reverse order of their making).
     engine::HttpClient::setTransportMaker([] { return std::make_unique<engine::CurlTransport>(); });
     engine::HttpClient::instance();
     engine::TextureCache::instance();
     engine::messagebox::setPresenter(nullptr);
-    engine::FileUtils::instance().setResourceRoot(options.resourceDir.empty() ? runner::defaultResourceDir()
-                                                                              : options.resourceDir);
-    engine::UserSettings::instance().open(options.dataDir.empty() ? runner::defaultDataDir() : options.dataDir);
-    if (options.seed) {
-        engine::random::seed(*options.seed);
-        std::srand(static_cast<unsigned>(*options.seed));
+    engine::FileUtils::instance().setResourceRoot(config.resourceFolder.empty() ? "." : config.resourceFolder);
+    if (!config.settingsFolder.empty()) engine::UserSettings::instance().open(config.settingsFolder);
+    else engine::log("Settings: the host gave no settings folder; the settings are kept in memory only");
+    if (config.seed) {
+        engine::random::seed(*config.seed);
+        std::srand(static_cast<unsigned>(*config.seed));
     }
     // Images are decoded on libpng, sound on FFmpeg and recorded: the host plays none yet.
     engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());
     engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
     engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
     engine::Director::instance().setRenderer(makeRenderer(width, height));
-    AppDelegate::setDeviceLanguage(options.language.value_or(runner::languageFromEnvironment()));
-    if (options.reportEndpoint) GoogleAnalytics::setEndpoint(*options.reportEndpoint);
+    AppDelegate::setDeviceLanguage(config.language);
+    if (config.reportEndpoint) GoogleAnalytics::setEndpoint(*config.reportEndpoint);
+    s.clock = FrameClock(config.fixedStepRate);
 
-    running() = true;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.running = true;
+    }
+    game::nativeInit(width, height);
     // A host that ends the process without nativeShutdown still gets the ordered shutdown,
-    // before the engine's statics die (they were all made above).
+    // before the engine's statics die. Registered once the game (its application object
+    // among them) has been made: statics made before the handler die after it has run.
     static const bool atExit = std::atexit(stop) == 0;
     (void)atExit;
-    game::nativeInit(width, height);
     return true;
 }
 
-bool started() { return running(); }
+bool started() {
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().running;
+}
 
 bool frame() {
-    if (!running() || engine::Director::instance().hasEnded()) return false;
-    game::nativeRender(kFrameStep);
+    if (!started() || engine::Director::instance().hasEnded()) return false;
+    FrameClock& clock = state().clock;
+    if (game::nativeInBackground()) {
+        clock.restart();  // the time away is not game time
+        return true;
+    }
+    game::nativeRender(static_cast<float>(clock.step(secondsNow())));
     return !engine::Director::instance().hasEnded();
 }
 
 void stop() {
-    if (!std::exchange(running(), false)) return;
+    {
+        std::lock_guard<std::mutex> guard(state().lock);
+        if (!std::exchange(state().running, false)) return;
+    }
+    logSummary();
     game::nativeShutdown();  // the HTTP client, every scene, the backend (its GL objects)
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::setInstance(nullptr);

@@ -6,23 +6,29 @@
 // device language, the OpenGL ES 2.0 backend on that context) and starts the game on that
 // thread. The library owns no window and no context.
 //
-// Options for the run come from the environment variable TOBBELMERE_OPTIONS, in the
-// desktop runner's words: --data DIR, --lang xx, --resources DIR, --seed N,
-// --report-endpoint URL and --headless (no sound device); the rest are the runner's own
-// and change nothing here.
+// The host configures the run before its first nativeInit (android/HostConfig.h): the
+// device language, the settings folder, the resource folder, and its own test choices. The
+// library reads nothing from its environment or command line.
 //
 // Ownership: the services live from start() until stop(), which the host calls on its way
-// out (nativeShutdown) and which also runs at process exit. Renderer's thread only.
+// out (nativeShutdown) and which also runs at process exit. Renderer's thread only, but for
+// setOption, which may come from any thread before the first nativeInit.
+#include <string>
+
 namespace game::hosted {
 
+/// Sets one of the host's options (HostConfig's names); false (logged) for an unknown name,
+/// a text the option does not take, or once the game has started.
+bool setOption(const std::string& name, const std::string& text);
 /// Sets up the services and starts the game on the current GL context, drawing
-/// `width` x `height` pixels. False (logged) when the options do not parse. Without a
-/// usable context the game still runs, drawing nothing (logged).
+/// `width` x `height` pixels. Without a usable context, or for a surface larger than the
+/// context can draw, the game still runs, drawing nothing (logged).
 bool start(int width, int height);
 /// Whether start() has run and stop() has not.
 bool started();
-/// One frame of 1/60 s into the current context; false once the game has ended or when
-/// it was never started.
+/// One frame into the current context, stepping the real time since the frame before (at
+/// most FrameClock::kLongestStep) or the host's fixed step; none while the game is in the
+/// background. False once the game has ended or when it was never started.
 bool frame();
 /// Ends the game in order (the HTTP client, the scenes, the backend, the sound, the stored
 /// settings); a second call, or one before start(), does nothing.

@@ -4,21 +4,22 @@
 // queues its touches there); the bridge's natives and the setting may arrive on any other, so
 // they are queued onto the game's thread, where the scene and the settings live.
 //
-// Built for the desktop's Java host stand-in (TB_DESKTOP_HOST), the host's renderer thread
-// has made its OpenGL ES 2.0 context current: the first nativeInit sets up the engine's
-// services and starts the game drawing into that context (android/HostedGame.h), each
-// nativeRender plays one frame into it, and nativeShutdown ends the game in order.
+// Built as the game library (TB_HOSTED_GAME), the host's renderer thread has made its OpenGL
+// ES 2.0 context current: the host's options come first (nativeSetHostOption), then the first
+// nativeInit sets up the engine's services and starts the game drawing into that context
+// (android/HostedGame.h), each nativeRender plays one frame into it, stepping the real time
+// since the frame before, and nativeShutdown ends the game in order. Linked into a test
+// instead, the test sets up the services, and each nativeRender steps 1/60 s.
 #include <jni.h>
 
 #include <string>
 
 #include "android/NativeEntry.h"
 #include "engine/base/MainThread.h"
-#include "engine/director/Director.h"
 #include "engine/jni/JniCalls.h"
 #include "engine/jni/JniStrings.h"
 
-#ifdef TB_DESKTOP_HOST
+#ifdef TB_HOSTED_GAME
 #include "android/HostedGame.h"
 #endif
 
@@ -26,7 +27,7 @@ namespace {
 // A touch phase from the drawing view, in surface pixels from the top-left corner (the
 // director's view space).
 void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    engine::Director::instance().handleTouch(phase, static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
+    game::nativeTouch(phase, static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
 }
 }  // namespace
 
@@ -38,11 +39,27 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
     return 0x10004;  // JNI 1.4
 }
 
+// One of the host's options (android/HostConfig.h), before the first nativeInit; false (logged)
+// when refused.
+JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeSetHostOption(JNIEnv* env, jclass cls,
+                                                                                        jstring name, jstring value) {
+    (void)cls;
+#ifdef TB_HOSTED_GAME
+    return game::hosted::setOption(engine::jni::toStdString(env, name), engine::jni::toStdString(env, value)) ? JNI_TRUE
+                                                                                                           : JNI_FALSE;
+#else
+    (void)env;
+    (void)name;
+    (void)value;
+    return JNI_FALSE;  // a test sets the services up itself
+#endif
+}
+
 JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls, jint width,
                                                                            jint height) {
     (void)env;
     (void)cls;
-#ifdef TB_DESKTOP_HOST
+#ifdef TB_HOSTED_GAME
     // The first surface sets up the engine's services, which starts the game through game::nativeInit.
     if (!game::hosted::started()) {
         game::hosted::start(width, height);
@@ -52,10 +69,19 @@ JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeInit(JNIEn
     game::nativeInit(width, height);
 }
 
+// The surface's new size (the renderer's surface-changed call): the director's frame, the touch
+// conversion and the backend's output follow.
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeOnSurfaceChanged(JNIEnv* env, jclass cls,
+                                                                                       jint width, jint height) {
+    (void)env;
+    (void)cls;
+    game::nativeSurfaceChanged(width, height);
+}
+
 JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeRender(JNIEnv* env, jclass cls) {
     (void)env;
     (void)cls;
-#ifdef TB_DESKTOP_HOST
+#ifdef TB_HOSTED_GAME
     return game::hosted::frame() ? JNI_TRUE : JNI_FALSE;
 #else
     game::nativeRender(1.0f / 60.0f);
@@ -80,7 +106,7 @@ JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeOnResume(J
 JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeShutdown(JNIEnv* env, jclass cls) {
     (void)env;
     (void)cls;
-#ifdef TB_DESKTOP_HOST
+#ifdef TB_HOSTED_GAME
     game::hosted::stop();
 #else
     game::nativeShutdown();
@@ -114,6 +140,14 @@ JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCan
     (void)env;
     (void)cls;
     touch(engine::TouchPhase::Cancelled, id, x, y);
+}
+
+// A key the drawing view took (the back key), by the platform's key code, queued onto the
+// renderer's thread as touches are: carried out at once.
+JNIEXPORT void JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeKeyDown(JNIEnv* env, jclass cls, jint keyCode) {
+    (void)env;
+    (void)cls;
+    game::nativeKeyDown(keyCode);
 }
 
 JNIEXPORT void JNICALL Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text) {

@@ -4,6 +4,7 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/demoClass.h"
+#include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
@@ -17,6 +18,20 @@ std::unique_ptr<AppDelegate>& application() {
     static std::unique_ptr<AppDelegate> app;
     return app;
 }
+
+bool& inBackground() {
+    static bool away = false;
+    return away;
+}
+
+// What the game does with a key, by the platform's key code.
+struct KeyAction {
+    int keyCode;
+    void (*press)();
+};
+constexpr KeyAction kKeys[] = {
+    {kKeyBack, [] { engine::Director::instance().handleBackKey(); }},
+};
 }  // namespace
 
 void nativeInit(int width, int height) {
@@ -27,17 +42,48 @@ void nativeInit(int width, int height) {
         application()->run();
         return;
     }
-    // The rendering context was lost and made again: only the drawing state comes back.
+    // The rendering context was lost and made again: the drawing state comes back, at the
+    // surface's size, which may have changed meanwhile.
     director.renderer().resetState();
+    nativeSurfaceChanged(width, height);
     engine::NotificationCenter::instance().post("event_come_to_foreground");
 }
 
-void nativeRender(float dt) { engine::Director::instance().mainLoop(dt); }
+void nativeSurfaceChanged(int width, int height) {
+    if (!engine::Director::exists() || width <= 0 || height <= 0) return;
+    engine::Director& director = engine::Director::instance();
+    if (!director.hasView()) return;
+    const engine::Size size{static_cast<float>(width), static_cast<float>(height)};
+    if (size == director.frameSize()) return;
+    // The backend first: a size it cannot draw leaves the frame, and the touches, as they were.
+    if (!director.renderer().setOutputSize(width, height)) return;
+    // Fingers down were placed in the old frame: they end here, cancelled.
+    director.cancelAllTouches();
+    director.setFrameSize(size);
+    engine::log("frameSize: (%f, %f)", static_cast<double>(size.width), static_cast<double>(size.height));
+}
+
+void nativeRender(float dt) {
+    if (inBackground()) return;
+    engine::Director::instance().mainLoop(dt);
+}
+
+void nativeTouch(engine::TouchPhase phase, int id, engine::Vec2 surfacePoint) {
+    if (inBackground()) return;
+    engine::Director::instance().handleTouch(phase, id, surfacePoint);
+}
+
+void nativeKeyDown(int keyCode) {
+    if (inBackground()) return;
+    for (const KeyAction& key : kKeys)
+        if (key.keyCode == keyCode) key.press();
+}
 
 void nativeShutdown() {
     engine::HttpClient::instance().shutdown();
     engine::Director::destroy();
     application().reset();
+    inBackground() = false;
 }
 
 void nativeScaleMyView(const std::string& text) { demoClass::ScaleMyView_Global(text); }
@@ -63,13 +109,17 @@ void nativeAdColonyVideoShown() {
 }
 
 void nativeEnterBackground() {
+    inBackground() = true;
     // Fingers down now will not be seen to lift: their touches end here, cancelled.
     if (engine::Director::exists()) engine::Director::instance().cancelAllTouches();
     if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
 }
 
 void nativeEnterForeground() {
+    inBackground() = false;
     if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
 }
+
+bool nativeInBackground() { return inBackground(); }
 
 }  // namespace game

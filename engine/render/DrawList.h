@@ -149,6 +149,13 @@ public:
     virtual void render(const DrawList& list) = 0;
     /// Drops every cached GPU object and sets drawing state up again (a lost context).
     virtual void resetState() {}
+    /// The output (the surface drawn into) now has width x height pixels; false (logged)
+    /// when the backend cannot draw that size, which leaves it as it was.
+    virtual bool setOutputSize(int width, int height) {
+        (void)width;
+        (void)height;
+        return true;
+    }
     /// Bytes of GPU memory held for textures (texture pages or copies), for memory reports.
     virtual std::size_t textureMemoryBytes() const { return 0; }
 };

@@ -283,6 +283,23 @@ GlesRenderer::~GlesRenderer() {
     if (gl_) gl_->freeAll();
 }
 
+namespace {
+// Whether the current context can draw an output of width x height: its viewport, and the
+// offscreen targets (textures of the output's size) must fit. A larger surface would fail
+// deep inside the driver, or take the process down with it.
+bool drawableSize(int width, int height) {
+    GLint viewport[2] = {0, 0};
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    const int most[2] = {std::min(viewport[0], texture), std::min(viewport[1], texture)};
+    if (width <= most[0] && height <= most[1]) return true;
+    log("GlesRenderer: an output of %dx%d is larger than the context can draw (at most %dx%d)", width, height,
+        most[0], most[1]);
+    return false;
+}
+}  // namespace
+
 std::unique_ptr<GlesRenderer> GlesRenderer::createForCurrentContext(int width, int height) {
     const GLubyte* version = glGetString(GL_VERSION);
     const GLubyte* rendererName = glGetString(GL_RENDERER);
@@ -294,6 +311,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::createForCurrentContext(int width, i
         log("GlesRenderer: no output of %dx%d", width, height);
         return nullptr;
     }
+    if (!drawableSize(width, height)) return nullptr;
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     std::unique_ptr<GlesRenderer> r(new GlesRenderer(width, height, static_cast<unsigned>(framebuffer)));
@@ -356,10 +374,15 @@ void GlesRenderer::resetState() {
     pages_->markAllPending();
 }
 
-void GlesRenderer::setOutputSize(int width, int height) {
-    if (width <= 0 || height <= 0) return;
+bool GlesRenderer::setOutputSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("GlesRenderer: no output of %dx%d; the output stays %dx%d", width, height, width_, height_);
+        return false;
+    }
+    if (!drawableSize(width, height)) return false;
     width_ = width;
     height_ = height;
+    return true;
 }
 
 std::size_t GlesRenderer::pageCount() const { return pages_->liveCount(); }

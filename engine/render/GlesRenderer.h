@@ -64,8 +64,9 @@ public:
     /// them again: the program, the buffers, the pages with their images.
     void resetState() override;
 
-    /// The surface changed size.
-    void setOutputSize(int width, int height);
+    /// The surface changed size; false (logged) for a size of no pixels or one larger than the
+    /// context can draw (its viewport and texture limits), which leaves the output as it was.
+    bool setOutputSize(int width, int height) override;
     /// The last frame drawn: RGBA, top row first, opaque. Empty (logged) when nothing was drawn.
     Image readPixels() const;
     /// `count` rows of the last frame drawn from row `top` (the top row is 0) into `rows`: RGBA,

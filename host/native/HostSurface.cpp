@@ -1,8 +1,9 @@
 // The stand-in's own native helper (libtobbelmere_surface), behind com.marrowfen.host.HostSurface:
 // the GL view's drawing surface, an OpenGL ES 2.0 context on an offscreen EGL surface of the
 // view's size (desktop/EglContext.h, Mesa without a display), made current on the renderer's
-// thread before the game's nativeInit, and its pixels read back for screenshots. The game
-// library never makes or owns a context; this helper is the host's part.
+// thread before the game's nativeInit, given a new size when the view's changes, and its
+// pixels read back for screenshots. A size larger than the context can draw is refused. The
+// game library never makes or owns a context; this helper is the host's part.
 //
 // Ownership: a handle is a Surface made by nativeCreate and deleted by nativeDestroy, on the
 // thread the context is current on.
@@ -10,6 +11,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -45,20 +47,56 @@ void flipRows(std::vector<std::uint8_t>& rgba, int width, int height) {
     }
 }
 
+// The largest surface the current context draws: its viewport and its textures (the game's
+// offscreen targets are the surface's size) limit it.
+void largestSurface(int& width, int& height) {
+    GLint viewport[2] = {0, 0};
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    width = std::min(viewport[0], texture);
+    height = std::min(viewport[1], texture);
+}
+
+// Whether the current context can draw width x height; if not, an IllegalArgumentException
+// that says how much it can is pending (a larger surface takes the process down in the driver).
+bool fits(JNIEnv* env, int width, int height) {
+    int most = 0, mostHigh = 0;
+    largestSurface(most, mostHigh);
+    if (width <= most && height <= mostHigh) return true;
+    const std::string why = "a surface of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels is larger than the GL context can draw (at most " + std::to_string(most) + " x " +
+                            std::to_string(mostHigh) + ")";
+    if (jclass refused = env->FindClass("java/lang/IllegalArgumentException")) env->ThrowNew(refused, why.c_str());
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
 
 JNIEXPORT jlong JNICALL Java_com_marrowfen_host_HostSurface_nativeCreate(JNIEnv* env, jclass cls, jint width, jint height) {
-    (void)env;
     (void)cls;
     if (width <= 0 || height <= 0) return 0;
-    std::unique_ptr<desktop::EglContext> context = desktop::EglContext::create(width, height);
+    // The context is made on a surface of one pixel, and given the asked size once its limits
+    // say it can draw that much.
+    std::unique_ptr<desktop::EglContext> context = desktop::EglContext::create(1, 1);
     if (!context) return 0;  // EglContext said why
+    if (!fits(env, width, height)) return 0;
+    if (!context->resize(width, height)) return 0;  // EglContext said why
     auto* surface = new Surface{std::move(context), {}};
     surface->description = glString(GL_RENDERER) + ", " + glString(GL_VERSION) + " (EGL " + surface->context->platform() +
                            " platform, " + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
     return static_cast<jlong>(reinterpret_cast<std::intptr_t>(surface));
+}
+
+JNIEXPORT jboolean JNICALL Java_com_marrowfen_host_HostSurface_nativeResize(JNIEnv* env, jclass cls, jlong handle,
+                                                                            jint width, jint height) {
+    (void)cls;
+    Surface* surface = surfaceOf(handle);
+    if (width <= 0 || height <= 0 || !fits(env, width, height)) return JNI_FALSE;
+    // A new pbuffer (or framebuffer texture) of that size, made current and bound as the output.
+    return surface->context->resize(width, height) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_marrowfen_host_HostSurface_nativeDescription(JNIEnv* env, jclass cls, jlong handle) {

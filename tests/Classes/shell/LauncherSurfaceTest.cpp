@@ -124,7 +124,7 @@ protected:
                                     "' '" + TB_LAUNCHER_JAVA + "' -Xrs -XX:-UsePerfData -XX:+UseSerialGC -cp '" +
                                     TB_LAUNCHER_CLASSES + "' com.marrowfen.tobbelmere.Launcher --library '" +
                                     TB_LAUNCHER_LIBRARY + "' --surface '" + TB_LAUNCHER_SURFACE + "' --size " +
-                                    std::to_string(kWidth) + "x" + std::to_string(kHeight) + " < '" +
+                                    std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --fixed-step < '" +
                                     (dir / "console.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2> '" +
                                     (dir / "err.txt").string() + "'";
         status_ = std::system(command.c_str());

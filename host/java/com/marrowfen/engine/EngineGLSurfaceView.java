@@ -5,13 +5,16 @@ import java.util.concurrent.Executor;
 
 /**
  * Stand-in for the engine's drawing view. The game may switch its multi-touch on or off;
- * the string it passes is only recorded. The view's touches go to the renderer's thread
- * as the device's view sends its motion events: queued, each carried out there between
- * frames, in the order they came.
+ * the string it passes is only recorded. The view's touches and keys go to the renderer's
+ * thread as the device's view sends its motion and key events: queued, each carried out
+ * there between frames, in the order they came.
  */
 public class EngineGLSurfaceView {
     /** What a touch did, as the view's motion events tell it. */
     public enum TouchAction { DOWN, MOVE, UP, CANCEL }
+
+    /** The platform's key code of the back key. */
+    public static final int KEYCODE_BACK = 4;
 
     private static boolean multiTouch = true;
     private static volatile Executor glThread = Runnable::run;
@@ -35,6 +38,12 @@ public class EngineGLSurfaceView {
                 case CANCEL -> EngineRenderer.handleActionCancel(id, x, y);
             }
         });
+    }
+
+    /** A key pressed while the view has the focus (the back key): queued for the renderer's
+     *  thread, as touches are, which hands it to the game. */
+    public static void onKeyDown(int keyCode) {
+        glThread.execute(() -> EngineRenderer.handleKeyDown(keyCode));
     }
 
     /** Lets the view deliver several touches at once. */

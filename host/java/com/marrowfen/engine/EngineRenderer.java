@@ -18,6 +18,11 @@ public final class EngineRenderer {
 
     private EngineRenderer() {}
 
+    /** One of the host's options for the game (the device language, the settings and
+     *  resource folders, a test run's choices), before the first nativeInit; false when the
+     *  game refuses it (its log says why). */
+    public static native boolean nativeSetHostOption(String name, String value);
+
     /** The game's start-up (the first call) or drawing-state restore (a later call). */
     public static native void nativeInit(int width, int height);
 
@@ -34,6 +39,14 @@ public final class EngineRenderer {
     /** The host ends: the game's engine shuts down in order (scenes, renderer, sound, stored settings).
      *  Called on the renderer's thread, after its last frame. */
     public static native void nativeShutdown();
+
+    /** The drawing surface now has {@code width} x {@code height} pixels (a rotation, a split
+     *  screen, a resized window): the game's frame, touches and drawing follow. */
+    public static native void nativeOnSurfaceChanged(int width, int height);
+
+    /** A key the drawing view took, by the platform's key code (the back key: {@link
+     *  EngineGLSurfaceView#KEYCODE_BACK}). Renderer's thread. */
+    public static native void nativeKeyDown(int keyCode);
 
     /** A finger touches the surface at ({@code x}, {@code y}) pixels from its top-left corner. */
     public static native void nativeTouchesBegin(int id, float x, float y);
@@ -53,6 +66,12 @@ public final class EngineRenderer {
         initCalledCpuNanos = threadCpuNanos();
         initCalledNanos = System.nanoTime();
         nativeInit(width, height);
+    }
+
+    /** The drawing surface changed size (the renderer's surface-changed call). */
+    public static void onSurfaceChanged(int width, int height) {
+        HostRecord.say("the drawing surface is now " + width + " x " + height + " pixels");
+        nativeOnSurfaceChanged(width, height);
     }
 
     /** System.nanoTime() when nativeInit was last called: the host's start-up is timed from it. */
@@ -100,6 +119,11 @@ public final class EngineRenderer {
 
     public static void handleActionCancel(int id, float x, float y) {
         nativeTouchesCancel(id, x, y);
+    }
+
+    /** A key, queued by the drawing view, carried out on the renderer's thread. */
+    public static void handleKeyDown(int keyCode) {
+        nativeKeyDown(keyCode);
     }
 
     /** The renderer stops for good: the game shuts down (its last call). */

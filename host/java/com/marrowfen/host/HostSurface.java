@@ -16,8 +16,8 @@ public final class HostSurface {
     private static boolean loaded;
 
     private long handle;
-    private final int width;
-    private final int height;
+    private int width;
+    private int height;
 
     private HostSurface(long handle, int width, int height) {
         this.handle = handle;
@@ -41,7 +41,8 @@ public final class HostSurface {
 
     /** Makes an OpenGL ES 2.0 context on a surface of {@code width} x {@code height} pixels
      *  current on the calling thread; null when the helper is not loaded or no context can
-     *  be made (the helper says why on standard error). */
+     *  be made (the helper says why on standard error).
+     *  @throws IllegalArgumentException when the context cannot draw a surface that large */
     public static HostSurface create(int width, int height) {
         synchronized (HostSurface.class) {
             if (!loaded) return null;
@@ -56,6 +57,16 @@ public final class HostSurface {
 
     public int height() {
         return height;
+    }
+
+    /** Gives the surface {@code width} x {@code height} pixels (its content is lost); false,
+     *  and the helper says why, when EGL refuses.
+     *  @throws IllegalArgumentException when the context cannot draw a surface that large */
+    public boolean resize(int newWidth, int newHeight) {
+        if (handle == 0 || !nativeResize(handle, newWidth, newHeight)) return false;
+        width = newWidth;
+        height = newHeight;
+        return true;
     }
 
     /** The context's GL renderer and version ("llvmpipe ..., OpenGL ES 3.2 Mesa ..."). */
@@ -97,6 +108,8 @@ public final class HostSurface {
     }
 
     private static native long nativeCreate(int width, int height);
+
+    private static native boolean nativeResize(long handle, int width, int height);
 
     private static native String nativeDescription(long handle);
 

@@ -24,21 +24,26 @@ import java.util.concurrent.TimeoutException;
  * context, current on that thread) and call the game's nativeInit, then steps frames on
  * that thread while the console plays the host's part: a typed number goes to ScaleMyView,
  * "banner top|bottom" stores the banner's side, "ad" and "shown" go to the two advertisement
- * natives, "pause" and "resume" to the activity's lifecycle, "down", "move" and "up" to the
- * drawing view's touches, and "screenshot" saves what the surface shows.
+ * natives, "pause" and "resume" to the activity's lifecycle, "down", "move", "up" and
+ * "cancel" to the drawing view's touches, "back" to its keys, "size" changes the surface's
+ * size, and "screenshot" saves what the surface shows.
  *
  * <pre>
  * java -cp CLASSES com.marrowfen.tobbelmere.Launcher --library libtobbelmere_jni.so
  *      --surface libtobbelmere_surface.so [--size 1080x1920] [--banner top|bottom]
+ *      [--fps 60] [--fixed-step]
  * </pre>
  *
  * The library paths may also come from the system properties tobbelmere.library and
- * tobbelmere.surface. Resources are looked up in the working directory.
+ * tobbelmere.surface. The game's configuration (HostOptions) comes from this JVM and from
+ * the environment variable TOBBELMERE_OPTIONS; resources are looked up in the working
+ * directory unless it says otherwise.
  */
 public final class Launcher {
     private static final String LIBRARY_PROPERTY = "tobbelmere.library";
     private static final String SURFACE_PROPERTY = "tobbelmere.surface";
-    private static final long FRAME_MILLIS = 16;
+    private static final long WAIT_MILLIS = 16;
+    private static final int MOST_FPS = 1000;
 
     private static final String HELP = String.join("\n",
             "commands (one a line):",
@@ -51,12 +56,17 @@ public final class Launcher {
             "  shown          AdColonyVideoShown (the video advertisement has been shown)",
             "  pause          the activity goes to the background (the frames stop)",
             "  resume         the activity returns to the foreground (the frames go on)",
-            "  down <x> <y>   a finger touches the surface (pixels from its top-left corner)",
-            "  move <x> <y>   the finger moves",
-            "  up <x> <y>     the finger lifts",
+            "  down <x> <y> [<finger>]  a finger (0 when not given) touches the surface (pixels",
+            "                 from its top-left corner)",
+            "  move <x> <y> [<finger>]  the finger moves",
+            "  up <x> <y> [<finger>]    the finger lifts",
+            "  cancel <x> <y> [<finger>]  the system takes the finger's touch away",
+            "  back           the back key",
+            "  size <w>x<h>   the surface changes size (a rotation, a split screen)",
             "  screenshot <file>  saves what the surface shows as a PNG file",
             "  recreate       the GL view loses its context and makes a new one (nativeInit again)",
             "  frames <n>     waits until the game has played n more frames (none while paused)",
+            "  wait <s>       waits s seconds of real time",
             "  state          what the host shows now",
             "  calls          every call the game made on the host",
             "  help           this list",
@@ -71,18 +81,29 @@ public final class Launcher {
         int width = 1080;
         int height = 1920;
         Boolean bannerAtBottom;  // null: the side the game stores at its start-up (the top)
+        int fps = 60;            // frames a second the renderer asks for
+        boolean fixedStep;       // each frame steps 1/fps of game time, not the real time between frames
     }
 
     public static void main(String[] args) throws InterruptedException, IOException {
         Options options = parse(args);
         if (options == null) System.exit(2);
+        HostOptions host = HostOptions.fromEnvironment(System.getenv("TOBBELMERE_OPTIONS"), System.getenv());
+        if (host.error() != null) {
+            System.err.println("launcher: TOBBELMERE_OPTIONS: " + host.error());
+            System.exit(2);
+        }
         if (!load(options.library)) System.exit(1);
 
-        Renderer renderer = new Renderer(options.width, options.height, options.surface);
+        Renderer renderer = new Renderer(options, host);
         EngineActivity.setRendererThread(renderer::runOnRenderer);
         EngineGLSurfaceView.setGLThread(renderer::queueEvent);
         renderer.start();
         renderer.awaitStarted();
+        if (renderer.failure instanceof IllegalArgumentException refused) {
+            System.err.println("launcher: --size " + options.width + "x" + options.height + " refused: " + refused.getMessage());
+            System.exit(2);
+        }
         if (renderer.failure != null) {
             System.err.println("launcher: the game did not start: " + renderer.failure);
             System.exit(1);
@@ -106,17 +127,25 @@ public final class Launcher {
             } else if (arg.equals("--surface") && hasValue) {
                 options.surface = args[++i];
             } else if (arg.equals("--size") && hasValue) {
-                String[] wh = args[++i].split("x", -1);
-                try {
-                    options.width = Integer.parseInt(wh[0]);
-                    options.height = wh.length == 2 ? Integer.parseInt(wh[1]) : -1;
-                } catch (NumberFormatException bad) {
-                    options.height = -1;
-                }
-                if (options.width <= 0 || options.height <= 0) {
+                int[] size = size(args[++i]);
+                if (size == null) {
                     System.err.println("launcher: --size takes WIDTHxHEIGHT in pixels, e.g. 1080x1920");
                     return null;
                 }
+                options.width = size[0];
+                options.height = size[1];
+            } else if (arg.equals("--fps") && hasValue) {
+                try {
+                    options.fps = Integer.parseInt(args[++i]);
+                } catch (NumberFormatException bad) {
+                    options.fps = 0;
+                }
+                if (options.fps <= 0 || options.fps > MOST_FPS) {
+                    System.err.println("launcher: --fps takes the frames a second, from 1 to " + MOST_FPS);
+                    return null;
+                }
+            } else if (arg.equals("--fixed-step")) {
+                options.fixedStep = true;
             } else if (arg.equals("--banner") && hasValue) {
                 options.bannerAtBottom = bannerSide(args[++i]);
                 if (options.bannerAtBottom == null) {
@@ -126,7 +155,8 @@ public final class Launcher {
             } else {
                 System.err.println("launcher: unknown argument " + arg);
                 System.err.println("usage: Launcher --library PATH [--surface PATH] [--size WIDTHxHEIGHT]"
-                        + " [--banner top|bottom] (or -D" + LIBRARY_PROPERTY + "=PATH -D" + SURFACE_PROPERTY + "=PATH)");
+                        + " [--banner top|bottom] [--fps N] [--fixed-step] (or -D" + LIBRARY_PROPERTY + "=PATH -D"
+                        + SURFACE_PROPERTY + "=PATH)");
                 return null;
             }
         }
@@ -135,6 +165,19 @@ public final class Launcher {
             return null;
         }
         return options;
+    }
+
+    /** "WIDTHxHEIGHT" as {width, height}, both above 0; null for anything else. */
+    private static int[] size(String text) {
+        String[] wh = text.split("x", -1);
+        if (wh.length != 2) return null;
+        try {
+            int width = Integer.parseInt(wh[0]);
+            int height = Integer.parseInt(wh[1]);
+            return width > 0 && height > 0 ? new int[] {width, height} : null;
+        } catch (NumberFormatException bad) {
+            return null;
+        }
     }
 
     /** true for "bottom", false for "top", null for anything else. */
@@ -187,13 +230,22 @@ public final class Launcher {
             HostRecord.say("the video advertisement was shown: calling AdColonyVideoShown");
             JNIBridge.AdColonyVideoShown();
         } else if (command.equals("pause")) {
-            AppActivity.activity().onPause();  // as the device: the renderer hears it, then stops
+            // The frames stop first: no frame comes between the game's pause and the stop.
             renderer.setPaused(true);
+            AppActivity.activity().onPause();
         } else if (command.equals("resume")) {
-            renderer.setPaused(false);
             AppActivity.activity().onResume();
-        } else if (command.startsWith("down ") || command.startsWith("move ") || command.startsWith("up ")) {
+            renderer.setPaused(false);
+        } else if (command.startsWith("down ") || command.startsWith("move ") || command.startsWith("up ")
+                || command.startsWith("cancel ")) {
             touch(command);
+        } else if (command.equals("back")) {
+            HostRecord.say("the back key");
+            EngineGLSurfaceView.onKeyDown(EngineGLSurfaceView.KEYCODE_BACK);
+        } else if (command.startsWith("size ")) {
+            int[] size = size(command.substring("size ".length()).strip());
+            if (size == null) HostRecord.say("size takes WIDTHxHEIGHT in pixels, e.g. size 1024x768");
+            else renderer.runOnRenderer(() -> renderer.resizeSurface(size[0], size[1]));
         } else if (command.startsWith("screenshot ")) {
             screenshot(command.substring("screenshot ".length()).strip(), renderer);
         } else if (command.equals("recreate")) {
@@ -201,6 +253,8 @@ public final class Launcher {
             renderer.runOnRenderer(renderer::recreateSurface);
         } else if (command.startsWith("frames ")) {
             awaitFrames(command.substring("frames ".length()).strip(), renderer);
+        } else if (command.startsWith("wait ")) {
+            waitSeconds(command.substring("wait ".length()).strip());
         } else if (command.equals("state")) {
             HostRecord.say(AppActivity.state());
         } else if (command.equals("calls")) {
@@ -223,27 +277,53 @@ public final class Launcher {
         if (!renderer.awaitFrames(n)) HostRecord.say("no frames are played now (paused or ended)");
     }
 
-    /** "down X Y", "move X Y", "up X Y": the drawing view's one finger, in surface pixels
-     *  from the top-left corner, queued for the renderer's thread as the view's touches are. */
+    /** Waits {@code seconds} of real time, the frames going on meanwhile. */
+    private static void waitSeconds(String seconds) {
+        final double s;
+        try {
+            s = Double.parseDouble(seconds);
+        } catch (NumberFormatException bad) {
+            HostRecord.say("wait takes seconds, e.g. wait 1.5");
+            return;
+        }
+        if (!(s >= 0 && s <= 3600)) {
+            HostRecord.say("wait takes from 0 to 3600 seconds");
+            return;
+        }
+        try {
+            Thread.sleep(Math.round(s * 1000));
+        } catch (InterruptedException stop) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    /** "down X Y [F]", "move X Y [F]", "up X Y [F]", "cancel X Y [F]": the drawing view's
+     *  finger F (0 when not given), in surface pixels from the top-left corner, queued for the
+     *  renderer's thread as the view's touches are. */
     private static void touch(String command) {
         String[] words = command.split("\\s+");
         float x;
         float y;
+        int finger = 0;
         try {
-            if (words.length != 3) throw new NumberFormatException();
+            if (words.length != 3 && words.length != 4) throw new NumberFormatException();
             x = Float.parseFloat(words[1]);
             y = Float.parseFloat(words[2]);
+            if (words.length == 4) finger = Integer.parseInt(words[3]);
+            if (finger < 0) throw new NumberFormatException();
         } catch (NumberFormatException bad) {
-            HostRecord.say(words[0] + " takes the surface pixel from the top-left corner, e.g. " + words[0] + " 540 960");
+            HostRecord.say(words[0] + " takes the surface pixel from the top-left corner and a finger from 0, e.g. "
+                    + words[0] + " 540 960 1");
             return;
         }
         EngineGLSurfaceView.TouchAction action = switch (words[0]) {
             case "down" -> EngineGLSurfaceView.TouchAction.DOWN;
             case "move" -> EngineGLSurfaceView.TouchAction.MOVE;
+            case "cancel" -> EngineGLSurfaceView.TouchAction.CANCEL;
             default -> EngineGLSurfaceView.TouchAction.UP;
         };
-        HostRecord.say("touch " + words[0] + " at " + words[1] + ", " + words[2]);
-        EngineGLSurfaceView.onTouchEvent(action, 0, x, y);
+        HostRecord.say("touch " + words[0] + " at " + words[1] + ", " + words[2] + (words.length == 4 ? " (finger " + finger + ")" : ""));
+        EngineGLSurfaceView.onTouchEvent(action, finger, x, y);
     }
 
     /** Saves the surface's pixels, read on the renderer's thread after its latest frame. */
@@ -273,9 +353,13 @@ public final class Launcher {
      * until the launcher finishes or the game ends, and then shuts the game down.
      */
     private static final class Renderer extends Thread {
-        final int width;
-        final int height;
+        volatile int width;
+        volatile int height;
         private final String surfaceLibrary;
+        private final HostOptions host;
+        private final long framePeriodNanos;
+        private final int fps;
+        private final boolean fixedStep;
         private HostSurface surface;  // this thread's own
         private final Object lock = new Object();
         private boolean started;
@@ -286,17 +370,22 @@ public final class Launcher {
         private long framesPlayed;  // guarded by lock
         volatile Throwable failure;
 
-        Renderer(int width, int height, String surfaceLibrary) {
+        Renderer(Options options, HostOptions host) {
             super("EngineRenderer");
-            this.width = width;
-            this.height = height;
-            this.surfaceLibrary = surfaceLibrary;
+            this.width = options.width;
+            this.height = options.height;
+            this.surfaceLibrary = options.surface;
+            this.host = host;
+            this.fps = options.fps;
+            this.fixedStep = options.fixedStep;
+            this.framePeriodNanos = 1_000_000_000L / options.fps;
         }
 
         @Override
         public void run() {
-            makeSurface();
             try {
+                makeSurface();
+                configure();
                 EngineRenderer.onSurfaceCreated(width, height);
             } catch (RuntimeException | Error e) {
                 failure = e;
@@ -324,7 +413,22 @@ public final class Launcher {
             }
         }
 
-        /** The GL view's surface: an OpenGL ES 2.0 context made current on this thread. */
+        /** The host's configuration of the game, before its first nativeInit: the device's
+         *  (language, folders) and the run's (TOBBELMERE_OPTIONS, the frame step). */
+        private void configure() {
+            for (HostOptions.Option o : host.options()) {
+                if (!EngineRenderer.nativeSetHostOption(o.name(), o.value()))
+                    HostRecord.say("the game refused the option " + o.name() + " = " + o.value());
+            }
+            if (fixedStep && !EngineRenderer.nativeSetHostOption("fixed-step", Integer.toString(fps)))
+                HostRecord.say("the game refused a fixed step");
+            HostRecord.say(String.format(Locale.ROOT, "%d frames a second, each stepping %s", fps,
+                    fixedStep ? String.format(Locale.ROOT, "%.4f s of game time", 1.0 / fps)
+                              : "the real time since the frame before"));
+        }
+
+        /** The GL view's surface: an OpenGL ES 2.0 context made current on this thread.
+         *  @throws IllegalArgumentException when the context cannot draw a surface that large */
         private void makeSurface() {
             if (surfaceLibrary == null || surfaceLibrary.isEmpty()) {
                 HostRecord.say("no surface helper given (--surface): the game has no GL context to draw into");
@@ -343,6 +447,26 @@ public final class Launcher {
             EngineRenderer.onSurfaceCreated(width, height);
         }
 
+        /** The surface changes size, as a device's view does when it rotates or shares the
+         *  screen: the renderer's surface-changed call tells the game. A size the context
+         *  cannot draw is refused, and the surface stays as it was. */
+        void resizeSurface(int newWidth, int newHeight) {
+            if (surface != null) {
+                try {
+                    if (!surface.resize(newWidth, newHeight)) {
+                        HostRecord.say("the surface cannot be made " + newWidth + " x " + newHeight + " pixels");
+                        return;
+                    }
+                } catch (IllegalArgumentException refused) {
+                    HostRecord.say("size refused: " + refused.getMessage());
+                    return;
+                }
+            }
+            width = newWidth;
+            height = newHeight;
+            EngineRenderer.onSurfaceChanged(newWidth, newHeight);
+        }
+
         private void releaseSurface() {
             if (surface != null) surface.release();
             surface = null;
@@ -358,6 +482,7 @@ public final class Launcher {
          *  frame took from the call of nativeInit is said (wall and this thread's CPU time). */
         private boolean stepFrames() {
             boolean first = true;
+            long nextFrame = System.nanoTime();
             while (running) {
                 if (!paused) {
                     if (!EngineRenderer.renderFrame()) {
@@ -378,9 +503,16 @@ public final class Launcher {
                         lock.notifyAll();
                     }
                 }
+                // The events until the next frame is due, at the chosen rate; after a stall the
+                // frames go on from now, none made up.
+                nextFrame = Math.max(nextFrame + framePeriodNanos, System.nanoTime());
                 try {
-                    for (Runnable e = events.poll(FRAME_MILLIS, TimeUnit.MILLISECONDS); e != null; e = events.poll())
+                    do {
+                        long left = nextFrame - System.nanoTime();
+                        Runnable e = left > 0 ? events.poll(left, TimeUnit.NANOSECONDS) : events.poll();
+                        if (e == null) break;
                         e.run();
+                    } while (running);
                 } catch (InterruptedException stop) {
                     return false;
                 }
@@ -412,7 +544,7 @@ public final class Launcher {
             }
             while (true) {
                 try {
-                    return event.get(FRAME_MILLIS, TimeUnit.MILLISECONDS);
+                    return event.get(WAIT_MILLIS, TimeUnit.MILLISECONDS);
                 } catch (TimeoutException notYet) {
                     if (!isAlive()) return null;
                 } catch (InterruptedException stop) {
@@ -435,7 +567,7 @@ public final class Launcher {
                 while (framesPlayed < target) {
                     if (paused || !isAlive()) return false;
                     try {
-                        lock.wait(FRAME_MILLIS);
+                        lock.wait(WAIT_MILLIS);
                     } catch (InterruptedException stop) {
                         Thread.currentThread().interrupt();
                         return false;

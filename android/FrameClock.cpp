@@ -1,0 +1,17 @@
+#include "android/FrameClock.h"
+
+#include <algorithm>
+
+namespace game::hosted {
+
+FrameClock::FrameClock(int fixedStepRate) : fixedStep_(fixedStepRate > 0 ? 1.0 / fixedStepRate : 0) {}
+
+double FrameClock::step(double now) {
+    if (fixedStep_ > 0) return fixedStep_;
+    const double dt = hasLast_ ? std::clamp(now - last_, 0.0, kLongestStep) : kFirstStep;
+    last_ = now;
+    hasLast_ = true;
+    return dt;
+}
+
+}  // namespace game::hosted
