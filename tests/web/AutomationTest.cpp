@@ -32,7 +32,9 @@ class AutomationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data_ = engine::testing::makeTempFolder("tb-automation-");
-        ::setenv("TOBBELMERE_OPTIONS", ("--headless --lang en --resources " + std::string(TB_RESOURCE_DIR) + " --data " + data_).c_str(), 1);
+        game::hosted::setOption("language", "en");
+        game::hosted::setOption("resource-folder", TB_RESOURCE_DIR);
+        game::hosted::setOption("settings-folder", data_);
         surface_ = desktop::EglContext::create(768, 1024).release();
         if (surface_) game::hosted::start(768, 1024);
         web::automation().setFolderRoot(data_ + "/automation");
