@@ -27,6 +27,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/PngDecoder.h"
 #include "tests/support/Harness.h"
 
 #ifndef TB_RESOURCE_DIR
@@ -73,6 +75,7 @@ double medianOf(std::vector<double> v) {
 int main(int argc, char** argv) {
     const std::string resources = argc > 1 ? argv[1] : TB_RESOURCE_DIR;
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+    engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());  // as every platform decodes images
     for (const SceneCase& c : kScenes) {
         Harness h({768, 1024}, resources);
         game::resetGlobals();
