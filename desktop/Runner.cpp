@@ -14,7 +14,6 @@
 #include "desktop/Input.h"
 #include "desktop/Services.h"
 #include "runner/Invariants.h"
-#include "runner/Locale.h"
 #include "runner/Monkey.h"
 #include "runner/PngFile.h"
 #include "runner/Recorder.h"
@@ -25,6 +24,8 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -228,7 +229,7 @@ int Platform::start() {
     }
     engine::Director::instance().setRenderer(std::move(renderer));
 
-    if (game_.setDeviceLanguage) game_.setDeviceLanguage(options_.language.value_or(languageFromEnvironment()));
+    if (game_.setDeviceLanguage) game_.setDeviceLanguage(options_.language.value_or(engine::DeviceLanguage::instance().code()));
     if (options_.reportEndpoint && game_.setReportEndpoint) game_.setReportEndpoint(*options_.reportEndpoint);
     // The frame is the window in window coordinates, as mouse positions come.
     int w = frame.width, h = frame.height;
@@ -368,21 +369,21 @@ void Platform::pumpEvents(bool byHand) {
 void Platform::playByHand() {
     if (recorder_) return playRecorded();
     engine::Director& director = engine::Director::instance();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const engine::FrameClock& clock = engine::FrameClock::instance();
+    double last = clock.seconds();
     while (!stopRequested()) {
         pumpEvents(true);
         if (input_.minimized()) {  // away: no frames, as on a device in the background
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
+            last = clock.seconds();
             continue;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestFrame);
+        const double now = clock.seconds();
+        const double dt = std::clamp(now - last, 0.0, kLongestFrame);
         last = now;
         director.mainLoop(static_cast<float>(dt));
         // Without vsync (some drivers and virtual displays) keep to about 60 frames a second.
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        const double spent = clock.seconds() - now;
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
 }
@@ -391,8 +392,8 @@ void Platform::playByHand() {
 // window; headless, one a loop), each one written to the recording.
 void Platform::playRecorded() {
     engine::Director& director = engine::Director::instance();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const engine::FrameClock& clock = engine::FrameClock::instance();
+    double last = clock.seconds();
     double owed = 0;
     constexpr int kMostStepsAtOnce = 6;  // after a stall, catch up a little, not all of it
     while (!stopRequested()) {
@@ -401,11 +402,11 @@ void Platform::playRecorded() {
         if (stopRequested()) break;
         if (input_.minimized()) {
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
+            last = clock.seconds();
             continue;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        owed = std::min(owed + static_cast<double>(now - last) / frequency, kMostStepsAtOnce * static_cast<double>(kScriptStep));
+        const double now = clock.seconds();
+        owed = std::min(owed + (now - last), kMostStepsAtOnce * static_cast<double>(kScriptStep));
         last = now;
         const int steps = options_.headless ? 1 : static_cast<int>(owed / kScriptStep);
         for (int i = 0; i < steps && !stopRequested(); ++i) {
@@ -492,7 +493,7 @@ int runGame(const Options& given, const GameEntry& game) {
         std::error_code ec;
         const std::string file = std::filesystem::absolute(options.recordFile, ec).string();
         const std::string settingsCopy = file + ".settings";
-        const std::string language = options.language.value_or(languageFromEnvironment());
+        const std::string language = options.language.value_or(engine::DeviceLanguage::instance().code());
         const std::string data = "\"$(d=$(mktemp -d); cp -r " + quoted(settingsCopy) + "/. \"$d\"; echo \"$d\")\"";
         if (!platform.startRecording(file, replayCommand(options, language, platform.startFrame(), data))) {
             say("cannot write the recording " + options.recordFile);

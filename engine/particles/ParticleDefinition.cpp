@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <unordered_map>
 
 #include "engine/base/FileUtils.h"
@@ -155,20 +154,13 @@ std::optional<BlendFactor> blendFactorFromGl(long glEnum) {
 }
 
 std::optional<ParticleDefinition> loadParticleDefinition(const std::string& file) {
-    const std::string path = FileUtils::instance().fullPathFor(file);
-    if (path.empty()) {
+    if (!FileUtils::instance().exists(file)) {
         log("ParticleSystem: particle file '%s' not found", file.c_str());
         return std::nullopt;
     }
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) {
-        log("ParticleSystem: particle file '%s' is unreadable or larger than %ju bytes", file.c_str(), kMaxFileBytes);
-        return std::nullopt;
-    }
-    auto data = FileUtils::instance().readData(path);
+    auto data = FileUtils::instance().readData(file, static_cast<std::size_t>(kMaxFileBytes));
     if (!data) {
-        log("ParticleSystem: particle file '%s' could not be read", file.c_str());
+        log("ParticleSystem: particle file '%s' is unreadable or larger than %ju bytes", file.c_str(), kMaxFileBytes);
         return std::nullopt;
     }
     return parseParticleDefinition({reinterpret_cast<const char*>(data->data()), data->size()}, file);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,41 @@ TEST(FileUtilsRead, WholeFilesByteForByteAndNothingForWhatIsNoFile) {
         ASSERT_TRUE(read.has_value()) << c.name;
         EXPECT_EQ(*read, c.bytes) << c.name;
     }
+    // A limit refuses a larger file and takes one of its size.
+    EXPECT_FALSE(files.readData("every.bin", every.size() - 1).has_value());
+    EXPECT_EQ(files.readData("every.bin", every.size()), every);
     EXPECT_FALSE(files.readData("missing.bin").has_value());
     EXPECT_FALSE(files.readData("folder.png").has_value());
     EXPECT_FALSE(files.readData("").has_value());
 
+    files.setResourceRoot(oldRoot);
+    fs::remove_all(dir);
+}
+
+// A platform whose resources are not a folder reads them through its own reader; putting
+// none back returns to the folder on the resource root.
+TEST(FileUtilsRead, APlatformsReaderServesEveryLookupUntilTheFolderIsBack) {
+    struct OneFile : ResourceReader {
+        std::string pathFor(const std::string& name) const override { return name == "only.txt" ? "asset:only.txt" : ""; }
+        std::optional<std::vector<unsigned char>> read(const std::string& name, std::size_t maxBytes) const override {
+            if (name != "only.txt" || maxBytes < 2) return std::nullopt;
+            return std::vector<unsigned char>{'h', 'i'};
+        }
+    };
+    FileUtils& files = FileUtils::instance();
+    const std::string oldRoot = files.resourceRoot();
+    const fs::path dir = fs::temp_directory_path() / ("tb-fileutils-reader-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain.txt") << "x";
+    files.setResourceRoot(dir.string());
+    files.setReader(std::make_unique<OneFile>());
+    EXPECT_EQ(files.fullPathFor("only.txt"), "asset:only.txt");
+    EXPECT_EQ(files.readData("only.txt"), (std::vector<unsigned char>{'h', 'i'}));
+    EXPECT_FALSE(files.readData("only.txt", 1).has_value());
+    EXPECT_FALSE(files.exists("plain.txt"));
+    files.setReader(nullptr);
+    EXPECT_TRUE(files.exists("plain.txt"));
+    EXPECT_FALSE(files.exists("only.txt"));
     files.setResourceRoot(oldRoot);
     fs::remove_all(dir);
 }
