@@ -35,5 +35,6 @@ target_compile_definitions(tb_game PRIVATE
 add_library(tb_hosted STATIC ${CMAKE_SOURCE_DIR}/android/HostConfig.cpp ${CMAKE_SOURCE_DIR}/android/FrameClock.cpp)
 target_link_libraries(tb_hosted PRIVATE tb_warnings)
 add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp)
-target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_hosted tb_render_gles tb_audio_ffmpeg tb_image_png tb_net_curl tb_warnings)
+target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_hosted tb_render_gles tb_audio_mixing tb_audio_ffmpeg tb_image_png tb_net_curl
+                      tb_warnings)
 target_compile_definitions(tobbelmere_jni PRIVATE TB_HOSTED_GAME=1)

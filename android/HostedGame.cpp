@@ -14,6 +14,7 @@
 #include "android/NativeEntry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/FfmpegDecoder.h"
+#include "engine/audio/MixingAudio.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
@@ -38,6 +39,7 @@ constexpr std::size_t kSoundsLogged = 20;  // the first effects a run without so
 struct State {
     std::mutex lock;  // guards config and running against setOption from another thread
     HostConfig config;
+    std::unique_ptr<engine::SoundOutput> soundOutput;
     bool running = false;
     FrameClock clock;
 };
@@ -95,13 +97,26 @@ bool setOption(const std::string& name, const std::string& text) {
     return true;
 }
 
+bool setSoundOutput(std::unique_ptr<engine::SoundOutput> output) {
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.running) {
+        engine::log("Host sound output: the game has started; it counts before the first nativeInit");
+        return false;
+    }
+    s.soundOutput = std::move(output);
+    return true;
+}
+
 bool start(int width, int height) {
     State& s = state();
     HostConfig config;
+    std::unique_ptr<engine::SoundOutput> soundOutput;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (s.running) return true;
         config = s.config;
+        soundOutput = std::move(s.soundOutput);
     }
     // Every service the shutdown uses exists from here on, so that a shutdown run at process
     // exit still finds them (statics die in the reverse order of their making).
@@ -116,10 +131,12 @@ bool start(int width, int height) {
         engine::random::seed(*config.seed);
         std::srand(static_cast<unsigned>(*config.seed));
     }
-    // Images are decoded on libpng, sound on FFmpeg and recorded: the host plays none yet.
+    // Images are decoded on libpng, sound on FFmpeg; it plays on the host's output, or is
+    // recorded when the host gave none.
     engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());
     engine::SoundDecoder::setInstance(std::make_unique<engine::FfmpegDecoder>());
-    engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
+    if (soundOutput) engine::AudioEngine::setInstance(engine::playingAudio(std::move(soundOutput)));
+    else engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
     engine::Director::instance().setRenderer(makeRenderer(width, height));
     AppDelegate::setDeviceLanguage(config.language);
     if (config.reportEndpoint) GoogleAnalytics::setEndpoint(*config.reportEndpoint);

@@ -13,13 +13,20 @@
 // Ownership: the services live from start() until stop(), which the host calls on its way
 // out (nativeShutdown) and which also runs at process exit. Renderer's thread only, but for
 // setOption, which may come from any thread before the first nativeInit.
+#include <memory>
 #include <string>
+
+#include "engine/audio/SoundOutput.h"
 
 namespace game::hosted {
 
 /// Sets one of the host's options (HostConfig's names); false (logged) for an unknown name,
 /// a text the option does not take, or once the game has started.
 bool setOption(const std::string& name, const std::string& text);
+/// The sound output the host opened (its platform's audio device), owned from here on; null,
+/// or none given, and the game records what it would play. Refused (logged, the output closed)
+/// once the game has started.
+bool setSoundOutput(std::unique_ptr<engine::SoundOutput> output);
 /// Sets up the services and starts the game on the current GL context, drawing
 /// `width` x `height` pixels. Without a usable context, or for a surface larger than the
 /// context can draw, the game still runs, drawing nothing (logged).

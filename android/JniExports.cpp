@@ -12,9 +12,12 @@
 // instead, the test sets up the services, and each nativeRender steps 1/60 s.
 #include <jni.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "android/NativeEntry.h"
+#include "engine/audio/SoundOutput.h"
 #include "engine/base/MainThread.h"
 #include "engine/jni/JniCalls.h"
 #include "engine/jni/JniStrings.h"
@@ -51,6 +54,21 @@ JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeSetHos
     (void)env;
     (void)name;
     (void)value;
+    return JNI_FALSE;  // a test sets the services up itself
+#endif
+}
+
+// The sound output the host opened (a handle to an engine::SoundOutput of the host's own
+// library), before the first nativeInit; the game owns it from this call on, taken or not.
+JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeSetSoundOutput(JNIEnv* env, jclass cls,
+                                                                                         jlong handle) {
+    (void)env;
+    (void)cls;
+    std::unique_ptr<engine::SoundOutput> output(
+        reinterpret_cast<engine::SoundOutput*>(static_cast<std::intptr_t>(handle)));
+#ifdef TB_HOSTED_GAME
+    return game::hosted::setSoundOutput(std::move(output)) ? JNI_TRUE : JNI_FALSE;
+#else
     return JNI_FALSE;  // a test sets the services up itself
 #endif
 }

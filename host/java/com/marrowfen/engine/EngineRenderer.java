@@ -23,6 +23,11 @@ public final class EngineRenderer {
      *  game refuses it (its log says why). */
     public static native boolean nativeSetHostOption(String name, String value);
 
+    /** The sound output the host opened (a handle from its own library), before the first
+     *  nativeInit; the game owns it from this call on, and plays on it. False when refused
+     *  (the game has started), the output then closed. */
+    public static native boolean nativeSetSoundOutput(long handle);
+
     /** The game's start-up (the first call) or drawing-state restore (a later call). */
     public static native void nativeInit(int width, int height);
 

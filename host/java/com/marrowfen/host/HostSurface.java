@@ -39,6 +39,11 @@ public final class HostSurface {
         return true;
     }
 
+    /** Whether the helper library is loaded. */
+    public static synchronized boolean loaded() {
+        return loaded;
+    }
+
     /** Makes an OpenGL ES 2.0 context on a surface of {@code width} x {@code height} pixels
      *  current on the calling thread; null when the helper is not loaded or no context can
      *  be made (the helper says why on standard error).

@@ -4,6 +4,7 @@ import com.marrowfen.engine.EngineActivity;
 import com.marrowfen.engine.EngineGLSurfaceView;
 import com.marrowfen.engine.EngineRenderer;
 import com.marrowfen.host.HostRecord;
+import com.marrowfen.host.HostSound;
 import com.marrowfen.host.HostSurface;
 import java.io.BufferedReader;
 import java.io.File;
@@ -419,6 +420,14 @@ public final class Launcher {
             for (HostOptions.Option o : host.options()) {
                 if (!EngineRenderer.nativeSetHostOption(o.name(), o.value()))
                     HostRecord.say("the game refused the option " + o.name() + " = " + o.value());
+            }
+            if (host.headless()) {
+                HostRecord.say("no sound device (--headless): the game records what it would play");
+            } else {
+                long output = HostSound.openOutput();
+                if (output == 0) HostRecord.say("no sound device: the game records what it would play");
+                else if (EngineRenderer.nativeSetSoundOutput(output)) HostRecord.say("the game plays its sound on the host's SDL output");
+                else HostRecord.say("the game refused the sound output");
             }
             if (fixedStep && !EngineRenderer.nativeSetHostOption("fixed-step", Integer.toString(fps)))
                 HostRecord.say("the game refused a fixed step");

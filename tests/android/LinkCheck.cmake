@@ -1,0 +1,31 @@
+# What the game library links: no SDL (or the window systems and sound servers it brings), and
+# no code of the desktop runner (desktop::, runner::), whose command line it no longer reads.
+# Arguments: LIBRARY (the built libtobbelmere_jni.so).
+execute_process(COMMAND ldd ${LIBRARY} OUTPUT_VARIABLE linked RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd ${LIBRARY} failed (${rc})")
+endif()
+message(STATUS "ldd ${LIBRARY}:\n${linked}")
+foreach(banned "libSDL" "libX11" "libxcb" "libwayland" "libpulse" "libasound" "libdecor")
+  string(FIND "${linked}" "${banned}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the game library links ${banned}")
+  endif()
+endforeach()
+
+execute_process(COMMAND nm -C ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm ${LIBRARY} failed (${rc})")
+endif()
+foreach(banned " desktop::" " runner::" " SDL_")
+  string(FIND "${symbols}" "${banned}" at)
+  if(NOT at EQUAL -1)
+    string(SUBSTRING "${symbols}" ${at} 120 near)
+    message(FATAL_ERROR "the game library holds symbols of${banned}: ${near}")
+  endif()
+endforeach()
+
+file(STRINGS ${LIBRARY} options REGEX "TOBBELMERE_OPTIONS")
+if(options)
+  message(FATAL_ERROR "the game library reads TOBBELMERE_OPTIONS itself; the host hands its options")
+endif()
