@@ -290,12 +290,11 @@ bool soundOn() { return music == 1; }
 
 }  // namespace
 
-/// A selection operation: the tool, its own sound (played when the sound is on, or always),
-/// and the flags it sets.
+/// A selection operation: the tool, its own sound (played while the sound is on), and the
+/// flags it sets.
 struct CAT_hair_salon::Selection {
     VYRImage* CAT_hair_salon::*tool;
     const char* ownSound;
-    bool soundAlways;
     int CAT_hair_salon::*mode;
     std::uint8_t ToolSounds::*sound;
     bool staleLoops;
@@ -304,15 +303,15 @@ struct CAT_hair_salon::Selection {
 namespace {
 using Salon = CAT_hair_salon;
 using Sounds = CAT_hair_salon::ToolSounds;
-constexpr Salon::Selection kCombSelection{&Salon::comb, nullptr, false, &Salon::combMode, &Sounds::comb, false};
-constexpr Salon::Selection kDryerSelection{&Salon::dryer, kClick, false, &Salon::dryerMode, &Sounds::dryer, false};
-constexpr Salon::Selection kCurlerSelection{&Salon::curler, "curly.m4a", true, &Salon::curlerMode, &Sounds::curler, true};
-constexpr Salon::Selection kStraightenerSelection{&Salon::straightener, kClick, false, &Salon::straightenerMode,
+constexpr Salon::Selection kCombSelection{&Salon::comb, nullptr, &Salon::combMode, &Sounds::comb, false};
+constexpr Salon::Selection kDryerSelection{&Salon::dryer, kClick, &Salon::dryerMode, &Sounds::dryer, false};
+constexpr Salon::Selection kCurlerSelection{&Salon::curler, "curly.m4a", &Salon::curlerMode, &Sounds::curler, true};
+constexpr Salon::Selection kStraightenerSelection{&Salon::straightener, kClick, &Salon::straightenerMode,
                                                   &Sounds::straightener, true};
-constexpr Salon::Selection kScissorsSelection{&Salon::scissors, kClick, false, &Salon::scissorsMode, &Sounds::scissors,
+constexpr Salon::Selection kScissorsSelection{&Salon::scissors, kClick, &Salon::scissorsMode, &Sounds::scissors,
                                               false};
-constexpr Salon::Selection kTrimmerSelection{&Salon::trimmer, nullptr, false, &Salon::trimmerMode, &Sounds::trimmer, false};
-constexpr Salon::Selection kOilSelection{&Salon::hairOil, kClick, false, &Salon::oilMode, &Sounds::oil, false};
+constexpr Salon::Selection kTrimmerSelection{&Salon::trimmer, nullptr, &Salon::trimmerMode, &Sounds::trimmer, false};
+constexpr Salon::Selection kOilSelection{&Salon::hairOil, kClick, &Salon::oilMode, &Sounds::oil, false};
 
 // The tools a selection puts down, in this order.
 constexpr VYRImage* Salon::*kPutDownTools[] = {&Salon::comb,    &Salon::hairOil,      &Salon::curler,  &Salon::dryer,
@@ -344,8 +343,8 @@ struct HairTool {
 };
 }  // namespace
 
-/// The two tools of pages 1 to 4: each hit sets `touchMode` 1, plays its click whatever the
-/// sound setting and runs its selection; pages 1 to 3 end the touch handler on a miss, page 1
+/// The two tools of pages 1 to 4: each hit plays its click while the sound is on and runs its
+/// selection; pages 1 to 3 end the touch handler on a miss, page 1
 /// also on a hit.
 struct CAT_hair_salon::PageTools {
     int page;
@@ -396,7 +395,7 @@ void CAT_hair_salon::toolPulse(VYRImage* tool) {
 }
 
 void CAT_hair_salon::select(const Selection& selection) {
-    if (selection.ownSound && (selection.soundAlways || soundOn())) VYRSound::playEffect(selection.ownSound);
+    if (selection.ownSound && soundOn()) VYRSound::playEffect(selection.ownSound);
     Stop_Button_Action();
     toolPulse(this->*selection.tool);
     this->*selection.mode = 1;
@@ -503,7 +502,8 @@ ToolPanelScene::PageTouch CAT_hair_salon::touchOnPage(int page) {
         if (tools.page != page) continue;
         for (const PageTools::Hit& hit : tools.hits) {
             if (!touchOnPageTool(this->*hit.tool)) continue;
-            VYRSound::playEffect(hit.click);
+            // The sound switch off means silence: no click, whichever the tool.
+            if (soundOn()) VYRSound::playEffect(hit.click);
             (this->*hit.select)();
             return {.tookTool = true, .endsTouch = tools.endsOnHit};
         }

@@ -20,7 +20,8 @@ constexpr WardrobeStrip kStrips[] = {
 // The shoes alone sit a little higher or lower for two of the pairs.
 constexpr ItemPlacement kShoesMoves[] = {{11, {391, 383}}, {12, {393, 367}}};
 
-// Worn items, in the same order.
+// Worn items, in the same order. Their z-orders give the layers one order whatever was put
+// on first: the necklace over the dress, everything under the hand.
 constexpr WardrobeWorn kWorn[] = {
     {thumbHandler<&DressUp::thumbHair>, &hair_var, "dressUp_hair_%d.png", {364, 821}, 4, "Hair.mp3",
      "hair.plist", {{{363, 895}}}, 1, {}},
@@ -32,7 +33,7 @@ constexpr WardrobeWorn kWorn[] = {
      "ring.plist", {{{317, 819}, {412, 832}}}, 2, {}},
     {thumbHandler<&DressUp::thumbBlush>, &blush_var, "dressUp_blush_%d.png", {371, 785}, 8, "Eye leshes.mp3",
      "eyeShadow.plist", {{{367, 780}}}, 1, {}},
-    {thumbHandler<&DressUp::thumbNeckless>, &nakless_var, "dressUp_neck-boject_%d.png", {378, 720}, 9,
+    {thumbHandler<&DressUp::thumbNeckless>, &nakless_var, "dressUp_neck-boject_%d.png", {378, 720}, 10,
      "Necklace.mp3", "Glodstar.plist", {{{368, 706}}}, 1, {}},
     {thumbHandler<&DressUp::thumbDress>, &dress_var, "Drees_%d.png", {389, 556}, 9, "Dress.mp3", "Glodstar.plist",
      {{{392, 560}}}, 1, {}},

@@ -53,8 +53,8 @@ TEST_F(Salon, PanelFollowsTheFingerInTheFirstDirectionOnly) {
     EXPECT_EQ(s->panel.page(), 2);
 }
 
-// What a tap on each tool plays and sets: the panel's click (whatever the sound switch), the
-// tool's own sound, and on pages 2 to 4 at once the tool's loop.
+// What a tap on each tool plays and sets: the panel's click, the tool's own sound, and on
+// pages 2 to 4 at once the tool's loop; with the sound switched off, nothing at all.
 TEST_F(Salon, EachToolTapSelectsItsToolWithItsSounds) {
     struct Case {
         int page;
@@ -66,21 +66,21 @@ TEST_F(Salon, EachToolTapSelectsItsToolWithItsSounds) {
     const Case cases[] = {
         {1, &CAT_hair_salon::comb, &CAT_hair_salon::combMode, 1, {"slection button.m4a"}},
         {1, &CAT_hair_salon::dryer, &CAT_hair_salon::dryerMode, 1, {"slection button.m4a", "slection button.m4a"}},
-        {1, &CAT_hair_salon::dryer, &CAT_hair_salon::dryerMode, 0, {"slection button.m4a"}},
+        {1, &CAT_hair_salon::dryer, &CAT_hair_salon::dryerMode, 0, {}},
         {2, &CAT_hair_salon::curler, &CAT_hair_salon::curlerMode, 1,
          {"slection button.m4a", "curly.m4a", "curly.m4a (loop)"}},
-        {2, &CAT_hair_salon::curler, &CAT_hair_salon::curlerMode, 0, {"slection button.m4a", "curly.m4a"}},
+        {2, &CAT_hair_salon::curler, &CAT_hair_salon::curlerMode, 0, {}},
         {2, &CAT_hair_salon::straightener, &CAT_hair_salon::straightenerMode, 1,
          {"slection button.m4a", "slection button.m4a", "Hair Straightner.m4a (loop)"}},
         {3, &CAT_hair_salon::scissors, &CAT_hair_salon::scissorsMode, 1,
          {"slection button.m4a", "slection button.m4a", "Scissor.m4a (loop)"}},
         {3, &CAT_hair_salon::trimmer, &CAT_hair_salon::trimmerMode, 1, {"rasor.mp3", "Trimmer Working.mp3 (loop)"}},
-        {3, &CAT_hair_salon::trimmer, &CAT_hair_salon::trimmerMode, 0, {"rasor.mp3"}},
+        {3, &CAT_hair_salon::trimmer, &CAT_hair_salon::trimmerMode, 0, {}},
         {4, &CAT_hair_salon::hairOil, &CAT_hair_salon::oilMode, 1,
          {"slection button.m4a", "slection button.m4a", "HairGrowth.m4a (loop)"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << ", sound " << c.sound << ", " << c.played.back());
+        SCOPED_TRACE(testing::Message() << "page " << c.page << ", sound " << c.sound << ", " << (c.played.empty() ? std::string("silence") : c.played.back()));
         CAT_hair_salon* s = ready();
         toPage(c.page);
         music = c.sound;

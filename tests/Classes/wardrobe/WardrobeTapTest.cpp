@@ -1,6 +1,8 @@
 // Taps on the two wardrobe scenes' strips, through real touch dispatch: items put on and
 // taken off, the take-off rule across category taps, taps told from slides, the prompt
 // lock, the sound switch, and each strip opened at its start.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -48,6 +50,29 @@ TEST_F(Taps, ThumbnailPutsOnTakesOffAndPutsOnAgain) {
                     EXPECT_EQ(now[s]->position(), row.sparkleAt[s - before]);
                     EXPECT_EQ(now[s]->zOrder(), 15);
                 }
+            }
+        }
+    }
+}
+
+// The worn layers keep one order whatever was put on first, and on re-entering the scene: a
+// necklace is drawn over a dress.
+TEST_F(Taps, ANecklaceIsWornOverADressWhicheverCameFirst) {
+    for (const SceneKind& kind : kBothScenes) {
+        for (const bool dressFirst : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + (dressFirst ? ", the dress first" : ", the necklace first"));
+            game::resetGlobals();
+            open(kind);
+            for (const int category : dressFirst ? std::array{kDress, kNecklace} : std::array{kNecklace, kDress}) {
+                openCategory(category);
+                tapThumb(category, 2);
+            }
+            for (const bool again : {false, true}) {
+                SCOPED_TRACE(again ? "the scene entered again" : "as put on");
+                if (again) open(kind);
+                const auto& drawn = w->children();
+                const auto at = [&](const engine::Node* n) { return std::find(drawn.begin(), drawn.end(), n) - drawn.begin(); };
+                EXPECT_LT(at(w->wornSprite(kDress)), at(w->wornSprite(kNecklace)));
             }
         }
     }
@@ -104,7 +129,7 @@ TEST_F(Taps, ANewItemReplacesTheOldAndTheLatestDrawsOnTop) {
     EXPECT_EQ(w->wornSprite(kShoes)->position(), (Vec2{393, 373})) << "the shoes move with the pair";
     EXPECT_EQ(shoes_var, 3);
 
-    // Dress and necklace share z-order 9: the one put on last draws above the other.
+    // Dress and necklace: whichever is put on last, the necklace draws above the dress.
     auto dressAbove = [&] {
         const auto& kids = w->children();
         return std::find(kids.begin(), kids.end(), w->wornSprite(kDress)) >
@@ -115,7 +140,7 @@ TEST_F(Taps, ANewItemReplacesTheOldAndTheLatestDrawsOnTop) {
     EXPECT_FALSE(dressAbove());
     openCategory(kDress);
     tapThumb(kDress, 7);
-    EXPECT_TRUE(dressAbove());
+    EXPECT_FALSE(dressAbove());
 }
 
 // An item taken off for another goes from memory, unless something else still shows it; worn
