@@ -13,6 +13,7 @@
 #include "VYRNavigation.h"
 #include "VYRParticle.h"
 #include "VYRSound.h"
+#include "Voice.h"
 #include "demoClass.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -49,7 +50,10 @@ bool HelloWorld::init() {
     background->applyScaleX(fx());
     background->applyScaleY(fy());
 
+    // The name spoken at creation holds the title's lock like one spoken at a touch: a touch
+    // meanwhile does not start it over itself.
     titleSound2();
+    if (music == 1) lockTitle();
 
     titleSprite = VYRImage::imageAdd(this, "title_eng.png", 384 * fx(), 743 * fy());
     if (!titleSprite) return false;
@@ -155,8 +159,11 @@ void HelloWorld::sound(engine::Ref* sender) {
     }
 }
 
-void HelloWorld::titleSound2() {
-    if (music == 1) VYRSound::playEffect("Tobbelmere.mp3");
+void HelloWorld::titleSound2() { voice::speak("Tobbelmere.mp3"); }
+
+void HelloWorld::lockTitle() {
+    titleBusy = 1;
+    scheduleOnce(&HelloWorld::titleSound, 2.25f);
 }
 
 void HelloWorld::titleSound() { titleBusy = 0; }
@@ -170,8 +177,7 @@ void HelloWorld::onTouchesBegan(const engine::TouchList& touches) {
     const std::optional<engine::Vec2> local = hitPoint(touchPoint);
     if (local && titleSprite->boundingBox().containsPoint(*local) && titleBusy == 0) {
         titleSound2();
-        titleBusy = 1;
-        scheduleOnce(&HelloWorld::titleSound, 2.25f);
+        lockTitle();
     }
 }
 

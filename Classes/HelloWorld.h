@@ -34,6 +34,8 @@ public:
     void titleSound();
     /// Speaks the title (when the sound is on).
     void titleSound2();
+    /// Takes the title's lock for 2.25 s (until titleSound).
+    void lockTitle();
     /// A step of the title's loop; does nothing.
     void title();
 

@@ -12,6 +12,7 @@
 #include "GoogleAnalytics.h"
 #include "Globals.h"
 #include "TouchLog.h"
+#include "Voice.h"
 #include "VYRActions.h"
 #include "VYRArray.h"
 #include "VYRDesign.h"
@@ -280,7 +281,7 @@ bool makeRows(Spa& spa, std::span<const Row> rows) {
                     return true;
                 },
                 [&](PromptRow prompt) {
-                    if (music == 1) spa.promptSoundIds[prompt.slot] = VYRSound::playEffect(row.file);
+                    spa.promptSoundIds[prompt.slot] = voice::speak(row.file);
                     return true;
                 },
             },
@@ -579,7 +580,7 @@ void Spa::touchBegan() {
     if (panel.touchBegan(touchPoint).onPanel) engine::log("touch x %f", static_cast<double>(touchPoint.x));
     if (touchHits(shower)) {
         heldTool = spa::kShower;
-        if (panel.page() == 4 && cucumbersPlaced == 2) playIfOn("hey shower time.mp3");
+        if (panel.page() == 4 && cucumbersPlaced == 2) voice::speak("hey shower time.mp3");
     }
     pourDockedBottles();
 }
@@ -640,12 +641,10 @@ void Spa::pageLeft(int left, int page) {
     playArrivalPrompt();
 }
 
+// One voice at a time: the arrival's prompt stops whatever prompt still speaks.
 void Spa::playArrivalPrompt() {
     const spa::Prompt slot = spa::kArrivalPrompt[static_cast<std::size_t>(panel.page() - 1)];
-    if (panel.page() != spa::kPageKeepingPrompts)
-        for (int other = 0; other < spa::kPromptCount; ++other)
-            if (other != slot) VYRSound::stopEffect(promptSoundIds[static_cast<std::size_t>(other)]);
-    if (music == 1) promptSoundIds[slot] = VYRSound::playEffect(spa::kPromptFiles[slot]);
+    promptSoundIds[slot] = voice::speak(spa::kPromptFiles[slot]);
 }
 
 void Spa::putBackHairWash() {
@@ -952,23 +951,27 @@ void Spa::rinseCucumbers() {
 
 namespace {
 
+/// Docks the bottle at its pouring spot once its marker meets the spot's marker; whether it did.
+bool dockIfOnSpot(Spa& s, const Bottle& b) {
+    if (!s.overlaps(s.*b.target, s.*b.marker)) return false;
+    s.*b.state = 1;
+    place(s.*b.bottle, at(b.pourSpot));
+    park(s.*b.shadow);
+    park(s.*b.target);
+    park(s.*b.marker, spa::kParkedFar);
+    return true;
+}
+
 /// A bottle dragged towards its pouring spot: it docks there once its marker meets the
 /// spot's marker and then stays until it has poured.
 void dragBottle(Spa& s, const Bottle& b, Vec2 finger) {
     VYRImage* bottle = s.*b.bottle;
     park(s.*b.panel, spa::kPanelBottleParked);
-    if (s.overlaps(s.*b.target, s.*b.marker)) {
-        s.*b.state = 1;
-        place(bottle, at(b.pourSpot));
-        park(s.*b.shadow);
-        park(s.*b.target);
-        park(s.*b.marker, spa::kParkedFar);
-    } else if (s.*b.state == 0) {
-        place(bottle, finger);
-        place(s.*b.marker, bottle->position());
-        place(s.*b.shadow, at(b.pourSpot));  // shows the spot
-        place(s.*b.target, (s.*b.shadow)->position());
-    }
+    if (dockIfOnSpot(s, b) || s.*b.state != 0) return;
+    place(bottle, finger);
+    place(s.*b.marker, bottle->position());
+    place(s.*b.shadow, at(b.pourSpot));  // shows the spot
+    place(s.*b.target, (s.*b.shadow)->position());
 }
 
 /// The bottle shown on its page again; the dragged copy and its markers out of sight.
@@ -980,8 +983,13 @@ void showBottleOnPanel(Spa& s, const Bottle& b) {
     park(s.*b.target, spa::kParkedFar);
 }
 
-/// A bottle let go: back to the panel unless it docked.
-void letGoOfBottle(Spa& s, const Bottle& b) {
+/// A bottle let go: a quick drop docks where the finger lifted (the moves' test lags one
+/// move behind); back to the panel unless it docked. A touch the system took docks nothing.
+void letGoOfBottle(Spa& s, const Bottle& b, Vec2 finger, bool lifted) {
+    if (s.*b.state == 0 && lifted) {
+        place(s.*b.marker, finger);
+        dockIfOnSpot(s, b);
+    }
     if (s.*b.state == 0) showBottleOnPanel(s, b);
 }
 
@@ -1045,6 +1053,13 @@ void Spa::moveCucumber(bool rightSet, int n) {
     }
     park((rightSet ? rightSlices : leftSlices)[i]);
     VYRImage* cucumber = (rightSet ? cucumbersB : cucumbersA)[i];
+    if (landOnAnEye(rightSet, i)) return;
+    place(cucumber, touchPoint);
+    reorderChild(cucumber, 24);
+}
+
+bool Spa::landOnAnEye(bool rightSet, std::size_t i) {
+    VYRImage* cucumber = (rightSet ? cucumbersB : cucumbersA)[i];
     const engine::Rect box = cucumber->boundingBox();
     const std::size_t flagSet = rightSet ? 2 : 0;
     const auto land = [&](Vec2 point, float eye, std::size_t flag) {
@@ -1055,15 +1070,11 @@ void Spa::moveCucumber(bool rightSet, int n) {
             playIfOn("Lemon Dish.mp3");
             lemonSoundPlayed[flag] = 1;  // set with the sound off too
         }
+        return true;
     };
-    if (box.intersectsRect(leftEyeRect)) {
-        land(spa::kLeftEyePoint, 1, flagSet);
-    } else if (box.intersectsRect(rightEyeRect)) {
-        land(spa::kRightEyePoint, 2, flagSet + 1);
-    } else {
-        place(cucumber, touchPoint);
-        reorderChild(cucumber, 24);
-    }
+    if (box.intersectsRect(leftEyeRect)) return land(spa::kLeftEyePoint, 1, flagSet);
+    if (box.intersectsRect(rightEyeRect)) return land(spa::kRightEyePoint, 2, flagSet + 1);
+    return false;
 }
 
 void Spa::moveToothbrush(int n) {
@@ -1151,19 +1162,19 @@ void Spa::moveDryer(int) {
 
 // --- held tools: release ---------------------------------------------------------------------
 
-void Spa::releaseShampooBottle(int) { letGoOfBottle(*this, SpaRules::kShampoo); }
-void Spa::releaseFaceBottle(int) { letGoOfBottle(*this, SpaRules::kFaceWash); }
+void Spa::releaseShampooBottle(int) { letGoOfBottle(*this, SpaRules::kShampoo, touchPoint, !quietRelease_); }
+void Spa::releaseFaceBottle(int) { letGoOfBottle(*this, SpaRules::kFaceWash, touchPoint, !quietRelease_); }
 
 void Spa::releaseShampooSponge(int) {
     place(panelShampooSponge, at(spa::kSpongeHome));
     park(shampooSponge);
-    if (washable == 1 && !quietRelease_) playIfOn("clean it with shower.mp3");
+    if (washable == 1 && !quietRelease_) voice::speak("clean it with shower.mp3");
 }
 
 void Spa::releaseFaceSponge(int) {
     place(panelFaceSponge, at(spa::kSpongeHome));
     park(faceSponge);
-    if (washable == 1 && !quietRelease_) playIfOn("hey shower time.mp3");
+    if (washable == 1 && !quietRelease_) voice::speak("hey shower time.mp3");
 }
 
 void Spa::releaseCreamBrush(int n) {
@@ -1178,6 +1189,11 @@ void Spa::releaseRightSlice(int n) { releaseCucumber(true, n); }
 void Spa::releaseCucumber(bool rightSet, int n) {
     const auto i = static_cast<std::size_t>(n);
     VYRImage* cucumber = (rightSet ? cucumbersB : cucumbersA)[i];
+    // A quick flick lands where the finger lifted (the moves' test lags one move behind).
+    if (cucumber->fetchTag() == 10 && !quietRelease_) {
+        place(cucumber, touchPoint);
+        landOnAnEye(rightSet, i);
+    }
     if (cucumber->fetchTag() == 10) {  // not on an eye: back onto its plate
         cucumberHome(rightSet, i);
         park(cucumber);
@@ -1288,6 +1304,10 @@ void Spa::offerSponge(engine::Node* panelSponge, int tool) {
 }
 
 void Spa::hopHint(engine::Node* tool) {
+    // A hint moves only what is drawn: a tool parked out of sight (a bottle docked on the
+    // head, a page not on show) does not hop.
+    const engine::Size window = engine::Director::instance().winSize();
+    if (!boxInSpa(tool).intersectsRect({0, 0, window.width, window.height})) return;
     // A hop already under way is left to finish: a second one would start from mid-air
     // and leave the tool there.
     if (tool->actionByTag(kHopTag)) return;
@@ -1400,8 +1420,7 @@ void Spa::Partical() {
         burst->applyScaleY(fy());
         burst->setAutoRemoveOnFinish(true);  // gone once played out: rewards do not pile up
     }
-    if (music == 1)
-        VYRSound::playEffect(spa::kCompliments[engine::random::next32() % spa::kCompliments.size()]);
+    if (music == 1) voice::speak(spa::kCompliments[engine::random::next32() % spa::kCompliments.size()]);
 }
 
 void Spa::startFaceSound() {

@@ -279,6 +279,8 @@ private:
     void moveLeftSlice(int n);
     void moveRightSlice(int n);
     void moveCucumber(bool rightSet, int n);
+    /// Lands slice `i` of a set on a free eye its box meets; whether it landed.
+    bool landOnAnEye(bool rightSet, std::size_t i);
     void moveToothbrush(int n);
     void moveGlass(int n);
     void moveTowel(int n);

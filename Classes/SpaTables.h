@@ -134,8 +134,6 @@ inline constexpr std::array<Prompt, kPageCount> kArrivalPrompt = {
     kPromptShampoo, kPromptSoap, kPromptFacePack, kPromptEyeMask,
     kPromptBrushing, kPromptWipe, kPromptSteam, kPromptSweating,
 };
-/// The page whose arrival leaves the other prompts playing.
-inline constexpr int kPageKeepingPrompts = 8;
 
 // --- the tools ---------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "VYRParticle.h"
 #include "VYRScrollview.h"
 #include "VYRSound.h"
+#include "Voice.h"
 #include "VYRString.h"
 #include "demoClass.h"
 #include "engine/base/Log.h"
@@ -160,7 +161,7 @@ void Wardrobe::thumbButton(VYRButtonImage* sender) {
     if (music == 1) VYRSound::playEffect(kClick);
     lastAppliedTag = 0;
     if (music == 1 && promptPlaying == 0) {
-        VYRSound::playEffect(strip.prompt);
+        voice::speak(strip.prompt);
         promptPlaying = 1;
         scheduleOnce(&Wardrobe::startSound, strip.lockTime);
     }
@@ -200,7 +201,7 @@ void Wardrobe::wearItem(int tag, VYRButtonImage* sender) {
     if (!sender || !wornSprite(tag)) return;
     const WardrobeWorn& row = table_.worn[static_cast<std::size_t>(tag - 1)];
     const int item = sender->fetchTag();
-    if (music == 1) VYRSound::playEffect(row.itemSound);  // also when the tap takes the item off
+    voice::speak(row.itemSound);  // also when the tap takes the item off
     showItem(tag, item);
     *row.global = item;
     if (lastAppliedTag == item) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Globals.h"
+#include "Voice.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
@@ -42,6 +43,14 @@ protected:
         } else {
             h.run(scene);
         }
+    }
+
+    /// How many spoken sounds (Voice.h) play now: one voice at a time, never more than one.
+    int liveVoices() const {
+        int n = 0;
+        for (const engine::AudioRecord& r : audio->records())
+            if (r.op == "playEffect" && voice::isVoice(r.file) && audio->isEffectLive(r.id)) ++n;
+        return n;
     }
 
     /// The running scene's first layer of class T, or null.

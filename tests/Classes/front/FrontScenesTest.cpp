@@ -83,11 +83,19 @@ TEST_F(FrontScenes, TitleCreationWithSoundOnAndOff) {
     }
 }
 
+// The name spoken when the title opens holds the 2.25 s lock as one spoken at a touch does:
+// touches meanwhile do not start it over itself.
 TEST_F(FrontScenes, TitleTouchedTwiceWithinTheLockSpeaksOnce) {
     startTitle();
     h.wait(0.4f);  // the title pops up from nothing first
     audio->clearRecords();
     h.tap({384, 743});
+    h.wait(0.3f);
+    h.tap({384, 743});
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 0) << "still the name spoken at the opening";
+    h.wait(1.6f);
+    h.tap({384, 743});
+    EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 1);
     h.wait(1.0f);
     h.tap({384, 743});
     EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 1);
@@ -102,7 +110,7 @@ TEST_F(FrontScenes, TitleTouchFollowsTheHostsViewScaling) {
     startTitle();
     h.wait(0.4f);
     demoClass::ScaleMyView_Global("-48");  // banner on top: the scene shrinks to half height on its bottom edge
-    h.wait(0.6f);
+    h.wait(2.0f);                          // and the name spoken at the opening has let go of the lock
     audio->clearRecords();
     h.tap({384, 743});  // where the title would be unscaled: empty sky now
     EXPECT_EQ(count("playEffect", "Tobbelmere.mp3"), 0);

@@ -458,6 +458,63 @@ TEST_F(SpaTaps, BurstsOfTapsLeaveEveryToolAtHome) {
     }
 }
 
+// A quick drag drops the bottle right on its pouring spot, or flicks a slice onto an eye, in a
+// few moves: it lands where the finger lifted, as after a slow one.
+TEST_F(SpaTaps, QuickDropsLandWhereTheFingerLifts) {
+    struct Case {
+        const char* name;
+        int page;
+        Vec2 from, to;
+        int moves;
+    };
+    const Case cases[] = {
+        {"the shampoo bottle", 1, {195, 245}, {213, 735}, 5},
+        {"the face-wash bottle", 2, {195, 245}, {279, 572}, 4},
+        {"a left slice", 4, {98, 204}, {266, 597}, 3},
+        {"a right slice", 4, {194, 204}, {436, 613}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        toPage(c.page);
+        std::vector<Vec2> path;
+        for (int k = 1; k <= c.moves; ++k) path.push_back(c.from + (c.to - c.from) * (static_cast<float>(k) / c.moves));
+        stroke(c.from, path);
+        const int landed = c.page == 1 ? spa->shampooBottleState : c.page == 2 ? spa->faceBottleState : spa->cucumbersPlaced;
+        EXPECT_EQ(landed, 1) << "docked, or on the eye";
+    }
+}
+
+// A hint moves only what is drawn: with the shampoo bottle docked on the head (its panel copy
+// parked out of sight), a tap on the sponge hops nothing.
+TEST_F(SpaTaps, AHintHopsOnlyWhatIsDrawn) {
+    start();
+    stroke({195, 245}, {{200, 400}, {213, 735}, {213, 735}});
+    ASSERT_EQ(spa->shampooBottleState, 1);
+    h.tap({571, 177});
+    EXPECT_EQ(spa->panelShampooBottle->numberOfRunningActions(), 0);
+    // On its page, the bottle hops.
+    start();
+    h.tap({571, 177});
+    EXPECT_EQ(spa->panelShampooBottle->numberOfRunningActions(), 1);
+}
+
+// Quick taps that each ask for a voice (the shower with both eyes covered, the sponge let go
+// after rubbing) never let two voices speak at once.
+TEST_F(SpaTaps, QuickTapsSpeakOneVoiceAtATime) {
+    start();
+    toPage(4);
+    stroke({98, 204}, {{266, 597}, {266, 597}});
+    stroke({194, 204}, {{436, 613}, {436, 613}});
+    ASSERT_EQ(spa->cucumbersPlaced, 2);
+    audio->clearRecords();
+    for (int k = 0; k < 5; ++k) {
+        h.tap({645, 900});
+        EXPECT_LE(liveVoices(), 1) << k;
+    }
+    EXPECT_GE(played("hey shower time.mp3"), 1);
+}
+
 // --- the panel while it settles -------------------------------------------------------------------
 
 TEST_F(SpaPanel, ATapWhileThePanelSettlesTakesTheToolAsDrawn) {

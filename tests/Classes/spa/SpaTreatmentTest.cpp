@@ -68,21 +68,24 @@ TEST_F(SpaPages, SwipesTurnAtOneHundredFiftyEitherWayAndStopAtTheEnds) {
     }
 }
 
-TEST_F(SpaPages, ArrivingAtTheDryerLeavesTheEarlierPromptsPlaying) {
+// One voice at a time: every arrival's prompt, the dryer's too, stops the prompt still
+// speaking before it starts.
+TEST_F(SpaPages, EveryArrivalStopsThePromptStillSpeaking) {
     start();
     toPage(7);
-    const unsigned steamPrompt = spa->promptSoundIds[spa::kPromptSteam];
-    ASSERT_NE(steamPrompt, 0u);
-    audio->clearRecords();
-    swipe(-200);
-    ASSERT_EQ(spa->panel.page(), 8);
-    EXPECT_EQ(played("hey i am sweating.mp3"), 1);
-    EXPECT_FALSE(std::any_of(audio->records().begin(), audio->records().end(),
-                             [](const auto& r) { return r.op == "stopEffect"; }));
-    // Every other arrival silences the prompt it finds.
-    swipe(200);
-    EXPECT_TRUE(std::any_of(audio->records().begin(), audio->records().end(),
-                            [&](const auto& r) { return r.op == "stopEffect" && r.id == spa->promptSoundIds[spa::kPromptSweating]; }));
+    for (const float dx : {-200.0f, 200.0f}) {
+        SCOPED_TRACE(dx);
+        const unsigned before = spa->promptSoundIds[dx < 0 ? spa::kPromptSteam : spa::kPromptSweating];
+        ASSERT_NE(before, 0u);
+        audio->clearRecords();
+        swipe(dx);
+        EXPECT_EQ(played(dx < 0 ? "hey i am sweating.mp3" : "steam time.mp3"), 1);
+        EXPECT_FALSE(audio->isEffectLive(before));
+        const auto& r = audio->records();
+        const auto stop = std::find_if(r.begin(), r.end(), [&](const auto& c) { return c.op == "stopEffect" && c.id == before; });
+        const auto play = std::find_if(r.begin(), r.end(), [](const auto& c) { return c.op == "playEffect"; });
+        EXPECT_LT(stop, play) << "stopped before the next one starts";
+    }
 }
 
 TEST_F(SpaPages, OnlyADragThatBeganInTheFreeBandMovesThePanel) {

@@ -78,6 +78,25 @@ TEST_F(Taps, ANecklaceIsWornOverADressWhicheverCameFirst) {
     }
 }
 
+// Quick taps on thumbnails and categories, each naming what it puts on or asking for a
+// category: one voice at a time.
+TEST_F(Taps, QuickTapsSpeakOneVoiceAtATime) {
+    for (const SceneKind& kind : kBothScenes) {
+        SCOPED_TRACE(kind.name);
+        game::resetGlobals();
+        open(kind);
+        forgetSounds();
+        for (const int category : {kNecklace, kDress, kNecklace}) {
+            openCategory(category);
+            EXPECT_LE(liveVoices(), 1);
+            for (const int item : {1, 2, 3, 2}) {
+                tapThumb(category, item);
+                EXPECT_LE(liveVoices(), 1) << category << ", " << item;
+            }
+        }
+    }
+}
+
 TEST_F(Taps, AnyCategoryTapEndsTheTakeOffOfTheLastItem) {
     struct Case {
         const char* name;
