@@ -346,7 +346,7 @@ TEST_F(Hands, PalmJitteringOnThePanelLeavesTheToolWorking) {
         h.frames(1);
         int cutOrLooping = 0;
         for (int k = 0; k < 12; ++k) {
-            h.move(screen({k % 2 ? 397.0f : 403.0f, 60}), 1);
+            h.move(screen({k % 2 ? 403.0f : 397.0f, 60}), 1);  // to the left first
             if (k == 1) h.down(screen({100, 640}), 2);
             if (k > 1) h.move(screen({100.0f + 50 * static_cast<float>(k - 1), 640}), 2);
             h.frames(1);

@@ -168,12 +168,12 @@ TEST_F(Salon, PanelGesturesThatTurnNoPageChangeNoTool) {
         const char* name;
         int page;                         // the tool's page
         VYRImage* CAT_hair_salon::*tool;  // null: the colour bottle 3 of page 5
-        std::vector<Vec2> gesture;        // down, moves, up on the panel
+        std::vector<Vec2> gesture;        // down at the first point, a move to each other one, up at the last
     };
     const Case cases[] = {
-        {"a tap on empty space", 1, &CAT_hair_salon::dryer, {{400, 60}, {400, 60}}},
+        {"a tap on empty space", 1, &CAT_hair_salon::dryer, {{400, 60}}},
         {"a jitter inside the slop on page 3", 3, &CAT_hair_salon::scissors,
-         {{400, 60}, {403, 60}, {397, 60}, {403, 60}, {400, 60}}},
+         {{400, 60}, {397, 60}, {403, 60}, {397, 60}, {400, 60}}},
         {"a jitter inside the slop on page 2", 2, &CAT_hair_salon::straightener, {{400, 60}, {397, 60}, {403, 60}}},
         {"a spring-back on page 3", 3, &CAT_hair_salon::scissors, {{720, 40}, {600, 40}}},
         {"a swipe past the first page", 1, &CAT_hair_salon::comb, {{60, 40}, {500, 40}}},
@@ -192,7 +192,7 @@ TEST_F(Salon, PanelGesturesThatTurnNoPageChangeNoTool) {
         }
         h.down(screen(c.gesture.front()));
         h.frames(1);
-        for (std::size_t k = 1; k + 1 < c.gesture.size(); ++k) {
+        for (std::size_t k = 1; k < c.gesture.size(); ++k) {
             h.move(screen(c.gesture[k]));
             h.frames(1);
         }
