@@ -1,8 +1,13 @@
 #include "engine/base/FileUtils.h"
 
-#include <cstdint>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -29,13 +34,34 @@ public:
         const std::string path = pathFor(file);
         if (path.empty()) return std::nullopt;
         // One read of the whole file, sized first (the images of a scene are read together).
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) return std::nullopt;
-        const std::streamoff size = in.tellg();
-        if (size < 0 || static_cast<std::uintmax_t>(size) > maxBytes) return std::nullopt;
-        std::vector<unsigned char> data(static_cast<std::size_t>(size));
-        in.seekg(0);
-        if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
+        // Not blocking: whatever took the file's place since it was looked up must not hang it.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return std::nullopt;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+            log("FileUtils: %s is larger than %zu bytes; not read", file.c_str(), maxBytes);
+            ::close(fd);
+            return std::nullopt;
+        }
+        std::vector<unsigned char> data(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        bool ok = true;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;  // it shrank while being read: what is there is the file
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (!ok) return std::nullopt;
+        data.resize(done);
         return data;
     }
 

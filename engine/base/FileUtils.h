@@ -26,10 +26,13 @@ public:
     /// The full path of a resource: an absolute path as it stands, otherwise the
     /// file among the resources. Empty when the file does not exist.
     std::string fullPathFor(const std::string& file) const { return reader_->pathFor(file); }
+    /// The most one read takes unless the caller says otherwise: far above any resource
+    /// the game has, far below what a hostile file may hold.
+    static constexpr std::size_t maxReadBytes = std::size_t{32} << 20;
     /// Reads a whole file (resource name or path); nullopt when it cannot be read or holds
-    /// more than `maxBytes`.
-    std::optional<std::vector<unsigned char>> readData(
-        const std::string& file, std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) const {
+    /// more than `maxBytes` (refused before it is read, with a log line naming it).
+    std::optional<std::vector<unsigned char>> readData(const std::string& file,
+                                                       std::size_t maxBytes = maxReadBytes) const {
         return reader_->read(file, maxBytes);
     }
     /// Whether the resource exists.

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -45,6 +47,26 @@ TEST(FileUtilsRead, WholeFilesByteForByteAndNothingForWhatIsNoFile) {
     EXPECT_FALSE(files.readData("missing.bin").has_value());
     EXPECT_FALSE(files.readData("folder.png").has_value());
     EXPECT_FALSE(files.readData("").has_value());
+
+    // A relative root finds the same files.
+    files.setResourceRoot(fs::relative(dir, fs::current_path()).string());
+    EXPECT_EQ(files.readData("every.bin"), every);
+    files.setResourceRoot(dir.string());
+
+    // A file larger than any read may take is refused before it is read, with a log line.
+    {
+        const fs::path sparse = dir / "sparse.png";
+        std::ofstream(sparse, std::ios::binary).put('x');
+        fs::resize_file(sparse, std::uintmax_t{3} << 30);  // 3 GiB, sparse: nothing on disk
+        LogRecord::instance().clear();
+        EXPECT_FALSE(files.readData("sparse.png").has_value());
+        EXPECT_TRUE(LogRecord::instance().contains(formatString("FileUtils: sparse.png is larger than %zu bytes; not read",
+                                                                FileUtils::maxReadBytes)));
+        fs::resize_file(sparse, FileUtils::maxReadBytes);
+        EXPECT_EQ(files.readData("sparse.png")->size(), FileUtils::maxReadBytes);
+    }
+    ASSERT_EQ(::mkfifo((dir / "fifo.m4a").c_str(), 0600), 0);
+    EXPECT_FALSE(files.readData("fifo.m4a").has_value());
 
     files.setResourceRoot(oldRoot);
     fs::remove_all(dir);

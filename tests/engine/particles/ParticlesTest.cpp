@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <zlib.h>
 
 #include <cmath>
@@ -200,6 +202,20 @@ TEST_F(ParticlesTest, ReadsNumbersFromEveryValueKind) {
     ASSERT_NE(ps->texture(), nullptr) << "directories in the texture name are dropped";
     EXPECT_EQ(ps->texture()->name(), "dot.png");
     EXPECT_EQ(ps->kind(), std::string("ParticleSystem"));
+    for (const std::string& line : LogRecord::instance().lines()) ADD_FAILURE() << "unexpected log: " << line;
+}
+
+TEST_F(ParticlesTest, AResourceFolderGivenRelativeToTheWorkingFolderFindsTheFiles) {
+    writeText(h.resourceRoot() + "/relative.plist", plist({{"maxParticles", "<integer>12</integer>"}}));
+    // As `./play --resources Resources` names it: a folder below the working folder.
+    const std::filesystem::path absolute = h.resourceRoot(), working = std::filesystem::current_path();
+    std::filesystem::current_path(absolute.parent_path());
+    FileUtils::instance().setResourceRoot(absolute.filename().string());
+    ParticleSystem* ps = ParticleSystem::create("relative.plist");
+    FileUtils::instance().setResourceRoot(absolute.string());
+    std::filesystem::current_path(working);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->totalParticles(), 12);
     for (const std::string& line : LogRecord::instance().lines()) ADD_FAILURE() << "unexpected log: " << line;
 }
 
