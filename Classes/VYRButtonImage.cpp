@@ -3,14 +3,18 @@
 #include "engine/nodes/Sprite.h"
 
 namespace {
-// A sprite of the file, or null for no file (or one that cannot be loaded, logged by the cache).
-engine::Sprite* spriteOf(const char* file) { return file && *file ? engine::Sprite::create(file) : nullptr; }
+// A sprite of the file, or null for no file or one that cannot be loaded (logged by the cache).
+engine::Sprite* spriteOf(const char* file) {
+    engine::Sprite* s = file && *file ? engine::Sprite::create(file) : nullptr;
+    return s && s->texture() ? s : nullptr;
+}
 }  // namespace
 
 VYRButtonImage* VYRButtonImage::make(const char* normal, const char* selected, const char* disabled,
                                      std::function<void(engine::Ref*)> callback) {
+    // A normal image that cannot be loaded leaves an empty button of size zero in its place.
     engine::Sprite* n = spriteOf(normal);
-    if (!n) return nullptr;
+    if (!n) n = engine::Sprite::create();
     auto* item = new VYRButtonImage();
     if (!item->initWithImages(n, spriteOf(selected), spriteOf(disabled), std::move(callback))) {
         item->release();

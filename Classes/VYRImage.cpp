@@ -22,7 +22,9 @@ VYRImage* addTo(engine::Node* parent, VYRImage* image) {
 
 VYRImage* VYRImage::imageAdd(const std::string& file) {
     engine::Texture2D* t = engine::TextureCache::instance().addImage(file);
-    return t ? withTexture(t, {0, 0, t->contentSize().width, t->contentSize().height}) : nullptr;
+    if (t) return withTexture(t, {0, 0, t->contentSize().width, t->contentSize().height});
+    // The cache named the file in the log; an empty sprite stands in, so the scene is made.
+    return engine::createNode<VYRImage>();
 }
 
 VYRImage* VYRImage::imageAdd(engine::Node* parent, const std::string& file) { return addTo(parent, imageAdd(file)); }

@@ -16,7 +16,8 @@ class SpriteFrame;
 
 class VYRImage : public vyr::NodeOps<engine::Sprite, vyr::kAllOps> {
 public:
-    /// A sprite of `file` at (x, y), added to `parent` with z-order 0; null (logged) when the file cannot be loaded.
+    /// A sprite of `file` at (x, y), added to `parent` with z-order 0. A file that cannot be
+    /// loaded (logged with its name) gives an empty sprite of size zero that draws nothing.
     static VYRImage* imageAdd(engine::Node* parent, const std::string& file, float x, float y);
     /// A sprite of `file` at (0, 0), added to `parent` with z-order 0.
     static VYRImage* imageAdd(engine::Node* parent, const std::string& file);

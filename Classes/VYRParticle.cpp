@@ -4,10 +4,9 @@
 
 VYRParticle* VYRParticle::particleAdd(engine::Node* parent, const std::string& file, float x, float y) {
     auto* system = new VYRParticle();
-    if (!system->initWithFile(file)) {
-        system->release();
-        return nullptr;
-    }
+    // A file that cannot be loaded (logged with its name) shows nothing where it would
+    // have been: the scene is still made.
+    if (!system->initWithFile(file)) system->initStandIn(file);
     engine::autoreleased(system);
     system->setPosition(x, y);
     if (parent) parent->addChild(system, 0);

@@ -13,7 +13,8 @@
 class VYRParticle : public vyr::NodeOps<engine::ParticleSystem, vyr::kPlace | vyr::kRotate | vyr::kScale | vyr::kHide |
                                                                        vyr::kAct> {
 public:
-    /// A system from `file` at (x, y), added to `parent` with z-order 0; null (logged) when the file cannot be read.
+    /// A system from `file` at (x, y), added to `parent` with z-order 0. A file that cannot
+    /// be read (logged with its name) gives a stand-in that shows nothing and is done at once.
     static VYRParticle* particleAdd(engine::Node* parent, const std::string& file, float x, float y);
     /// Not supported: logs "VYRParticle: particle change not implemented." as an assertion failure and changes nothing.
     void particleChange(const std::string& file);

@@ -16,7 +16,8 @@ Sprite* Sprite::create() { return createNode<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
     Texture2D* t = TextureCache::instance().addImage(file);
-    return t ? createWithTexture(t) : nullptr;
+    // The cache named the file in the log; an empty sprite stands in, so the scene is made.
+    return t ? createWithTexture(t) : create();
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {

@@ -13,7 +13,8 @@ class Texture2D;
 
 class Sprite : public Node {
 public:
-    /// A sprite showing a whole image file; null (the file's name logged) when it cannot be loaded.
+    /// A sprite showing a whole image file. When the file cannot be loaded (its name is
+    /// logged) an empty sprite stands in: no texture, size zero, it draws nothing.
     static Sprite* create(const std::string& file);
     /// A sprite with no texture (draws nothing until it gets one).
     static Sprite* create();

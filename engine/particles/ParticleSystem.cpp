@@ -113,6 +113,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     return true;
 }
 
+void ParticleSystem::initStandIn(const std::string& plistFile) {
+    ParticleDefinition none;
+    none.maxParticles = 0;
+    none.duration = 0;
+    initWithDefinition(none, nullptr, plistFile);
+}
+
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* ps = new ParticleSystem();
     if (!ps->initWithFile(plistFile)) {

@@ -91,6 +91,9 @@ protected:
     /// Sets this system up from a particle definition file (for subclasses made with
     /// `new`); false, with a log line naming the file, when it cannot be read.
     bool initWithFile(const std::string& plistFile);
+    /// Sets this system up as the stand-in for `plistFile` that could not be loaded: it
+    /// holds no particles, draws nothing and is done at once, so what shows it goes on.
+    void initStandIn(const std::string& plistFile);
 
 private:
     struct Particle {

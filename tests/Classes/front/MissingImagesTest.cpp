@@ -1,10 +1,15 @@
-// A missing image anywhere gives a clean scene and a log line naming it, never a crash: each
-// front and activity scene is made and run for a while with one of its images taken away at
-// a time, on a copy of the resource pack made of links.
+// A missing or damaged file anywhere gives a scene that is made, a log line naming the file
+// and a way on, never a crash or a dead end: each front and activity scene is made and run
+// for a while with one of its images or particle files taken away or damaged at a time, on
+// a copy of the resource pack made of links.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,12 +60,21 @@ public:
     /// Takes `file` away until the returned guard goes.
     struct Hidden {
         fs::path link, target;
-        ~Hidden() { fs::create_symlink(target, link); }
+        ~Hidden() {
+            fs::remove(link);
+            fs::create_symlink(target, link);
+        }
     };
     Hidden hide(const std::string& file) const {
         const fs::path link = fs::path(root_) / file;
         Hidden h{link, fs::read_symlink(link)};
         fs::remove(link);
+        return h;
+    }
+    /// Puts `bytes` in place of `file` until the returned guard goes.
+    Hidden replace(const std::string& file, const std::string& bytes) const {
+        Hidden h = hide(file);
+        std::ofstream(h.link, std::ios::binary) << bytes;
         return h;
     }
 
@@ -82,44 +96,97 @@ std::vector<std::string> imagesLoadedBy(const SceneCase& c, const std::string& r
     return loaded;
 }
 
-TEST(MissingImages, EverySceneRunsWithAnyOneOfItsImagesMissing) {
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A PNG file whose header claims `w` x `h` pixels, with no pixel data behind it.
+std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
+    std::string ihdr = "IHDR";
+    for (const std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>((v >> shift) & 0xff));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    std::uint32_t crc = 0xffffffffu;  // the chunk's CRC-32, so that only the size is odd
+    for (const char c : ihdr) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xffffffffu;
+    std::string out("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    out += ihdr;
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((crc >> shift) & 0xff));
+    return out + std::string("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
+}
+
+// What can be wrong with a file: each damage makes the bytes put in its place (none: taken away).
+struct Damage {
+    const char* name;
+    std::optional<std::string> (*bytes)(const std::string& original);
+};
+constexpr Damage kDamages[] = {
+    {"missing", [](const std::string&) -> std::optional<std::string> { return std::nullopt; }},
+    {"empty", [](const std::string&) -> std::optional<std::string> { return std::string(); }},
+    {"garbage", [](const std::string&) -> std::optional<std::string> { return std::string("\x00\xffnot what it claims\x1b[2J"); }},
+    {"cut after its header", [](const std::string& o) -> std::optional<std::string> { return o.substr(0, 40); }},
+    {"cut in half", [](const std::string& o) -> std::optional<std::string> { return o.substr(0, o.size() / 2); }},
+    {"claiming 16384 x 16384", [](const std::string&) -> std::optional<std::string> { return pngClaiming(16384, 16384); }},
+};
+
+bool isActivity(const SceneCase& c) {
+    return c.make != &SplashActivity::scene && c.make != &HelloWorld::scene && c.make != &LavelScreen::scene;
+}
+
+TEST(DamagedFiles, EverySceneIsMadeAndLeftWithAnyOneOfItsFilesMissingOrDamaged) {
     LinkedResources pack;
-    int emptyScenes = 0;
+    std::vector<std::string> plists;
+    for (const fs::directory_entry& e : fs::directory_iterator(TB_RESOURCE_DIR))
+        if (e.path().extension() == ".plist") plists.push_back(e.path().filename().string());
+    std::sort(plists.begin(), plists.end());
+    std::size_t turn = 0;  // the damages take turns over the files
     for (const SceneCase& c : kScenes) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> images = imagesLoadedBy(c, pack.root());
-        ASSERT_FALSE(images.empty());
+        std::vector<std::string> files = imagesLoadedBy(c, pack.root());
+        ASSERT_FALSE(files.empty());
         for (const char* chrome : kChromeImages)
-            if (std::find(images.begin(), images.end(), chrome) == images.end() && c.make != &SplashActivity::scene &&
-                c.make != &HelloWorld::scene && c.make != &LavelScreen::scene)
-                images.push_back(chrome);
-        for (const std::string& image : images) {
-            SCOPED_TRACE(image);
+            if (std::find(files.begin(), files.end(), chrome) == files.end() && isActivity(c)) files.push_back(chrome);
+        files.insert(files.end(), plists.begin(), plists.end());
+        for (const std::string& file : files) {
+            const bool image = file.ends_with(".png");
+            const Damage& damage = kDamages[turn++ % (image ? std::size(kDamages) : std::size(kDamages) - 1)];
+            SCOPED_TRACE(file + " " + damage.name);
             game::resetGlobals();
             engine::AudioEngine::setInstance(nullptr);
-            const LinkedResources::Hidden hidden = pack.hide(image);
+            const std::optional<std::string> bytes = damage.bytes(bytesOf(fs::path(TB_RESOURCE_DIR) / file));
+            const LinkedResources::Hidden hidden = bytes ? pack.replace(file, *bytes) : pack.hide(file);
             Harness h({768, 1024}, pack.root());
             h.run(c.make());
             engine::Scene* made = engine::Director::instance().runningScene();
             ASSERT_NE(made, nullptr);
-            if (made->children().empty()) {
-                // The layer gave up: nothing it started while it was made may live on.
-                EXPECT_EQ(engine::Director::instance().actionManager().totalActions(), 0);
-                ++emptyScenes;
-            }
-            h.tap({120, 830});  // the chrome's settings button, or wherever it would be
+            EXPECT_FALSE(made->children().empty()) << "the scene is made";
+            // The harness loads image sizes alone: decode the damaged one as a backend would.
+            if (engine::Texture2D* t = engine::TextureCache::instance().textureForKey(file)) t->storedPixels();
             h.tap({384, 512});
             h.wait(1.2f);
-            h.tap({250, 830});
-            h.back();
-            h.frames(2);
-            const std::vector<std::string> lines = engine::LogRecord::instance().snapshot();
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const std::string& l) { return l.find(image) != std::string::npos; }))
-                << "the missing file is named in the log";
+            const bool plistUsed = std::any_of(engine::LogRecord::instance().lines().begin(),
+                                               engine::LogRecord::instance().lines().end(),
+                                               [&](const std::string& l) { return l.find(file) != std::string::npos; });
+            if (image || plistUsed) {
+                EXPECT_TRUE(plistUsed) << "the damaged file is named in the log";
+            }
+            if (isActivity(c)) {
+                // The child can go on: the back key leads to the selection.
+                h.back();
+                h.wait(1.5f);
+                EXPECT_FALSE(engine::testing::findByClass<LavelScreen>(engine::Director::instance().runningScene()).empty());
+            } else {
+                h.tap({120, 830});  // the chrome's settings button, or wherever it would be
+                h.tap({250, 830});
+                h.back();
+                h.frames(2);
+            }
         }
     }
-    EXPECT_GT(emptyScenes, 0) << "some images are needed: their scenes stay empty";
     game::resetGlobals();
     engine::AudioEngine::setInstance(nullptr);
 }

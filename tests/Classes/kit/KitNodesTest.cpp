@@ -58,9 +58,13 @@ TEST(KitImage, CreatorsPlaceAddAndTypeTheSprite) {
     // The creators make real kit sprites, found as such in the tree.
     EXPECT_EQ(engine::testing::findByClass<VYRImage>(layer).size(), 2u);
 
-    // A missing file gives null and adds nothing.
-    EXPECT_EQ(VYRImage::imageAdd(layer, "missing.png", 1, 2), nullptr);
-    EXPECT_EQ(layer->childrenCount(), 2u);
+    // A missing file gives an empty sprite in its place: no texture, no size, nothing drawn.
+    VYRImage* missing = VYRImage::imageAdd(layer, "missing.png", 1, 2);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->parent(), layer);
+    EXPECT_EQ(missing->texture(), nullptr);
+    EXPECT_EQ(missing->contentSize(), engine::Size(0, 0));
+    EXPECT_EQ(missing->position(), engine::Vec2(1, 2));
 }
 
 TEST(KitImage, SpriteFramesByNameAndTheInvalidNameAssertion) {
@@ -162,7 +166,11 @@ TEST(KitButton, ButtonsCallTheirTargetWithTheItem) {
     h.tap({200, 200});
     EXPECT_EQ(clicks.senders.size(), 1u);
 
-    EXPECT_EQ(VYRButtonImage::imageAdd("missing.png", nullptr, &clicks, &Clicks::onClick), nullptr);
+    // A button whose image is missing is there, of size zero: nothing to see or to tap.
+    VYRButtonImage* missing = VYRButtonImage::imageAdd("missing.png", "missing.png", &clicks, &Clicks::onClick);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->contentSize(), engine::Size(0, 0));
+    EXPECT_EQ(missing->selectedImage(), nullptr);
 }
 
 TEST(KitButton, ChangingImagesKeepsTheOldOneWhenTheFileIsMissing) {

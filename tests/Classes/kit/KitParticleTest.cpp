@@ -31,8 +31,14 @@ TEST(KitParticle, ParticleAddPlacesASystemFromItsFile) {
     EXPECT_TRUE(engine::LogRecord::instance().contains("Assert failed: VYRParticle: particle change not implemented."));
     EXPECT_EQ(spray->plistFile(), "shower_view1_particle.plist");
 
-    EXPECT_EQ(VYRParticle::particleAdd(scene, "missing.plist", 0, 0), nullptr);
-    EXPECT_EQ(scene->childrenCount(), 1u);
+    // A missing file gives a stand-in that shows nothing and is done at once.
+    VYRParticle* missing = VYRParticle::particleAdd(scene, "missing.plist", 0, 0);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->parent(), scene);
+    EXPECT_EQ(missing->plistFile(), "missing.plist");
+    EXPECT_EQ(missing->totalParticles(), 0);
+    h.frames(2);
+    EXPECT_FALSE(missing->isActive());
 }
 
 }  // namespace

@@ -253,18 +253,21 @@ TEST_F(Salon, TellsTheHostItIsNotTheHomeScreenAndHidesMore) {
     EXPECT_EQ(methods, (std::vector<std::string>{"mainScreenFalse", "hideMore"}));
 }
 
-// A missing picture makes creation fail cleanly: no layer, no crash, no leak.
-TEST(SalonCreation, MissingStrandImageFailsCreation) {
+// A missing picture leaves its place empty: the salon is made, and the back key leads out.
+TEST(SalonCreation, AMissingStrandImageLeavesItsPlaceEmpty) {
     namespace fs = std::filesystem;
     engine::testing::Harness bare({768, 1024});  // a fresh, empty resource folder
     for (const auto& e : fs::directory_iterator(TB_RESOURCE_DIR))
         if (e.path().filename() != "hair_stright_Gray_1.png")
             fs::create_symlink(e.path(), fs::path(bare.resourceRoot()) / e.path().filename());
-    EXPECT_EQ(CAT_hair_salon::create(), nullptr);
     engine::Scene* scene = CAT_hair_salon::scene();
-    EXPECT_EQ(scene->childrenCount(), 0u);
+    EXPECT_EQ(scene->childrenCount(), 1u);
     bare.run(scene);
     bare.frames(2);
+    EXPECT_TRUE(engine::LogRecord::instance().contains("TextureCache: image file 'hair_stright_Gray_1.png' not found"));
+    bare.back();
+    bare.frames(2);
+    EXPECT_EQ(engine::testing::findByClass<LavelScreen>(engine::Director::instance().runningScene()).size(), 1u);
 }
 
 // The view name reaches a collection server on 127.0.0.1.

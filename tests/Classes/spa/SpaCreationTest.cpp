@@ -497,16 +497,20 @@ TEST_F(SpaScene, ChromeLeadsBackToTheSelection) {
     EXPECT_NE(running<LavelScreen>(), nullptr);
 }
 
-TEST_F(SpaScene, MissingArtFailsCreationWithTheFileNamed) {
+TEST_F(SpaScene, MissingArtLeavesItsPlacesEmptyWithTheFilesNamed) {
     Harness empty;  // a fresh resource folder without any art
     engine::LogRecord::instance().clear();
-    EXPECT_EQ(Spa::create(), nullptr);
+    engine::Scene* scene = Spa::scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->childrenCount(), 1u) << "the scene is made, its art drawn nowhere";
     const auto& lines = engine::LogRecord::instance().lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("spa_background.png") != std::string::npos; }));
-    engine::Scene* scene = Spa::scene();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->childrenCount(), 0u) << "an empty scene rather than a crash";
+    empty.run(scene);
+    empty.frames(2);
+    empty.back();
+    empty.frames(2);
+    EXPECT_NE(running<LavelScreen>(), nullptr);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(Sprites, NewTextureKeepsTheRectAndSizeWhileAFrameSetsBoth) {
     EXPECT_EQ(s->contentSize(), Size(200, 200));
 }
 
-TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveNull) {
+TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveAnEmptySprite) {
     Harness h;
     h.addImage("good.png", 8, 8);
     {
@@ -157,7 +157,10 @@ TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveNull) {
         for (const char* file : {"missing.png", "garbage.png", "truncated.png"}) {
             SCOPED_TRACE(file);
             LogRecord::instance().clear();
-            EXPECT_EQ(Sprite::create(file), nullptr);
+            Sprite* standIn = Sprite::create(file);
+            ASSERT_NE(standIn, nullptr);
+            EXPECT_EQ(standIn->texture(), nullptr);
+            EXPECT_EQ(standIn->contentSize(), Size(0, 0));
             ASSERT_FALSE(LogRecord::instance().lines().empty());
             EXPECT_NE(LogRecord::instance().lines().back().find(file), std::string::npos);
         }
