@@ -32,7 +32,7 @@ target_compile_definitions(tb_game PRIVATE
 # keys, and the host's natives. It draws into the GL context the host's renderer thread made
 # current (android/HostedGame.h), owns no window, and takes its configuration from the host:
 # it links nothing of desktop/ or runner/ (tests/android checks both).
-add_library(tb_hosted STATIC ${CMAKE_SOURCE_DIR}/android/HostConfig.cpp ${CMAKE_SOURCE_DIR}/android/FrameClock.cpp)
+add_library(tb_hosted STATIC ${CMAKE_SOURCE_DIR}/android/HostConfig.cpp ${CMAKE_SOURCE_DIR}/android/FrameSteps.cpp)
 target_link_libraries(tb_hosted PRIVATE tb_warnings)
 add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp)
 target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_hosted tb_render_gles tb_audio_mixing tb_audio_ffmpeg tb_image_png tb_net_curl

@@ -1,6 +1,5 @@
 #include "android/HostedGame.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -9,7 +8,7 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/GoogleAnalytics.h"
-#include "android/FrameClock.h"
+#include "android/FrameSteps.h"
 #include "android/HostConfig.h"
 #include "android/NativeEntry.h"
 #include "engine/audio/AudioEngine.h"
@@ -23,6 +22,8 @@
 #include "engine/director/Director.h"
 #include "engine/net/CurlTransport.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/ImageDecoder.h"
@@ -41,7 +42,7 @@ struct State {
     HostConfig config;
     std::unique_ptr<engine::SoundOutput> soundOutput;
     bool running = false;
-    FrameClock clock;
+    FrameSteps clock;
 };
 
 State& state() {
@@ -49,9 +50,15 @@ State& state() {
     return s;
 }
 
-double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The device language as the host told it, for the engine's language source.
+class HostLanguage final : public engine::DeviceLanguage {
+public:
+    explicit HostLanguage(std::string code) : code_(std::move(code)) {}
+    std::string code() const override { return code_; }
+
+private:
+    std::string code_;
+};
 
 // The backend on the host's context, or one that draws nothing when there is none.
 std::unique_ptr<engine::Renderer> makeRenderer(int width, int height) {
@@ -138,9 +145,10 @@ bool start(int width, int height) {
     if (soundOutput) engine::AudioEngine::setInstance(engine::playingAudio(std::move(soundOutput)));
     else engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
     engine::Director::instance().setRenderer(makeRenderer(width, height));
-    AppDelegate::setDeviceLanguage(config.language);
+    engine::DeviceLanguage::setInstance(std::make_unique<HostLanguage>(config.language));
+    AppDelegate::setDeviceLanguage(engine::DeviceLanguage::instance().code());
     if (config.reportEndpoint) GoogleAnalytics::setEndpoint(*config.reportEndpoint);
-    s.clock = FrameClock(config.fixedStepRate);
+    s.clock = FrameSteps(config.fixedStepRate);
 
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -162,12 +170,12 @@ bool started() {
 
 bool frame() {
     if (!started() || engine::Director::instance().hasEnded()) return false;
-    FrameClock& clock = state().clock;
+    FrameSteps& clock = state().clock;
     if (game::nativeInBackground()) {
         clock.restart();  // the time away is not game time
         return true;
     }
-    game::nativeRender(static_cast<float>(clock.step(secondsNow())));
+    game::nativeRender(static_cast<float>(clock.step(engine::FrameClock::instance().seconds())));
     return !engine::Director::instance().hasEnded();
 }
 
@@ -182,6 +190,7 @@ void stop() {
     engine::AudioEngine::setInstance(nullptr);
     engine::SoundDecoder::setInstance(nullptr);
     engine::ImageDecoder::setInstance(nullptr);
+    engine::DeviceLanguage::setInstance(nullptr);
     engine::messagebox::setPresenter(nullptr);
     engine::UserSettings::instance().flush();
 }

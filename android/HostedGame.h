@@ -34,7 +34,7 @@ bool start(int width, int height);
 /// Whether start() has run and stop() has not.
 bool started();
 /// One frame into the current context, stepping the real time since the frame before (at
-/// most FrameClock::kLongestStep) or the host's fixed step; none while the game is in the
+/// most FrameSteps::kLongestStep) or the host's fixed step; none while the game is in the
 /// background. False once the game has ended or when it was never started.
 bool frame();
 /// Ends the game in order (the HTTP client, the scenes, the backend, the sound, the stored

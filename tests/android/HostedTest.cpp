@@ -1,4 +1,4 @@
-// The device path's own parts without a JVM: the host's options, the frame clock, and what
+// The device path's own parts without a JVM: the host's options, the frame steps, and what
 // the native entry points do with keys, size changes, and the application in the background.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "android/FrameClock.h"
+#include "android/FrameSteps.h"
 #include "android/HostConfig.h"
 #include "android/NativeEntry.h"
 #include "engine/director/Director.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using game::hosted::FrameClock;
+using game::hosted::FrameSteps;
 using game::hosted::HostConfig;
 
 TEST(HostOptions, EachNameSetsItsValueAndABadTextChangesNothing) {
@@ -68,7 +68,7 @@ TEST(HostOptions, EachNameSetsItsValueAndABadTextChangesNothing) {
     }
 }
 
-TEST(FrameClock, StepsTheRealTimeBetweenFramesAtMostATenthOfASecond) {
+TEST(FrameSteps, StepsTheRealTimeBetweenFramesAtMostATenthOfASecond) {
     struct Case {
         const char* name;
         int fixedStepRate;
@@ -87,7 +87,7 @@ TEST(FrameClock, StepsTheRealTimeBetweenFramesAtMostATenthOfASecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FrameClock clock(c.fixedStepRate);
+        FrameSteps clock(c.fixedStepRate);
         EXPECT_EQ(clock.fixed(), c.fixedStepRate > 0);
         std::vector<double> steps;
         for (double t : c.frameTimes) {

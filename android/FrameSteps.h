@@ -1,5 +1,6 @@
 #pragma once
-// The hosted game's frame clock: how much game time each nativeRender steps. The host's view
+// The hosted game's frame steps: how much game time each nativeRender steps, from the real
+// time the platform's frame clock (engine/platform/FrameClock.h) gives at each frame. The host's view
 // calls nativeRender at the display's rate (60, 90, 120 a second, or slower when the device is
 // busy), so game time advances by the real time between two calls, at most kLongestStep (a
 // stall is not played as game time all at once). A host may ask instead for a fixed step (a
@@ -8,7 +9,7 @@
 // Ownership: a value; the hosted game keeps one on the renderer's thread.
 namespace game::hosted {
 
-class FrameClock {
+class FrameSteps {
 public:
     /// The most game time one frame steps (as the desktop window's loop).
     static constexpr double kLongestStep = 0.1;
@@ -17,9 +18,9 @@ public:
     static constexpr double kFirstStep = 1.0 / 60;
 
     /// Real time between frames; with `fixedStepRate` > 0, 1 / fixedStepRate a frame instead.
-    explicit FrameClock(int fixedStepRate = 0);
+    explicit FrameSteps(int fixedStepRate = 0);
 
-    /// The game time of the frame played at `now` (seconds of a steady clock).
+    /// The game time of the frame played at `now` (seconds of the frame clock).
     double step(double now);
     /// Forgets the last frame's time (the game was in the background): the next frame steps
     /// kFirstStep, not the time away.

@@ -1,12 +1,12 @@
-#include "android/FrameClock.h"
+#include "android/FrameSteps.h"
 
 #include <algorithm>
 
 namespace game::hosted {
 
-FrameClock::FrameClock(int fixedStepRate) : fixedStep_(fixedStepRate > 0 ? 1.0 / fixedStepRate : 0) {}
+FrameSteps::FrameSteps(int fixedStepRate) : fixedStep_(fixedStepRate > 0 ? 1.0 / fixedStepRate : 0) {}
 
-double FrameClock::step(double now) {
+double FrameSteps::step(double now) {
     if (fixedStep_ > 0) return fixedStep_;
     const double dt = hasLast_ ? std::clamp(now - last_, 0.0, kLongestStep) : kFirstStep;
     last_ = now;
