@@ -21,11 +21,15 @@
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
+#include "tests/Classes/shell/LauncherSupport.h"
 #include "tests/support/Harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using launchertest::Picture;
+using launchertest::Rect;
+using launchertest::shareWithin;
 
 constexpr int kWidth = 768;  // the tour's frame, so that its pictures compare pixel for pixel
 constexpr int kHeight = 1024;
@@ -47,43 +51,6 @@ constexpr const char* kConsole[] = {
     "quit",
 };
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-    std::array<int, 3> at(int x, int y) const {
-        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Picture readPicture(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::RefPtr<engine::Texture2D> t = engine::adopt(engine::Texture2D::createWithPngData(data, file.string(), true));
-    if (!t) return {};
-    return {t->pixelsWide(), t->pixelsHigh(), t->pixels()};
-}
-
-// How far apart two pictures of one size are: the share of pixels whose channels all lie
-// within `tolerance` levels, in a rectangle (the whole picture when empty).
-struct Rect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-double shareWithin(const Picture& a, const Picture& b, int tolerance, Rect r = {}) {
-    if (r.x1 == 0) r = {0, 0, a.width, a.height};
-    long close = 0;
-    for (int y = r.y0; y < r.y1; ++y) {
-        for (int x = r.x0; x < r.x1; ++x) {
-            const auto p = a.at(x, y), q = b.at(x, y);
-            bool near = true;
-            for (int c = 0; c < 3; ++c) near = near && std::abs(p[static_cast<std::size_t>(c)] - q[static_cast<std::size_t>(c)]) <= tolerance;
-            close += near ? 1 : 0;
-        }
-    }
-    return static_cast<double>(close) / (static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0));
-}
-
 // The share of the picture that its most common colour covers (1 for a blank surface).
 double commonestColourShare(const Picture& p) {
     std::unordered_map<std::uint32_t, long> counts;
@@ -95,41 +62,19 @@ double commonestColourShare(const Picture& p) {
     return p.rgba.empty() ? 1.0 : static_cast<double>(most) / (static_cast<double>(p.rgba.size()) / 4);
 }
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class LauncherSurface : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = engine::testing::makeTempFolder("tb-launcher-");
         ASSERT_FALSE(folder_.empty());
-        const fs::path dir(folder_);
-        {
-            std::ofstream console(dir / "console.txt");
-            for (const char* line : kConsole) {
-                std::string text = line;
-                if (const auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, folder_);
-                console << text << "\n";
-            }
-        }
-        fs::create_directories(dir / "data");
+        std::vector<std::string> console(std::begin(kConsole), std::end(kConsole));
         // The game's stored settings and its options stay in this run's folder; no sound device.
-        const std::string command = std::string("cd '") + TB_RESOURCE_DIR + "' && env " + TB_LAUNCHER_ENV +
-                                    " XDG_DATA_HOME='" + (dir / "data").string() +
-                                    "' TOBBELMERE_OPTIONS='--headless --seed 1 --lang en --data " + (dir / "data").string() +
-                                    "' '" + TB_LAUNCHER_JAVA + "' -Xrs -XX:-UsePerfData -XX:+UseSerialGC -cp '" +
-                                    TB_LAUNCHER_CLASSES + "' com.marrowfen.tobbelmere.Launcher --library '" +
-                                    TB_LAUNCHER_LIBRARY + "' --surface '" + TB_LAUNCHER_SURFACE + "' --size " +
-                                    std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --fixed-step < '" +
-                                    (dir / "console.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2> '" +
-                                    (dir / "err.txt").string() + "'";
-        status_ = std::system(command.c_str());
-        out_ = readText(dir / "out.txt");
-        err_ = readText(dir / "err.txt");
+        const launchertest::Run run = launchertest::runLauncher(
+            folder_, console, "--headless --seed 1 --lang en",
+            "--size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --fixed-step");
+        status_ = run.status;
+        out_ = run.out;
+        err_ = run.err;
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -138,8 +83,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(status_, 0) << "the launcher failed:\n" << out_ << "\n" << err_;
     }
-    static Picture shot(const char* name) { return readPicture(fs::path(folder_) / name); }
-    static Picture tour(const char* name) { return readPicture(fs::path(TB_TEST_SOURCE_DIR) / "desktop/fixtures/tour" / name); }
+    static Picture shot(const char* name) { return launchertest::readPicture(fs::path(folder_) / name); }
+    static Picture tour(const char* name) { return launchertest::tourPicture(name); }
 
     static inline std::string folder_;
     static inline int status_ = -1;

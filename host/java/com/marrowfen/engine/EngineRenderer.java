@@ -102,10 +102,12 @@ public final class EngineRenderer {
     /** The activity was paused (a renderer event, on the renderer's thread). */
     public static void handleOnPause() {
         nativeOnPause();
+        HostRecord.say("the game is in the background");
     }
 
     /** The activity was resumed (a renderer event, on the renderer's thread). */
     public static void handleOnResume() {
+        HostRecord.say("the game returns to the foreground");
         nativeOnResume();
     }
 
