@@ -134,7 +134,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext glContext_ = nullptr;        // the window's, when it draws through OpenGL ES
     std::unique_ptr<EglContext> eglContext_;   // headless drawing's
-    engine::GlesRenderer* gles_ = nullptr;     // the backend; owned by the director
+    engine::Renderer* renderer_ = nullptr;     // the backend; owned by the director
     InputTranslator input_;
     bool sdlStarted_ = false;
     bool quit_ = false;
@@ -198,7 +198,7 @@ int Platform::start() {
     }
     const char* video = SDL_GetCurrentVideoDriver();
     say(std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", " + (video ? video : "no") + " video");
-    say("Renderer: " + gles_->description());
+    say("Renderer: " + renderer_->description());
 
     // The engine's services, before the game starts.
     engine::FileUtils::instance().setResourceRoot(options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir);
@@ -248,7 +248,7 @@ void Platform::shutdown() {
     if (eglContext_) eglContext_->makeCurrent();
     if (glContext_) SDL_GL_MakeCurrent(window_, glContext_);
     engine::Director::destroy();
-    gles_ = nullptr;
+    renderer_ = nullptr;
     engine::TextureCache::instance().removeAllTextures();
     eglContext_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
@@ -305,25 +305,25 @@ std::unique_ptr<engine::Renderer> Platform::makeGlesRenderer(FrameSize frame, st
     }
     if (!renderer) return nullptr;
     renderer->setDrawEveryFrame(!options_.headless);
-    gles_ = renderer.get();
+    renderer_ = renderer.get();
     return renderer;
 }
 
 void Platform::outputResized() {
-    if (!gles_ || !glContext_) return;
+    if (!renderer_ || !glContext_) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    gles_->setOutputSize(w, h);
+    renderer_->setOutputSize(w, h);
 }
 
 bool Platform::screenshot(const std::string& path) {
     const engine::DrawList& list = engine::Director::instance().drawList();
-    if (!gles_) return false;
+    if (!renderer_) return false;
     // Read back and written a band at a time: no whole copy of the frame is held.
-    gles_->drawToRead(list);
-    const engine::Size size = gles_->outputSize();
+    if (!renderer_->drawToRead(list)) return false;
+    const engine::Size size = renderer_->outputSize();
     return writePngFile(path, static_cast<int>(size.width), static_cast<int>(size.height),
-                        [&](int top, int count, std::vector<std::uint8_t>& rows) { return gles_->readRows(top, count, rows); });
+                        [&](int top, int count, std::vector<std::uint8_t>& rows) { return renderer_->readRows(top, count, rows); });
 }
 
 void Platform::deliver(const InputEvent& e) {

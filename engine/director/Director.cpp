@@ -218,8 +218,10 @@ void Director::setRenderer(std::unique_ptr<Renderer> r) {
 }
 
 void Director::drawScene() {
-    TextureCache::instance().decodePending();  // the images loaded this frame, together
+    // The images loaded this frame, together; the backend lets go of what it can first.
+    TextureCache::instance().decodePending([this] { renderer_->beforeDecoding(); });
     drawList_.clear();
+    drawList_.setDesignSize(winSize());
     if (running_) running_->visit(drawList_, 255, {255, 255, 255});
     renderer_->render(drawList_);
 }

@@ -2,6 +2,8 @@
 // What one frame draws, in order, separated from the node tree: a visit of the running
 // scene fills a DrawList and a renderer backend consumes it.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -121,6 +123,11 @@ public:
     void endClip() { clips_.push_back({quads_.size(), {}, false}); }
     const std::vector<ClipMark>& clips() const { return clips_; }
 
+    /// The design size the quads are laid out in (the director sets it each frame; it stays
+    /// across clear); {0, 0} when unknown.
+    void setDesignSize(Size design) { design_ = design; }
+    Size designSize() const { return design_; }
+
     /// Scales the quads from `firstQuad` on and the meshes from `firstMesh` on by `scale`
     /// about `about`, then moves them by `offset` (a scene drawn where it is not: a
     /// transition sliding or zooming it in).
@@ -139,14 +146,40 @@ private:
     std::vector<DrawMesh> meshes_;  // the first meshCount_ are this frame's; the rest keep their storage
     std::size_t meshCount_ = 0;
     int openTargets_ = 0;
+    Size design_;
 };
 
-/// A renderer backend: turns a draw list into pixels (or nothing, for tests).
+/// A renderer backend: turns a draw list into pixels (or nothing, for tests). Everything a
+/// backend needs of the frame comes in the draw list; the platform that made it reads back
+/// and presents through these calls alone. The director owns its backend.
 class Renderer {
 public:
     virtual ~Renderer() = default;
     /// Draws one frame: clears to black, draws every quad in order, presents.
     virtual void render(const DrawList& list) = 0;
+    /// The director is about to decode the images loaded this frame, in the context this
+    /// backend draws into: what need not be held while they decode goes first.
+    virtual void beforeDecoding() {}
+    /// Draws `list` to be read back (a screenshot), whether or not the backend draws every
+    /// frame; false when it cannot draw.
+    virtual bool drawToRead(const DrawList& list) {
+        (void)list;
+        return false;
+    }
+    /// `count` rows of the last frame drawn from row `top` (the top row is 0) into `rows`:
+    /// RGBA, top row first, opaque. False (logged) when they cannot be read.
+    virtual bool readRows(int top, int count, std::vector<std::uint8_t>& rows) const {
+        (void)top;
+        (void)count;
+        (void)rows;
+        return false;
+    }
+    /// The output size in pixels ({0, 0} for a backend that draws nothing).
+    virtual Size outputSize() const { return {}; }
+    /// Calls `present` after each frame render() draws (a window swaps its buffers there).
+    virtual void setPresent(std::function<void()> present) { (void)present; }
+    /// What draws: the backend and the driver under it, for the run's first lines.
+    virtual std::string description() const { return "no drawing"; }
     /// Drops every cached GPU object and sets drawing state up again (a lost context).
     virtual void resetState() {}
     /// The output (the surface drawn into) now has width x height pixels; false (logged)

@@ -10,7 +10,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TexturePages.h"
 
@@ -258,19 +257,16 @@ std::vector<const Texture2D*> worthCopying(std::vector<const Texture2D*> among, 
 // Hears the textures the cache loads and the ones that die, for one backend.
 class PageKeeper final : public TextureListener {
 public:
-    PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages, std::function<void()> beforeDecoding)
-        : loaded_(loaded), pages_(pages), beforeDecoding_(std::move(beforeDecoding)) {}
+    PageKeeper(std::vector<const Texture2D*>& loaded, TexturePages& pages) : loaded_(loaded), pages_(pages) {}
     void textureLoaded(const Texture2D* texture) override { loaded_.push_back(texture); }
     void textureDying(const Texture2D* texture) override {
         std::erase(loaded_, texture);
         pages_.remove(texture);
     }
-    void decodingSoon() override { beforeDecoding_(); }
 
 private:
     std::vector<const Texture2D*>& loaded_;
     TexturePages& pages_;
-    std::function<void()> beforeDecoding_;
 };
 
 }  // namespace
@@ -317,7 +313,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::createForCurrentContext(int width, i
     std::unique_ptr<GlesRenderer> r(new GlesRenderer(width, height, static_cast<unsigned>(framebuffer)));
     if (!r->makeGlObjects()) return nullptr;
     r->pages_ = std::make_unique<TexturePages>(kPageSide, r->gl_->largestTexture);
-    r->listener_ = std::make_unique<PageKeeper>(r->loaded_, *r->pages_, [p = r.get()] { p->releaseBeforeDecoding(); });
+    r->listener_ = std::make_unique<PageKeeper>(r->loaded_, *r->pages_);
     Texture2D::addListener(r->listener_.get());
     r->description_ = std::string("OpenGL ES 2.0 backend on ") + reinterpret_cast<const char*>(rendererName) + ", " +
                       reinterpret_cast<const char*>(version);
@@ -432,11 +428,11 @@ void GlesRenderer::letGoOfWhatWasSampled() {
     if (!drawEveryFrame_) glFlush();
 }
 
-void GlesRenderer::releaseBeforeDecoding() {
-    // Only the director's own backend: the director decodes just before it renders, in the
-    // context that backend draws into. Any other backend (its context may not be current)
-    // frees its dead pages when it next draws.
-    if (!gl_->program || !Director::exists() || &Director::instance().renderer() != this) return;
+void GlesRenderer::beforeDecoding() {
+    // Only the director's own backend hears this: the director decodes just before it renders,
+    // in the context that backend draws into. Any other backend (its context may not be
+    // current) frees its dead pages when it next draws.
+    if (!gl_->program) return;
     // The offscreen targets are made again by the next frame that draws into one.
     const bool targets = !gl_->targets.empty();
     gl_->freeTargets();
@@ -573,7 +569,7 @@ void GlesRenderer::gather(const DrawList& list) {
     opaqueTargets.clear();
     gl.openTargets.clear();
     bool firstInTarget = false;
-    const Size design = designSize();
+    const Size design = designSize(list);
     auto coversTheTarget = [&](const DrawQuad& q) {
         const Vec2* c = q.corners;
         const bool upright = c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
@@ -721,9 +717,9 @@ void GlesRenderer::gather(const DrawList& list) {
     }
 }
 
-Size GlesRenderer::designSize() const {
+Size GlesRenderer::designSize(const DrawList& list) const {
     Size design = design_;
-    if (design.width <= 0 || design.height <= 0) design = Director::instance().winSize();
+    if (design.width <= 0 || design.height <= 0) design = list.designSize();
     if (design.width <= 0 || design.height <= 0) design = outputSize();
     return design;
 }
@@ -784,7 +780,7 @@ void GlesRenderer::draw(const DrawList& list) {
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glUseProgram(gl.program);
-    const Size design = designSize();
+    const Size design = designSize(list);
     glUniform4f(gl.mapUniform, 2 / design.width, 2 / design.height, -1, -1);
     glActiveTexture(GL_TEXTURE0);
     glEnableVertexAttribArray(kPosition);

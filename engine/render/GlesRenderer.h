@@ -72,13 +72,16 @@ public:
     /// `count` rows of the last frame drawn from row `top` (the top row is 0) into `rows`: RGBA,
     /// top row first, opaque. False (logged) when they cannot be read. Reading a frame a band
     /// at a time holds no whole copy of it.
-    bool readRows(int top, int count, std::vector<std::uint8_t>& rows) const;
+    bool readRows(int top, int count, std::vector<std::uint8_t>& rows) const override;
     /// Draws `list` to be read back (screenshots), whether or not drawing every frame is on.
-    void drawToRead(const DrawList& list) { draw(list); }
+    bool drawToRead(const DrawList& list) override {
+        draw(list);
+        return true;
+    }
     /// Draws `list` and reads it back whole.
     Image capture(const DrawList& list);
     /// "OpenGL ES 2.0 backend on <GL_RENDERER>, <GL_VERSION>".
-    const std::string& description() const { return description_; }
+    std::string description() const override { return description_; }
     /// Draw calls of the latest frame drawn.
     int lastDrawCalls() const { return lastDrawCalls_; }
     /// Seconds the latest frame's walk of the draw list took (its vertices and steps, before GL).
@@ -91,11 +94,11 @@ public:
     /// Whether render() draws (see setDrawEveryFrame).
     bool drawsEveryFrame() const { return drawEveryFrame_; }
     /// Called after each frame render() draws (a window swaps its buffers here).
-    void setPresent(std::function<void()> present) { present_ = std::move(present); }
-    /// The design size mapped onto the output; {0, 0} (default) takes the director's window size.
+    void setPresent(std::function<void()> present) override { present_ = std::move(present); }
+    /// The design size mapped onto the output; {0, 0} (default) takes the draw list's.
     void setDesignSize(Size design) { design_ = design; }
     /// The output size in pixels.
-    Size outputSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    Size outputSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     /// Texture pages in use now.
     std::size_t pageCount() const;
     /// Bytes of GPU memory the pages take now.
@@ -118,7 +121,7 @@ private:
     void letGoOfWhatWasSampled();
     // Before a batch of images is decoded (a scene entered): the dead pages and the offscreen
     // targets go, so that the memory they took is free for the new scene's images.
-    void releaseBeforeDecoding();
+    void beforeDecoding() override;
     // Places the images loaded or drawn since the last frame and uploads what waits.
     void placeAndUpload(const DrawList& list);
     // The placed images `list` draws right before or after one of `batch` (see TexturePages).
@@ -126,7 +129,7 @@ private:
     // Walks the list into the frame's vertices, indices and steps.
     void gather(const DrawList& list);
     // The design space the output shows: the set design size, else the director's window, else the output's.
-    Size designSize() const;
+    Size designSize(const DrawList& list) const;
     // The framebuffer of the target at `depth`, made (or remade for a new output size) on demand; 0 when refused.
     unsigned targetAt(std::size_t depth);
 

@@ -375,11 +375,11 @@ void Texture2D::logWrongRecord() const {
     storedKnown_ = false;
 }
 
-void TextureCache::decodePending() {
+void TextureCache::decodePending(const std::function<void()>& beforeDecoding) {
     std::vector<const Texture2D*> batch;
     batch.swap(liveTextures().pending);
     if (batch.empty()) return;
-    for (TextureListener* l : listeners()) l->decodingSoon();
+    if (beforeDecoding) beforeDecoding();
     Texture2D::decodeTogether(batch);
 }
 

@@ -32,10 +32,6 @@ public:
     virtual void textureLoaded(const Texture2D* texture) { (void)texture; }
     /// `texture` is dying: whatever was made for it goes.
     virtual void textureDying(const Texture2D* texture) = 0;
-    /// The cache is about to decode the images loaded since the last frame (a scene is being
-    /// entered): what the textures that died left behind goes first, so that the old scene's
-    /// copies and the new scene's pixels are not held at once.
-    virtual void decodingSoon() {}
 };
 
 class Texture2D : public Ref {
@@ -207,7 +203,10 @@ public:
     /// reads an image file when it is loaded and decodes it at the latest when its pixels are
     /// first asked for; the director calls this before it visits each frame, so that the
     /// images a new scene loaded decode together.
-    void decodePending();
+    /// `beforeDecoding` runs first when there is anything to decode (the director's backend
+    /// lets go of what the textures that died left behind, so that the old scene's copies and
+    /// the new scene's pixels are not held at once).
+    void decodePending(const std::function<void()>& beforeDecoding = nullptr);
     /// How many image files the cache has loaded to decode since the process started.
     std::size_t decodeCount() const { return decodes_; }
     /// Whether textures keep their pixels (false: headless tests that need sizes only).

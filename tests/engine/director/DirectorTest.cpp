@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
 #include "tests/support/Harness.h"
 
@@ -276,6 +279,40 @@ TEST(DirectorShutdownDeathTest, ProcessExitWithoutDestroyReleasesTheScenesFirst)
             std::exit(Busy::alive == 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "layer ended with its dispatchers whole");
+}
+
+// What the director's backend gets of a frame: the design size in the draw list, and word
+// before the images a frame loaded are decoded (and only then), so it can let go of the
+// pages of textures that died first.
+TEST(Director, TheBackendGetsTheDesignSizeInTheListAndHearsBeforeImagesDecode) {
+    struct Seen {
+        std::vector<std::string> calls;
+        Size design;
+    };
+    struct Recording : Renderer {
+        explicit Recording(Seen& s) : seen(s) {}
+        void render(const DrawList& list) override {
+            seen.calls.push_back("render");
+            seen.design = list.designSize();
+        }
+        void beforeDecoding() override { seen.calls.push_back("beforeDecoding"); }
+        Seen& seen;
+    };
+    Harness h({300, 400});
+    TextureCache::instance().setLoadPixels(true);  // decoded, as a run that draws does
+    Seen seen;
+    Director::instance().setRenderer(std::make_unique<Recording>(seen));
+    h.addImage("fresh.png", 8, 8);
+    Scene* scene = Scene::create();
+    scene->addChild(Sprite::create("fresh.png"));
+    h.run(scene);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"beforeDecoding", "render"}));
+    EXPECT_EQ(seen.design.width, 768);
+    EXPECT_EQ(seen.design.height, 1024);
+    seen.calls.clear();
+    h.frames(1);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"render"})) << "nothing new to decode";
+    Director::instance().setRenderer(nullptr);
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ struct Pixels {
     // The colour at a design point, of the scene as it is now.
     Color4B at(float x, float y) {
         DrawList list;
+        list.setDesignSize(Director::instance().winSize());
         Director::instance().runningScene()->visit(list, 255, {});
         const Image img = renderer->capture(list);
         const int px = static_cast<int>(x / 768 * static_cast<float>(img.width));
