@@ -16,9 +16,12 @@
 
   function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
 
-  // Until the runtime runs and the game shows its first scene.
+  // Until the runtime runs, the game shows its first scene and the page has every file the
+  // game may open (the page fetches most of them after the first frame; a scene opened
+  // before its files are in could not be built).
+  function filesIn() { return typeof Module['tbLoaded'] !== 'function' || Module['tbLoaded'](); }
   async function gameReady() {
-    while (!runtimeInitialized || !Module['_tb_automation_ready']()) await sleep(10);
+    while (!runtimeInitialized || !Module['_tb_automation_ready']() || !filesIn()) await sleep(10);
   }
 
   function base64(bytes) {

@@ -25,9 +25,9 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const rows = runs.native[0].map((row, i) => {
   const n = median(runs.native.map((r) => r[i].microsPerFrame));
   const w = median(runs.wasm.map((r) => r[i].microsPerFrame));
-  if (runs.wasm[0][i].scene !== row.scene || runs.wasm[0][i].quads !== row.quads)
-    throw new Error(`the builds disagree on ${row.scene}: ${JSON.stringify(runs.wasm[0][i])} against ${JSON.stringify(row)}`);
-  return { scene: row.scene, quads: row.quads, nativeMicros: n, wasmMicros: w, ratio: Number((w / n).toFixed(2)) };
+  if (runs.wasm[0][i].scene !== row.scene) throw new Error(`the builds list other scenes: ${runs.wasm[0][i].scene} against ${row.scene}`);
+  // The quads differ a little where particles are emitted by unseeded draws.
+  return { scene: row.scene, nativeQuads: row.quads, wasmQuads: runs.wasm[0][i].quads, nativeMicros: n, wasmMicros: w, ratio: Number((w / n).toFixed(2)) };
 });
 console.table(rows);
 console.log(JSON.stringify(rows));

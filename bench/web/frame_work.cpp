@@ -75,7 +75,9 @@ double medianOf(std::vector<double> v) {
 int main(int argc, char** argv) {
     const std::string resources = argc > 1 ? argv[1] : TB_RESOURCE_DIR;
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
-    engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>());  // as every platform decodes images
+    // Images decode one at a time on both builds (the WebAssembly one has no threads); the
+    // frames timed decode nothing.
+    engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>(1));
     for (const SceneCase& c : kScenes) {
         Harness h({768, 1024}, resources);
         game::resetGlobals();

@@ -16,6 +16,7 @@ const kTitlePlay = [384, 363];
 const kSalonButton = [570, 290];
 const kSpaButton = [200, 650];
 const kActivities = ['CAT_hair_salon', 'Spa', 'DressUp', 'MakeUp'];
+const kStrands = 178;  // the salon cat's hair
 
 // The tour with a dump beside every screenshot, so that each picture's scene can be compared too.
 function tourWithDumps() {
@@ -79,7 +80,7 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
   });
   const open = (options) => openPage(chrome.browser, server.url, options);
 
-  await t.test('the tour through runScript gives the desktop tour\'s pictures and scenes', async () => {
+  await t.test('the tour through runScript gives the desktop tour\'s pictures and scenes', async (st) => {
     const dir = mkdtempSync(path.join(os.tmpdir(), 'tb-tour-'));
     t.after(() => rmSync(dir, { recursive: true, force: true }));
     const script = path.join(dir, 'tour.script');
@@ -101,8 +102,9 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
       // build need not make alike: where the scene has some, their sparkles are left out
       // (the pixels far off), as long as they are few.
       const sparkles = nativeDump.nodes.some((n) => n.kind === 'ParticleSystem' && n.visible);
+      st.diagnostic(`${name}: mean difference ${d.meanDifference.toFixed(3)}, ${(d.farShare * 100).toFixed(3)} % far off${sparkles ? ' (sparkles)' : ''}`);
       if (sparkles) {
-        assert.ok(d.farShare <= 0.03, `${name}: ${(d.farShare * 100).toFixed(2)} % of the pixels far off`);
+        assert.ok(d.farShare <= 0.005, `${name}: ${(d.farShare * 100).toFixed(2)} % of the pixels far off`);
         assert.ok(d.nearMeanDifference <= 2, `${name}: mean difference ${d.nearMeanDifference.toFixed(2)} beside the sparkles`);
       } else {
         assert.ok(d.meanDifference <= 2, `${name}: mean difference ${d.meanDifference.toFixed(2)}`);
@@ -128,8 +130,8 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
     assert.equal(blown(await dumpNow(page)), 0);
     await finger.tap([571, 170]);  // the dryer
     await finger.stroke([500, 900], [520, 900], 10);
-    const strands = (await dumpNow(page)).nodes.filter((n) => n.image === 'hair-dot.png' || (n.image || '').startsWith('hair_blow_animation'));
-    assert.ok(blown(await dumpNow(page)) >= strands.length / 2, 'the dryer blew the hair');
+    const after = blown(await dumpNow(page));
+    assert.ok(after >= kStrands / 2, `the dryer blew ${after} of the ${kStrands} strands`);
     assert.deepEqual(errors, []);
     await page.close();
   });
