@@ -9,6 +9,7 @@
 
 #include "runner/Dump.h"
 #include "engine/base/Log.h"
+#include "engine/base/RealText.h"
 #include "engine/storage/UserSettings.h"
 
 namespace runner {
@@ -110,10 +111,17 @@ template <class T>
 bool parseWhole(std::string_view text, T& out) {
     if (text.empty()) return false;
     if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no plus sign
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-    return true;
+    if constexpr (std::is_floating_point_v<T>) {
+        std::optional<T> v;
+        if constexpr (std::is_same_v<T, float>) v = engine::realtext::parseFloat(text);
+        else v = engine::realtext::parseDouble(text);
+        if (!v || !std::isfinite(*v)) return false;
+        out = *v;
+        return true;
+    } else {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
 }
 
 // Parses one line's command into `cmd`; an error message, or empty.
@@ -383,11 +391,7 @@ RunResult runScript(const Script& script, ScriptHost& host, const std::string& b
 namespace {
 
 // The shortest text that reads back as the same float.
-std::string number(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string number(float v) { return engine::realtext::shortest(v); }
 
 std::string point(engine::Vec2 p) { return number(p.x) + " " + number(p.y); }
 

@@ -2,12 +2,12 @@
 
 #include <pugixml.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/RealText.h"
 
 namespace engine {
 
@@ -112,9 +112,8 @@ std::optional<double> numberOf(pugi::xml_node v) {
     if (tag != "real" && tag != "integer" && tag != "string") return std::nullopt;
     std::string_view text = trim(v.child_value());
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    const std::optional<double> value = realtext::parseDouble(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 

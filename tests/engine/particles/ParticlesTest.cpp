@@ -178,6 +178,10 @@ TEST_F(ParticlesTest, ReadsNumbersFromEveryValueKind) {
         {"minRadius", "<integer>3</integer>", [](const ParticleDefinition& d) { return d.endRadius; }, 3},
         {"sourcePositionVariancex", "<real>64</real>", [](const ParticleDefinition& d) { return d.sourceVariance.x; }, 64},
         {"rotatePerSecond", "<real>-30</real>", [](const ParticleDefinition& d) { return d.rotatePerSecond; }, -30},
+        {"angleVariance", "<real>2.5e-3</real>", [](const ParticleDefinition& d) { return d.angleVariance; }, 0.0025f},
+        // Beyond any double: no number, so the default stays.
+        {"speedVariance", "<real>1e400</real>", [](const ParticleDefinition& d) { return d.speedVariance; }, 20},
+        {"particleLifespan", "<real>inf</real>", [](const ParticleDefinition& d) { return d.lifespan; }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -185,6 +189,7 @@ TEST_F(ParticlesTest, ReadsNumbersFromEveryValueKind) {
         ASSERT_NE(ps, nullptr);
         EXPECT_FLOAT_EQ(c.field(ps->definition()), c.expected);
     }
+    LogRecord::instance().clear();  // the unusable ones are logged, as they should be
 
     ParticleSystem* ps = load("whole.plist", plist({{"maxParticles", "<integer>40</integer>"},
                                                     {"emitterType", "<integer>1</integer>"},
