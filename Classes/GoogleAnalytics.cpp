@@ -28,6 +28,8 @@
 namespace {
 
 constexpr const char* kAppVersion = "5.1.2";
+// The most of a reply body written to standard output.
+constexpr std::size_t kShownBodyBytes = 300;
 
 std::optional<std::string>& endpointOverride() {
     static std::optional<std::string> value;
@@ -99,9 +101,12 @@ void GoogleAnalytics::onHttpRequestCompleted(engine::HttpClient* sender, engine:
         engine::log("error buffer: %s", response->errorBuffer().c_str());
         return;
     }
-    // The body is already capped by the HTTP client.
+    // The server's bytes reach a terminal: its control bytes are escaped (no escape
+    // sequence or NUL from outside gets through) and a long body is cut.
+    const std::string& body = response->body();
+    const std::string shown = engine::printableText(std::string_view(body.data(), body.size()), kShownBodyBytes);
     std::fputs("Http Test, dump data: ", stdout);
-    std::fwrite(response->body().data(), 1, response->body().size(), stdout);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

@@ -239,8 +239,9 @@ std::string parseLine(std::string_view line, Command& cmd) {
     return usage;
 }
 
+// The message for a bad line; the file's bytes in it are shown escaped.
 std::string lineError(const std::string& name, int line, const std::string& what) {
-    return name + ":" + std::to_string(line) + ": " + what;
+    return engine::printableText(name + ":" + std::to_string(line) + ": " + what, 400);
 }
 
 std::string resolvePath(const std::string& baseDir, const std::string& path) {
@@ -273,6 +274,10 @@ std::optional<Script> parseScript(std::string_view text, const std::string& name
         std::size_t first = 0;
         while (first < line.size() && isSpace(line[first])) ++first;
         if (first == line.size() || line[first] == '#') continue;
+        if (script.commands.size() == kMaxScriptCommands) {
+            if (error) error->message = lineError(name, lineNo, "more than " + std::to_string(kMaxScriptCommands) + " commands");
+            return std::nullopt;
+        }
         Command cmd;
         cmd.line = lineNo;
         if (std::string e = parseLine(line, cmd); !e.empty()) {
@@ -287,12 +292,22 @@ std::optional<Script> parseScript(std::string_view text, const std::string& name
 std::optional<Script> loadScript(const std::string& path, ScriptError* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path)) {
-        if (error) error->message = path + ": cannot read the script file";
+        if (error) error->message = engine::printableText(path) + ": cannot read the script file";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path, error);
+    // Read no more than a script may hold: /dev/zero or an endless pipe ends here too.
+    std::string text;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            if (error)
+                error->message = engine::printableText(path) + ": larger than " + std::to_string(kMaxScriptBytes) +
+                                 " bytes: not a script";
+            return std::nullopt;
+        }
+    }
+    return parseScript(text, path, error);
 }
 
 void applySetting(const Command& cmd) {

@@ -3,6 +3,7 @@
 // parser and its interpreter. The interpreter drives the game through a ScriptHost, the
 // runner's platform layer (or a test's stand-in), at a fixed step of 1/60 s. Scripts are
 // plain values; the interpreter borrows its host for the length of a run.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +44,16 @@ struct ScriptError {
     std::string message;  // "<name>:<line>: <what>"
 };
 
-/// Parses a script's text. On the first bad line returns nullopt and the message.
+/// Bounds of a script, far above what a person, a recording or a monkey run writes: a
+/// larger file, or one with more commands, is refused (an endless file is read no further).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxScriptCommands = 500000;
+
+/// Parses a script's text. On the first bad line returns nullopt and the message (its
+/// control bytes escaped).
 std::optional<Script> parseScript(std::string_view text, const std::string& name, ScriptError* error);
-/// Reads and parses a script file (a file that cannot be read is an error too).
+/// Reads and parses a script file (a file that cannot be read, or is larger than
+/// kMaxScriptBytes, is an error too).
 std::optional<Script> loadScript(const std::string& path, ScriptError* error);
 
 /// The command as one script line that parses back to it (a wait is written as frames).

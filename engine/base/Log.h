@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -22,6 +23,15 @@ void engineAssert(bool condition, const char* format, ...) __attribute__((format
 /// Formats like printf into a std::string.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatStringV(const char* format, va_list args);
+
+/// The length of the well-formed UTF-8 sequence that `bytes` starts with (no overlong
+/// forms, no surrogates, nothing above U+10FFFF); 0 when it starts with none or is empty.
+std::size_t utf8SequenceLength(std::string_view bytes);
+/// `bytes` made safe to show on a terminal or in a log: control characters (C0, DEL and
+/// C1), backslashes and bytes outside well-formed UTF-8 become "\xNN" ("\\" for a
+/// backslash); with more than `maxBytes` bytes, the first ones that fit and
+/// "... (N bytes)".
+std::string printableText(std::string_view bytes, std::size_t maxBytes = std::string_view::npos);
 
 /// The record of logged lines, oldest first. Adding is thread-safe; reading is for the
 /// main thread.

@@ -2,41 +2,16 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/base/RealText.h"
 
 namespace engine::json {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of `s` (no overlong forms, no
-// surrogates, nothing above U+10FFFF); 0 when there is none.
-std::size_t utf8Length(std::string_view s) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = at(0);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xbf;  // the second byte's range
-    if (c >= 0xc2 && c <= 0xdf) n = 2;
-    else if (c >= 0xe0 && c <= 0xef) {
-        n = 3;
-        if (c == 0xe0) lo = 0xa0;
-        if (c == 0xed) hi = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        n = 4;
-        if (c == 0xf0) lo = 0x90;
-        if (c == 0xf4) hi = 0x8f;
-    } else {
-        return 0;
-    }
-    if (s.size() < n || at(1) < lo || at(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (at(i) < 0x80 || at(i) > 0xbf) return 0;
-    return n;
-}
-
 bool wellFormedUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8Length(s.substr(i));
+        const std::size_t n = utf8SequenceLength(s.substr(i));
         if (n == 0) return false;
         i += n;
     }
@@ -64,7 +39,7 @@ void LayoutWriter::writeLooseString(std::string_view s) {
     buffer.Put('"');
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = utf8Length(s.substr(i));
+        const std::size_t n = utf8SequenceLength(s.substr(i));
         if (n > 1) {
             writeText(s.substr(i, n));
             i += n;

@@ -231,6 +231,12 @@ TEST_F(HeadlessRun, ScriptErrorsStopWithTheLineAndStatusTwo) {
     const Ran missing = runTobbelmere(dir, args);
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("missing.script"), std::string::npos) << missing.err;
+    // An endless file is read only as far as a script may go, and refused.
+    args = common("data");
+    args.insert(args.end(), {"--script", "/dev/zero"});
+    const Ran endless = runTobbelmere(dir, args);
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_NE(endless.err.find("/dev/zero: larger than"), std::string::npos) << endless.err;
     EXPECT_EQ(runTobbelmere(dir, {"--frame", "wide"}).status, 2);
     const Ran help = runTobbelmere(dir, {"--help"});
     EXPECT_EQ(help.status, 0);

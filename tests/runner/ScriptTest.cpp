@@ -82,6 +82,31 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
     }
 }
 
+TEST(ScriptParse, TheFilesBytesInAnErrorAreEscaped) {
+    const std::string message = parseError(std::string("wait 1\n\x1b]0;title\x07\x1b[2J\0 1 2\n", 27));
+    EXPECT_EQ(message.rfind("s.script:2: unknown command '\\x1b]0;title\\x07\\x1b[2J\\x00'", 0), 0u) << message;
+    for (const char c : message) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << message;
+}
+
+TEST(ScriptParse, ScriptsBeyondTheBoundsAreRefused) {
+    // As many commands as a script may hold parse; one more is refused at its line.
+    std::string many;
+    for (std::size_t i = 0; i < kMaxScriptCommands; ++i) many += "frames 0\n";
+    EXPECT_TRUE(parseScript(many, "s.script", nullptr).has_value());
+    const std::string message = parseError(many + "# past the bound\nframes 0\n");
+    EXPECT_EQ(message, "s.script:" + std::to_string(kMaxScriptCommands + 2) + ": more than " +
+                           std::to_string(kMaxScriptCommands) + " commands");
+    // A file larger than a script may be, and an endless one, are read no further than that.
+    const std::filesystem::path big = std::filesystem::temp_directory_path() / "tb-big.script";
+    std::ofstream(big) << std::string(kMaxScriptBytes + 1, '#');
+    for (const std::string& path : {big.string(), std::string("/dev/zero")}) {
+        ScriptError error;
+        EXPECT_FALSE(loadScript(path, &error));
+        EXPECT_EQ(error.message, path + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes: not a script");
+    }
+    std::filesystem::remove(big);
+}
+
 TEST(ScriptParse, MissingFileIsAnError) {
     ScriptError error;
     EXPECT_FALSE(loadScript("/nonexistent/folder/x.script", &error));

@@ -35,6 +35,12 @@ public:
             note(req);
             res.set_content("ok", "text/plain");
         });
+        // A hostile server: terminal escapes, a title change, NUL bytes and a long body.
+        server_.Get("/hostile/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            note(req);
+            res.set_content(std::string("\x1b[2J\x1b]0;pwned\x07" "a\0b\\ \xc2\x9b\xff caf\xc3\xa9 ", 29) + std::string(100000, 'x'),
+                            "text/plain");
+        });
         server_.Get("/gone/collect", [this](const httplib::Request& req, httplib::Response& res) {
             note(req);
             res.status = 404;
@@ -229,6 +235,11 @@ TEST_F(ShellReport, ResponseLogLines) {
           "Success. Thank You"},
          {"response failed"},
          "Http Test, dump data: ok\n"},
+        {"hostile",
+         "/hostile/collect",
+         {"response code: 200"},
+         {"response failed"},
+         "Http Test, dump data: \\x1b[2J\\x1b]0;pwned\\x07a\\x00b\\\\ \\xc2\\x9b\\xff caf\xc3\xa9 xxx"},
         {"404",
          "/gone/collect",
          {"POST test1 completed", "response code: 404", "response code: HTTP Status Code: 404, tag = POST test1",
@@ -251,6 +262,10 @@ TEST_F(ShellReport, ResponseLogLines) {
         for (const std::string& line : c.notLogged) EXPECT_FALSE(engine::LogRecord::instance().contains(line)) << line;
         if (c.dumped) {
             EXPECT_NE(out.find(c.dumped), std::string::npos) << out;
+            // What reaches the terminal: printable text, one short line.
+            EXPECT_LT(out.size(), 400u);
+            EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 && ch != '\n'; }), 0);
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
         } else {
             EXPECT_EQ(out.find("Http Test, dump data:"), std::string::npos) << out;
         }
