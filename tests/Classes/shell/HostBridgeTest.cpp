@@ -33,6 +33,8 @@ void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesBegin(JNIEnv* env, jc
 void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
 void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesEnd(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
 void Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass cls, jint id, jfloat x, jfloat y);
+void Java_com_marrowfen_engine_EngineRenderer_nativeKeyDown(JNIEnv* env, jclass cls, jint keyCode);
+void Java_com_marrowfen_engine_EngineRenderer_nativeOnSurfaceChanged(JNIEnv* env, jclass cls, jint width, jint height);
 void Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView(JNIEnv* env, jclass cls, jstring text);
 void Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable(JNIEnv* env, jclass cls);
 void Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown(JNIEnv* env, jclass cls);
@@ -72,7 +74,9 @@ protected:
                          {"nativeTouchesBegin", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesBegin)},
                          {"nativeTouchesMove", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesMove)},
                          {"nativeTouchesEnd", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesEnd)},
-                         {"nativeTouchesCancel", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCancel)}});
+                         {"nativeTouchesCancel", "(IFF)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeTouchesCancel)},
+                         {"nativeKeyDown", "(I)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeKeyDown)},
+                         {"nativeOnSurfaceChanged", "(II)V", functionAddress(&Java_com_marrowfen_engine_EngineRenderer_nativeOnSurfaceChanged)}});
         bind(kBridge, {{"ScaleMyView", "(Ljava/lang/String;)V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_ScaleMyView)},
                        {"isAdColonyAdAvailable", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_isAdColonyAdAvailable)},
                        {"AdColonyVideoShown", "()V", functionAddress(&Java_com_marrowfen_tobbelmere_JNIBridge_AdColonyVideoShown)}});
@@ -469,6 +473,100 @@ TEST_F(ShellHost, ViewTouchesFromJavaReachTheSceneInDesignSpace) {
         EXPECT_NEAR(seen.at[i].x, steps[i].design.x, 1e-3);
         EXPECT_NEAR(seen.at[i].y, steps[i].design.y, 1e-3);
     }
+}
+
+// The drawing view's back key and the renderer's surface-changed call, from Java as the
+// device's view and renderer make them: the key reaches the scene, the size the frame.
+TEST_F(ShellHost, KeysAndSizeChangesFromJava) {
+    struct Seen : engine::Layer {
+        int backKeys = 0;
+        void keyBackClicked() override { ++backKeys; }
+    };
+    Harness h({1080, 1920}, TB_RESOURCE_DIR);
+    engine::Scene* scene = engine::Scene::create();
+    auto* seen = engine::createNode<Seen>();
+    scene->addChild(seen);
+    h.run(scene);
+    seen->setKeypadEnabled(true);
+
+    callJava(env_, hostclass::kGLSurfaceView, "onKeyDown", "(I)V", jint{4});
+    callJava(env_, hostclass::kGLSurfaceView, "onKeyDown", "(I)V", jint{82});  // the menu key: not the game's
+    EXPECT_EQ(seen->backKeys, 1);
+
+    callJava(env_, kRenderer, "onSurfaceChanged", "(II)V", jint{1920}, jint{1080});
+    EXPECT_EQ(engine::Director::instance().frameSize(), (engine::Size{1920, 1080}));
+    EXPECT_EQ(engine::Director::instance().convertToGL({960, 540}), (engine::Vec2{384, 512}));
+}
+
+// The launcher's configuration of the game: the device's (this JVM's language, the user's
+// data folder, the working directory), replaced by the words of TOBBELMERE_OPTIONS in the
+// desktop runner's spelling; the runner's own words pass over, unknown ones are refused.
+TEST_F(ShellHost, HostOptionsFromTheEnvironmentWords) {
+    struct Case {
+        const char* words;
+        const char* error;  // null: parsed
+        bool headless;
+        std::vector<std::pair<const char*, const char*>> values;  // null value: no such option given
+    };
+    const Case cases[] = {
+        {"", nullptr, false, {{"settings-folder", "/xdg/tobbelmere"}, {"seed", nullptr}, {"report-endpoint", nullptr}}},
+        {"--headless --data /tmp/tb --lang pt --seed 1", nullptr, true,
+         {{"settings-folder", "/tmp/tb"}, {"language", "pt"}, {"seed", "1"}}},
+        {"--data=/d --resources=/r --report-endpoint=", nullptr, false,
+         {{"settings-folder", "/d"}, {"resource-folder", "/r"}, {"report-endpoint", ""}}},
+        {"  --frame 768x1024\t--script s.txt --monkey 5 --help --lang de ", nullptr, false, {{"language", "de"}}},
+        {"--fps 30", "unknown option --fps", false, {}},
+        {"--lang", "--lang wants a value", false, {}},
+        {"--headless=yes", "--headless takes no value", false, {}},
+    };
+    jclass options = env_->FindClass("com/marrowfen/tobbelmere/HostOptions");
+    ASSERT_NE(options, nullptr);
+    jmethodID from = env_->GetStaticMethodID(options, "fromEnvironment",
+                                             "(Ljava/lang/String;Ljava/util/Map;)Lcom/marrowfen/tobbelmere/HostOptions;");
+    jmethodID error = env_->GetMethodID(options, "error", "()Ljava/lang/String;");
+    jmethodID value = env_->GetMethodID(options, "value", "(Ljava/lang/String;)Ljava/lang/String;");
+    jmethodID headless = env_->GetMethodID(options, "headless", "()Z");
+    ASSERT_TRUE(from && error && value && headless);
+    jclass mapClass = env_->FindClass("java/util/HashMap");
+    jobject environment = env_->NewObject(mapClass, env_->GetMethodID(mapClass, "<init>", "()V"));
+    jmethodID put = env_->GetMethodID(mapClass, "put", "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
+    jstring xdgName = jni::newJavaString(env_, "XDG_DATA_HOME");
+    jstring xdgValue = jni::newJavaString(env_, "/xdg");
+    env_->DeleteLocalRef(env_->CallObjectMethod(environment, put, xdgName, xdgValue));
+    ASSERT_FALSE(env_->ExceptionCheck());
+    const auto text = [&](jobject s) {
+        EXPECT_FALSE(env_->ExceptionCheck());
+        if (s == nullptr) return std::string("(none)");
+        std::string out = jni::toStdString(env_, static_cast<jstring>(s));
+        env_->DeleteLocalRef(s);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        jstring words = jni::newJavaString(env_, c.words);
+        jobject parsed = env_->CallStaticObjectMethod(options, from, words, environment);
+        ASSERT_FALSE(env_->ExceptionCheck());
+        EXPECT_EQ(text(env_->CallObjectMethod(parsed, error)), c.error ? c.error : "(none)");
+        if (!c.error) {
+            EXPECT_EQ(env_->CallBooleanMethod(parsed, headless) == JNI_TRUE, c.headless);
+            ASSERT_FALSE(env_->ExceptionCheck());
+            for (const auto& [name, expected] : c.values) {
+                jstring n = jni::newJavaString(env_, name);
+                EXPECT_EQ(text(env_->CallObjectMethod(parsed, value, n)), expected ? expected : "(none)") << name;
+                env_->DeleteLocalRef(n);
+            }
+            jstring language = jni::newJavaString(env_, "language");
+            EXPECT_NE(text(env_->CallObjectMethod(parsed, value, language)), "(none)") << "the JVM's language comes first";
+            env_->DeleteLocalRef(language);
+        }
+        env_->DeleteLocalRef(parsed);
+        env_->DeleteLocalRef(words);
+    }
+    env_->DeleteLocalRef(xdgValue);
+    env_->DeleteLocalRef(xdgName);
+    env_->DeleteLocalRef(environment);
+    env_->DeleteLocalRef(mapClass);
+    env_->DeleteLocalRef(options);
 }
 
 }  // namespace
