@@ -28,6 +28,7 @@ target_compile_definitions(tb_game PRIVATE
   TB_REPORT_PROPERTY_ID="${TB_REPORT_PROPERTY_ID}" TB_REPORT_APP_ID="${TB_REPORT_APP_ID}"
   TB_REPORT_FIXED_NUMBER="${TB_REPORT_FIXED_NUMBER}")
 
+if(NOT EMSCRIPTEN)  # a page has no VM to load it (web/ has its own entry)
 # The library a Java VM loads: JNI_OnLoad, the renderer's nativeInit, nativeRender, touches and
 # keys, and the host's natives. It draws into the GL context the host's renderer thread made
 # current (android/HostedGame.h), owns no window, and takes its configuration from the host:
@@ -38,3 +39,4 @@ add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp ${C
 target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_hosted tb_render_gles tb_audio_mixing tb_audio_ffmpeg tb_image_png tb_net_curl
                       tb_warnings)
 target_compile_definitions(tobbelmere_jni PRIVATE TB_HOSTED_GAME=1)
+endif()

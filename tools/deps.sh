@@ -60,3 +60,50 @@ tb_install_web_test_deps() {
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }
+
+# The web build (web/): Debian's Emscripten, and the sources of the three C libraries the
+# engine uses (zlib, libpng, pugixml) as Debian ships them, compiled with emcc into the build
+# (Emscripten's own ports download from elsewhere and are not used). apt-get source checks
+# each source package against the signed archive index; it needs a deb-src entry, which is
+# added beside the machine's deb entries when none is there.
+TB_WEB_PACKAGES=(emscripten dpkg-dev)
+TB_WEB_SOURCES=(zlib libpng1.6 pugixml)
+
+tb_install_web_deps() {
+  local sudo="" missing=() p
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  for p in "${TB_WEB_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/.deps/web-src"
+  local have=1
+  for p in "${TB_WEB_SOURCES[@]}"; do [ -f "$dir/$p.stamp" ] || have=0; done
+  [ "$have" = 1 ] && return 0
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    local list=/etc/apt/sources.list.d/debian.sources
+    if [ -f "$list" ]; then
+      sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo tee /etc/apt/sources.list.d/tobbelmere-src.sources > /dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/tobbelmere-src.list > /dev/null
+    fi
+  fi
+  $sudo apt-get update -qq
+  mkdir -p "$dir"
+  for p in "${TB_WEB_SOURCES[@]}"; do
+    [ -f "$dir/$p.stamp" ] && continue
+    (cd "$dir" && apt-get source -qq "$p" > "$p.log" 2>&1) || { cat "$dir/$p.log"; return 1; }
+    touch "$dir/$p.stamp"
+  done
+}
+
+# The environment Debian's Emscripten needs to run offline (its tools find their node
+# packages here).
+tb_web_env() {
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+}

@@ -1,0 +1,260 @@
+#include "web/Platform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "Classes/AppDelegate.h"
+#include "Classes/GoogleAnalytics.h"
+#include "android/NativeEntry.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/storage/UserSettings.h"
+#include "runner/Locale.h"
+#include "web/HostBridge.h"
+#include "web/WebAudio.h"
+
+#if __has_include("web/Automation.h")
+#include "web/Automation.h"
+#define TB_WEB_AUTOMATION 1
+#endif
+
+// The page's side of the settings store and the configuration (web/shell/platform.js).
+// Settings live in localStorage under one key, as the file the store writes; storage that is
+// full or unavailable (a private window) keeps the defaults and says so once, in the console.
+EM_JS(char*, tb_js_load_settings, (), {
+    var text = Module.tbStorage.load();
+    if (text === null) return 0;
+    var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+EM_JS(void, tb_js_save_settings, (const char* text), { Module.tbStorage.save(UTF8ToString(text)); });
+EM_JS(char*, tb_js_config, (const char* name), {
+    var value = Module.tbConfig(UTF8ToString(name));
+    var n = lengthBytesUTF8(value) + 1, p = _malloc(n);
+    stringToUTF8(value, p, n);
+    return p;
+});
+EM_JS(void, tb_js_first_frame, (), { Module.tbFirstFrame(); });
+
+namespace web {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kResourceRoot = "/res";
+constexpr const char* kSettingsFolder = "/settings";
+constexpr double kLongestFrame = 0.1;    // a stall (a tab switched away) is not replayed as game time
+constexpr int kSettingsCheckFrames = 15;  // how often the settings file is looked at for a flush
+constexpr int kHostCheckFrames = 6;
+
+std::string takeJsString(char* p) {
+    if (!p) return {};
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+// What the page holds: the context, the backend (owned by the director) and the loop's state.
+struct Page {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    engine::GlesRenderer* gles = nullptr;
+    bool contextLost = false;
+    bool hidden = false;
+    double lastFrameMs = -1;
+    long frames = 0;
+    const void* firstScene = nullptr;
+    bool pastFirstScene = false;
+    time_t settingsTime = 0;
+    off_t settingsSize = -1;
+    HostBridge host;
+};
+
+Page& page() {
+    static Page p;
+    return p;
+}
+
+// The settings file as the page stored it, put where the store opens it.
+void restoreSettings() {
+    ::mkdir(kSettingsFolder, 0755);
+    const std::string text = takeJsString(tb_js_load_settings());
+    if (text.empty()) return;
+    const std::string path = std::string(kSettingsFolder) + "/" + engine::UserSettings::fileName;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+// After the store flushed (it does after every change the game makes), its file goes to the page's storage.
+void keepSettings() {
+    Page& p = page();
+    struct stat st{};
+    if (::stat(engine::UserSettings::instance().filePath().c_str(), &st) != 0) return;
+    if (st.st_mtime == p.settingsTime && st.st_size == p.settingsSize) return;
+    const bool first = p.settingsSize < 0;
+    p.settingsTime = st.st_mtime;
+    p.settingsSize = st.st_size;
+    if (first) return;  // as restored
+    if (auto data = engine::FileUtils::instance().readData(engine::UserSettings::instance().filePath())) {
+        const std::string text(data->begin(), data->end());
+        tb_js_save_settings(text.c_str());
+    }
+}
+
+std::string deviceLanguage() {
+    std::string tag = takeJsString(tb_js_config("language"));
+    std::replace(tag.begin(), tag.end(), '-', '_');
+    return runner::languageOfLocale(tag);
+}
+
+EM_BOOL onFrame(double nowMs, void*) {
+    Page& p = page();
+    engine::Director& director = engine::Director::instance();
+    if (director.hasEnded()) return EM_FALSE;
+#ifdef TB_WEB_AUTOMATION
+    if (scriptPlaying()) {  // a script steps the game itself
+        p.lastFrameMs = nowMs;
+        return EM_TRUE;
+    }
+#endif
+    const double dt = p.lastFrameMs < 0 ? 1.0 / 60 : std::clamp((nowMs - p.lastFrameMs) / 1000.0, 0.0, kLongestFrame);
+    p.lastFrameMs = nowMs;
+    if (p.gles) p.gles->setDrawEveryFrame(!p.contextLost);
+    director.mainLoop(static_cast<float>(dt));
+    if (++p.frames == 1) {
+        p.firstScene = director.runningScene();
+        tb_js_first_frame();
+    } else if (!p.pastFirstScene && director.runningScene() && director.runningScene() != p.firstScene) {
+        p.pastFirstScene = true;
+    }
+    if (p.frames % kSettingsCheckFrames == 0) keepSettings();
+    if (p.frames % kHostCheckFrames == 0) p.host.poll();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextLost(int, const void*, void*) {
+    page().contextLost = true;
+    engine::log("web: the WebGL context was lost; drawing waits for it to come back");
+    return EM_TRUE;  // the page asks for it back (preventDefault)
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    Page& p = page();
+    p.contextLost = false;
+    emscripten_webgl_make_context_current(p.context);
+    // As a device's recreate: every GL object made again, the images on their pages too.
+    if (p.gles) p.gles->resetState();
+    engine::log("web: the WebGL context is back; every image was put on its page again");
+    return EM_TRUE;
+}
+
+int start() {
+    Page& p = page();
+    engine::HttpClient::instance();
+    engine::TextureCache::instance();
+    engine::messagebox::setPresenter(nullptr);
+
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    p.context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (p.context <= 0 || emscripten_webgl_make_context_current(p.context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        engine::log("web: this browser gives no WebGL context; the game cannot draw");
+        return 1;
+    }
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
+
+    int pw = 0, ph = 0;
+    emscripten_webgl_get_drawing_buffer_size(p.context, &pw, &ph);
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    std::unique_ptr<engine::GlesRenderer> renderer = engine::GlesRenderer::createForCurrentContext(pw, ph);
+    if (!renderer) {
+        engine::log("web: the WebGL context cannot run the OpenGL ES 2.0 backend (see above)");
+        return 1;
+    }
+    p.gles = renderer.get();
+    engine::log("web: %s", renderer->description().c_str());
+
+    engine::FileUtils::instance().setResourceRoot(kResourceRoot);
+    restoreSettings();
+    engine::UserSettings::instance().open(kSettingsFolder);
+    engine::AudioEngine::setInstance(std::make_unique<WebAudio>());
+    engine::Director::instance().setRenderer(std::move(renderer));
+
+    AppDelegate::setDeviceLanguage(deviceLanguage());
+    const std::string endpoint = takeJsString(tb_js_config("reportEndpoint"));
+    if (!endpoint.empty()) GoogleAnalytics::setEndpoint(endpoint);
+    game::nativeInit(std::max(1, static_cast<int>(cssW)), std::max(1, static_cast<int>(cssH)));
+    emscripten_request_animation_frame_loop(onFrame, nullptr);
+    return 0;
+}
+
+}  // namespace
+}  // namespace web
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tb_web_resize(int cssWidth, int cssHeight, int pixelWidth, int pixelHeight) {
+    web::Page& p = web::page();
+    if (cssWidth <= 0 || cssHeight <= 0 || pixelWidth <= 0 || pixelHeight <= 0) return;
+    if (!engine::Director::exists()) return;
+    engine::Director::instance().setFrameSize({static_cast<float>(cssWidth), static_cast<float>(cssHeight)});
+    if (p.gles) p.gles->setOutputSize(pixelWidth, pixelHeight);
+}
+
+EMSCRIPTEN_KEEPALIVE void tb_web_touch(int phase, int id, float x, float y) {
+    if (phase < 0 || phase > 3 || !engine::Director::exists()) return;
+#ifdef TB_WEB_AUTOMATION
+    if (web::scriptPlaying()) return;
+#endif
+    engine::Director::instance().handleTouch(static_cast<engine::TouchPhase>(phase), id, {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void tb_web_back() {
+#ifdef TB_WEB_AUTOMATION
+    if (web::scriptPlaying()) return;
+#endif
+    if (engine::Director::exists()) engine::Director::instance().handleBackKey();
+    web::page().host.poll();
+}
+
+EMSCRIPTEN_KEEPALIVE void tb_web_hidden(int hidden) {
+    web::Page& p = web::page();
+    if ((hidden != 0) == p.hidden) return;
+    p.hidden = hidden != 0;
+    p.lastFrameMs = -1;
+    if (p.hidden) {
+        game::nativeEnterBackground();
+        web::keepSettings();
+    } else {
+        game::nativeEnterForeground();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int tb_web_past_first_scene() { return web::page().pastFirstScene ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int tb_web_take_leave_request() { return web::page().host.takeLeaveRequest() ? 1 : 0; }
+
+}  // extern "C"
+
+int main() { return web::start(); }

@@ -1,0 +1,2 @@
+# The web build's libpng (web/cmake/ThirdParty.cmake).
+set(PNG_FOUND TRUE)
