@@ -11,6 +11,8 @@
 EM_JS(void, tb_audio_decode, (const char* name, const unsigned char* data, int size), {
     Module.tbAudio.decode(UTF8ToString(name), HEAPU8.slice(data, data + size));
 });
+EM_JS(int, tb_audio_on_site, (const char* name), { return Module.tbHasResource(UTF8ToString(name)) ? 1 : 0; });
+EM_JS(void, tb_audio_fetch, (const char* name), { Module.tbAudio.fetchAndDecode(UTF8ToString(name)); });
 EM_JS(void, tb_audio_forget, (const char* name), { Module.tbAudio.forget(UTF8ToString(name)); });
 EM_JS(void, tb_audio_music, (int op, const char* name, int loop), {
     Module.tbAudio.music(op, name ? UTF8ToString(name) : "", !!loop);
@@ -36,12 +38,17 @@ WebAudio::~WebAudio() {
 
 bool WebAudio::load(const std::string& file) {
     if (loaded_.count(file)) return true;
+    // A sound still on its way from the site is fetched for the player at once; one the
+    // site does not have cannot be played.
     const auto data = engine::FileUtils::instance().readData(file);
-    if (!data || data->empty()) {
+    if (data && !data->empty()) {
+        tb_audio_decode(file.c_str(), data->data(), static_cast<int>(data->size()));
+    } else if (!data && tb_audio_on_site(file.c_str())) {
+        tb_audio_fetch(file.c_str());
+    } else {
         engine::log("WebAudio: cannot read sound %s", file.c_str());
         return false;
     }
-    tb_audio_decode(file.c_str(), data->data(), static_cast<int>(data->size()));
     loaded_.insert(file);
     return true;
 }

@@ -42,7 +42,8 @@ public:
     void unloadEffect(const std::string& file) override;
 
 private:
-    /// Hands `file`'s bytes to the page to decode, once; false (logged) when it cannot be read.
+    /// Hands `file`'s bytes to the page to decode, once (or has the page fetch a file still on
+    /// its way); false (logged) when the site has no such file.
     bool load(const std::string& file);
 
     std::set<std::string> loaded_;

@@ -1,0 +1,34 @@
+// The site's service worker: the game playable offline after the first visit. At install it
+// caches the page, the module and the first scenes' files; every other file of the site is
+// cached as the page fetches it (the page fetches them all after its first frame). Answers
+// come from the cache first. Each build has a cache of its own (named below by web/site.mjs);
+// the older ones go when the new worker takes over.
+var kCache = 'tobbelmere-__VERSION__';
+var kPrecache = [/* __PRECACHE__ */];
+
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(kCache).then(function (cache) { return cache.addAll(kPrecache); }).then(function () {
+    return self.skipWaiting();
+  }));
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (name) { return name.indexOf('tobbelmere-') === 0 && name !== kCache; })
+      .map(function (name) { return caches.delete(name); }));
+  }).then(function () { return self.clients.claim(); }));
+});
+
+self.addEventListener('fetch', function (event) {
+  var request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(caches.open(kCache).then(function (cache) {
+    return cache.match(request).then(function (hit) {
+      if (hit) return hit;
+      return fetch(request).then(function (response) {
+        if (response.ok && response.type === 'basic') cache.put(request, response.clone());
+        return response;
+      });
+    });
+  }));
+});
