@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,9 +17,12 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
 #include "runner/Locale.h"
+#include "web/BrowserSettingsStore.h"
 #include "web/HostBridge.h"
 #include "web/WebAudio.h"
 
@@ -29,17 +31,7 @@
 #define TB_WEB_AUTOMATION 1
 #endif
 
-// The page's side of the settings store and the configuration (web/shell/platform.js).
-// Settings live in localStorage under one key, as the file the store writes; storage that is
-// full or unavailable (a private window) keeps the defaults and says so once, in the console.
-EM_JS(char*, tb_js_load_settings, (), {
-    var text = Module.tbStorage.load();
-    if (text === null) return 0;
-    var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
-    stringToUTF8(text, p, n);
-    return p;
-});
-EM_JS(void, tb_js_save_settings, (const char* text), { Module.tbStorage.save(UTF8ToString(text)); });
+// The page's configuration and its first frame (web/shell/platform.js).
 EM_JS(char*, tb_js_config, (const char* name), {
     var value = Module.tbConfig(UTF8ToString(name));
     var n = lengthBytesUTF8(value) + 1, p = _malloc(n);
@@ -55,7 +47,6 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kResourceRoot = "/res";
 constexpr const char* kSettingsFolder = "/settings";
 constexpr double kLongestFrame = 0.1;    // a stall (a tab switched away) is not replayed as game time
-constexpr int kSettingsCheckFrames = 15;  // how often the settings file is looked at for a flush
 constexpr int kHostCheckFrames = 6;
 
 std::string takeJsString(char* p) {
@@ -75,42 +66,12 @@ struct Page {
     long frames = 0;
     const void* firstScene = nullptr;
     bool pastFirstScene = false;
-    time_t settingsTime = 0;
-    off_t settingsSize = -1;
     HostBridge host;
 };
 
 Page& page() {
     static Page p;
     return p;
-}
-
-// The settings file as the page stored it, put where the store opens it.
-void restoreSettings() {
-    ::mkdir(kSettingsFolder, 0755);
-    const std::string text = takeJsString(tb_js_load_settings());
-    if (text.empty()) return;
-    const std::string path = std::string(kSettingsFolder) + "/" + engine::UserSettings::fileName;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-}
-
-// After the store flushed (it does after every change the game makes), its file goes to the page's storage.
-void keepSettings() {
-    Page& p = page();
-    struct stat st{};
-    if (::stat(engine::UserSettings::instance().filePath().c_str(), &st) != 0) return;
-    if (st.st_mtime == p.settingsTime && st.st_size == p.settingsSize) return;
-    const bool first = p.settingsSize < 0;
-    p.settingsTime = st.st_mtime;
-    p.settingsSize = st.st_size;
-    if (first) return;  // as restored
-    if (auto data = engine::FileUtils::instance().readData(engine::UserSettings::instance().filePath())) {
-        const std::string text(data->begin(), data->end());
-        tb_js_save_settings(text.c_str());
-    }
 }
 
 std::string deviceLanguage() {
@@ -139,7 +100,6 @@ EM_BOOL onFrame(double nowMs, void*) {
     } else if (!p.pastFirstScene && director.runningScene() && director.runningScene() != p.firstScene) {
         p.pastFirstScene = true;
     }
-    if (p.frames % kSettingsCheckFrames == 0) keepSettings();
     if (p.frames % kHostCheckFrames == 0) p.host.poll();
     return EM_TRUE;
 }
@@ -196,7 +156,8 @@ int start() {
     engine::log("web: %s", renderer->description().c_str());
 
     engine::FileUtils::instance().setResourceRoot(kResourceRoot);
-    restoreSettings();
+    engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>(1));  // no threads: one image at a time
+    engine::UserSettings::setStoreMaker([](const std::string& folder) { return std::make_unique<BrowserSettingsStore>(folder); });
     engine::UserSettings::instance().open(kSettingsFolder);
     engine::AudioEngine::setInstance(std::make_unique<WebAudio>());
     engine::Director::instance().setRenderer(std::move(renderer));
@@ -245,7 +206,7 @@ EMSCRIPTEN_KEEPALIVE void tb_web_hidden(int hidden) {
     p.lastFrameMs = -1;
     if (p.hidden) {
         game::nativeEnterBackground();
-        web::keepSettings();
+        engine::UserSettings::instance().flush();
     } else {
         game::nativeEnterForeground();
     }

@@ -114,29 +114,3 @@ void WebAudio::unloadEffect(const std::string& file) {
 }
 
 }  // namespace web
-
-namespace engine {
-
-// The page's one audio service: the process-wide slot, as the engine's audio library has it
-// elsewhere, with Web Audio as its only backend.
-namespace {
-std::unique_ptr<AudioEngine>& slot() {
-    static std::unique_ptr<AudioEngine> engine;
-    return engine;
-}
-}  // namespace
-
-AudioEngine& AudioEngine::instance() {
-    auto& engine = slot();
-    if (!engine) engine = std::make_unique<web::WebAudio>();
-    return *engine;
-}
-
-void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
-    slot().reset();
-    slot() = std::move(engine);
-}
-
-std::unique_ptr<AudioEngine> createAudioEngine(AudioBackend) { return std::make_unique<web::WebAudio>(); }
-
-}  // namespace engine

@@ -62,12 +62,14 @@ std::optional<T> parseWhole(std::string_view text) {
             if (text == n.text) return static_cast<T>(n.value);
         if constexpr (std::is_same_v<T, float>) return realtext::parseFloat(text);
         else return realtext::parseDouble(text);
+    } else {
+        // (in the else branch, so that no floating-point from_chars is ever instantiated)
+        T v{};
+        const char* end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, v);
+        if (r.ec != std::errc() || r.ptr != end || text.empty()) return std::nullopt;
+        return v;
     }
-    T v{};
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || text.empty()) return std::nullopt;
-    return v;
 }
 
 std::string valueText(const UserSettings::Value& v) {

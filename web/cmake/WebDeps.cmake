@@ -15,7 +15,5 @@ file(REAL_PATH "${TB_JAVAC}" tb_javac)
 get_filename_component(tb_jdk "${tb_javac}/../.." ABSOLUTE)
 set(TB_WEB_JNI_INCLUDE_DIRS ${tb_jdk}/include ${tb_jdk}/include/linux CACHE INTERNAL "")
 
-# The floating-point charconv the toolchain's C++ library lacks, in front of every C++ source.
-add_library(tb_web_compat STATIC ${CMAKE_SOURCE_DIR}/web/compat/FloatCharconv.cpp)
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/FloatCharconv.h>")
-link_libraries(tb_web_compat)
+# fast_float and {fmt} are header-only (fmt in its header-only mode), copied likewise.
+file(COPY /usr/include/fast_float /usr/include/fmt DESTINATION ${tb_web_headers})

@@ -29,22 +29,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return '';
   };
 
-  // ---- Settings: the store's file, kept in localStorage under one key -------------------
+  // ---- Settings: the store's text in localStorage (web/BrowserSettingsStore.h) ----------
+  // get: {status: 0 stored, 1 nothing stored, 2 storage unavailable; text}; set: null or why not.
 
-  var kSettingsKey = 'tobbelmere/UserSettings.json';
-  var storageTold = false;
-  function storageTrouble(what, error) {
-    if (storageTold) return;
-    storageTold = true;
-    console.warn('Tobbelmere: the settings ' + what + ' (' + error + '); the game goes on with ' +
-                 (what === 'cannot be read' ? 'its defaults' : 'them for this visit only'));
-  }
   Module['tbStorage'] = {
-    load: function () {
-      try { return window.localStorage.getItem(kSettingsKey); } catch (e) { storageTrouble('cannot be read', e); return null; }
+    get: function (key) {
+      try {
+        var text = window.localStorage.getItem(key);
+        return text === null ? { status: 1, text: null } : { status: 0, text: text };
+      } catch (e) {
+        return { status: 2, text: String(e && e.message || e) };
+      }
     },
-    save: function (text) {
-      try { window.localStorage.setItem(kSettingsKey, text); } catch (e) { storageTrouble('cannot be kept', e); }
+    set: function (key, text) {
+      try { window.localStorage.setItem(key, text); return null; } catch (e) { return String(e && e.message || e); }
     },
   };
 
