@@ -21,6 +21,7 @@
 #include "engine/render/PngDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
+#include "runner/Dump.h"
 #include "runner/Locale.h"
 #include "web/BrowserSettingsStore.h"
 #include "web/HostBridge.h"
@@ -64,8 +65,6 @@ struct Page {
     bool hidden = false;
     double lastFrameMs = -1;
     long frames = 0;
-    const void* firstScene = nullptr;
-    bool pastFirstScene = false;
     HostBridge host;
 };
 
@@ -94,12 +93,7 @@ EM_BOOL onFrame(double nowMs, void*) {
     p.lastFrameMs = nowMs;
     if (p.gles) p.gles->setDrawEveryFrame(!p.contextLost);
     director.mainLoop(static_cast<float>(dt));
-    if (++p.frames == 1) {
-        p.firstScene = director.runningScene();
-        tb_js_first_frame();
-    } else if (!p.pastFirstScene && director.runningScene() && director.runningScene() != p.firstScene) {
-        p.pastFirstScene = true;
-    }
+    if (++p.frames == 1) tb_js_first_frame();
     if (p.frames % kHostCheckFrames == 0) p.host.poll();
     return EM_TRUE;
 }
@@ -212,7 +206,11 @@ EMSCRIPTEN_KEEPALIVE void tb_web_hidden(int hidden) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE int tb_web_past_first_scene() { return web::page().pastFirstScene ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* tb_web_scene() {
+    static std::string name;
+    name = engine::Director::exists() ? runner::runningSceneName() : std::string();
+    return name.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE int tb_web_take_leave_request() { return web::page().host.takeLeaveRequest() ? 1 : 0; }
 

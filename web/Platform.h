@@ -16,9 +16,9 @@ void tb_web_touch(int phase, int id, float x, float y);
 void tb_web_back();
 /// The page went out of sight (1) or came back (0).
 void tb_web_hidden(int hidden);
-/// Whether the game shows a scene after its first one (the splash): the page then holds
-/// touches while resources are still on their way.
-int tb_web_past_first_scene();
+/// The running scene's name, as dumps give it ("HelloWorld"): the page holds touches while
+/// the files of the scenes it leads to are still on their way. Valid until the next call.
+const char* tb_web_scene();
 /// Whether the game asked to leave (the back key at its root): the page then goes back in
 /// the browser's history. Reading it clears it.
 int tb_web_take_leave_request();

@@ -1,9 +1,11 @@
 // Puts the web build's site together beside the module (node, no packages):
-//   node web/site.mjs --site DIR --shell web/shell --resources Resources --start web/start-files.txt
+//   node web/site.mjs --site DIR --shell web/shell --resources Resources --scenes web/scene-files.json
+//                     --start web/start-files.txt
 // - the shell's page, manifest and service worker (the worker's cache named after a hash of
 //   everything the site serves, so a new build replaces the old copy);
 // - the resources under DIR/res (copied when changed), and DIR/files.json: every resource's
-//   name and size, and the names the splash and the title need before the first frame;
+//   name and size, the scenes with the files each opens (web/scene-files.json), and the
+//   names the first two scenes need before the first frame (theirs, and web/start-files.txt);
 // - the home-screen icons, made from the game's own art: the title's play button on the
 //   middle of the title's backdrop.
 import { createHash } from 'node:crypto';
@@ -17,7 +19,7 @@ function parseArgs(argv) {
     if (!argv[i].startsWith('--') || argv[i + 1] === undefined) throw new Error(`bad argument ${argv[i]}`);
     out[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const k of ['site', 'shell', 'resources', 'start'])
+  for (const k of ['site', 'shell', 'resources', 'scenes', 'start'])
     if (!out[k]) throw new Error(`--${k} is missing`);
   return out;
 }
@@ -186,9 +188,14 @@ function main() {
   const names = listFiles(args.resources);
   for (const name of names) copyIfChanged(path.join(args.resources, name), path.join(site, 'res', name));
   const sizes = names.map((name) => [name, fs.statSync(path.join(args.resources, name)).size]);
-  const start = fs.readFileSync(args.start, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
-  for (const name of start) if (!names.includes(name)) throw new Error(`${args.start}: no resource ${name}`);
-  writeIfChanged(path.join(site, 'files.json'), JSON.stringify({ files: sizes, start }));
+  const known = new Set(names);
+  const scenes = JSON.parse(fs.readFileSync(args.scenes, 'utf8'));
+  // A scene's file that is gone from the resources is dropped (the list is regenerated now and then).
+  for (const scene of scenes.order) scenes.files[scene] = scenes.files[scene].filter((name) => known.has(name));
+  const extra = fs.readFileSync(args.start, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+  for (const name of extra) if (!known.has(name)) throw new Error(`${args.start}: no resource ${name}`);
+  const start = [...new Set([...scenes.order.slice(0, 2).flatMap((scene) => scenes.files[scene]), ...extra])];
+  writeIfChanged(path.join(site, 'files.json'), JSON.stringify({ files: sizes, start, scenes }));
 
   const backdrop = decodePng(fs.readFileSync(path.join(args.resources, 'main_bg.png')));
   const button = decodePng(fs.readFileSync(path.join(args.resources, 'PLAY.png')));

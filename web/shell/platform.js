@@ -77,17 +77,24 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (query.addEventListener) query.addEventListener('change', onChange, { once: true });
   })();
 
-  // ---- Resources: what the splash and the title need first, the rest after --------------
+  // ---- Resources: scene by scene ---------------------------------------------------------
+  // files.json (web/site.mjs) lists every file with its size, the files the splash and the
+  // title need (fetched while the module compiles, before the first frame) and the scenes in
+  // the order a child meets them with the files each opens. After the first frame the rest
+  // follows in that order, a few files at a time. A scene's touches wait while the files of
+  // the scenes it leads to are still on their way: the progress bar shows meanwhile, and the
+  // touches reach the game once they are here.
 
   var files = {};        // name -> bytes, of every resource the site has
-  var waiting = 0;       // bytes of the background's files not yet here
-  var total = 0;
-  var inFs = {};         // name -> true once written to the file system
+  var scenes = { order: [], files: {} };
+  var inFs = {};         // name -> true once written to the file system (or given up on)
   var early = {};        // name -> bytes fetched before the file system existed
   var backgroundDone = false;
   var kResourceDir = '/res';
-  var kConcurrent = 4;
+  var kConcurrent = 6;
   var kTries = 3;
+  var kLeadsToNextOnly = 2;  // the splash leads only to the title, the title to the selection
+  var kSound = /\.(mp3|m4a|ogg|wav)$/i;
 
   function resourceUrl(name) { return 'res/' + name.split('/').map(encodeURIComponent).join('/'); }
 
@@ -110,13 +117,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     inFs[name] = true;
   }
 
-  var listPromise = fetch('files.json').then(function (response) {
+  var startPromise = fetch('files.json').then(function (response) {
     if (!response.ok) throw new Error('HTTP ' + response.status);
     return response.json();
-  });
-  // The first scenes' files are fetched while the module compiles.
-  var startPromise = listPromise.then(function (list) {
+  }).then(function (list) {
     list.files.forEach(function (f) { files[f[0]] = f[1]; });
+    scenes = list.scenes;
     return Promise.all(list.start.map(function (name) {
       return fetchBytes(name, kTries).then(function (bytes) { early[name] = bytes; }, function (error) {
         say('cannot load ' + name + ' (' + error + ')');
@@ -136,22 +142,62 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   }]);
 
+  // The files a scene's touches wait for: those of the scene after it for the first scenes,
+  // every file but the sounds (fetched when played) from the selection on.
+  var needsOf = {};
+  function needs(scene) {
+    if (needsOf[scene]) return needsOf[scene];
+    var at = scenes.order.indexOf(scene);
+    var out = at >= 0 && at < kLeadsToNextOnly && scenes.order[at + 1] ? scenes.files[scenes.order[at + 1]].slice()
+                                                                          : Object.keys(files).filter(function (n) { return !kSound.test(n); });
+    return (needsOf[scene] = out);
+  }
+  function waitingFor(scene) {
+    var list = needs(scene), bytes = 0, missing = 0;
+    for (var i = 0; i < list.length; ++i) {
+      bytes += files[list[i]] || 0;
+      if (!inFs[list[i]]) missing += files[list[i]] || 1;
+    }
+    return { bytes: bytes, missing: missing };
+  }
+  function sceneNow() { return ready() ? UTF8ToString(Module['_tb_web_scene']()) : ''; }
+
+  var held = [];           // touches that wait for files: [phase, event-like]
+  var kMostHeld = 256;     // a long wait keeps the first touches and their ends, not every move
+  function holding() {
+    if (backgroundDone || !ready()) return false;
+    return waitingFor(sceneNow()).missing > 0;
+  }
   function showProgress() {
     if (!loadingBar) return;
-    loadingBar.hidden = backgroundDone;
-    loadingBar.firstElementChild.style.width = (total ? Math.round(100 * (total - waiting) / total) : 100) + '%';
+    var w = waitingFor(sceneNow());
+    loadingBar.hidden = !held.length || w.missing === 0;
+    loadingBar.firstElementChild.style.width = (w.bytes ? Math.round(100 * (w.bytes - w.missing) / w.bytes) : 100) + '%';
+  }
+  // A file arrived: held touches go on once the scene has what it waits for.
+  function arrived() {
+    if (held.length && !holding()) {
+      var replay = held;
+      held = [];
+      replay.forEach(function (h) { deliver(h[0], h[1]); });
+    }
+    showProgress();
   }
 
-  // After the first frame: every other file, a few at a time.
+  // After the first frame: every other file, scene by scene, then the rest, sounds last.
   function loadTheRest() {
-    var queue = Object.keys(files).filter(function (name) { return !inFs[name]; });
-    total = waiting = queue.reduce(function (sum, name) { return sum + files[name]; }, 0);
+    var queue = [], queued = {};
+    function add(name) { if (!queued[name] && !inFs[name] && files[name] !== undefined) { queued[name] = true; queue.push(name); } }
+    scenes.order.forEach(function (scene) { scenes.files[scene].forEach(add); });
+    Object.keys(files).filter(function (n) { return !kSound.test(n); }).forEach(add);
+    Object.keys(files).forEach(add);
     var running = 0;
     function next() {
       if (!queue.length) {
         if (!running && !backgroundDone) {
           backgroundDone = true;
-          showProgress();
+          arrived();
+          resolveAllHere();
         }
         return;
       }
@@ -159,26 +205,25 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       ++running;
       fetchBytes(name, kTries).then(function (bytes) { writeResource(name, bytes); }, function (error) {
         say('cannot load ' + name + ' (' + error + '); the game goes on without it');
+        inFs[name] = true;  // given up on: nothing waits for it any longer
       }).then(function () {
         --running;
-        waiting -= files[name];
-        if (!loadingBar.hidden) showProgress();
+        arrived();
         next();
       });
     }
     for (var i = 0; i < kConcurrent; ++i) next();
   }
 
+  var resolveAllHere;
+  var allHere = new Promise(function (resolve) { resolveAllHere = resolve; });
+  // Every file here (or given up on); for the page's automation and tests.
+  Module['tbResourcesLoaded'] = function () { return allHere; };
   Module['tbFirstFrame'] = function () {
     loadTheRest();
     registerServiceWorker();
   };
   Module['tbHasResource'] = function (name) { return Object.prototype.hasOwnProperty.call(files, name); };
-  Module['tbFetchResource'] = fetchBytes;
-
-  // While the rest is on its way, the scenes after the first wait for it: a touch that
-  // begins then shows the progress bar instead of reaching the game.
-  function holding() { return !backgroundDone && ready() && Module['_tb_web_past_first_scene']() !== 0; }
 
   // ---- Touches: pointer events, every finger its own id, the mouse finger 0 -------------
 
@@ -191,19 +236,29 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     while (used[id]) ++id;
     return id;
   }
+  // A touch to the game, or to the queue while the scene waits for files (a finger's whole
+  // touch waits once its start did, so that the game sees it in order).
+  function deliver(phase, t) {
+    Module['_tb_web_touch'](phase, t.id, t.x, t.y);
+  }
   function send(phase, e) {
     var id = fingers[e.pointerId];
     if (id === undefined) return;
     var rect = canvas.getBoundingClientRect();
-    Module['_tb_web_touch'](phase, id, e.clientX - rect.left, e.clientY - rect.top);
+    var t = { id: id, x: e.clientX - rect.left, y: e.clientY - rect.top };
     if (phase >= 2) delete fingers[e.pointerId];
+    if (held.length || (phase === 0 && holding())) {
+      if (held.length < kMostHeld || phase !== 1) held.push([phase, t]);
+      showProgress();
+      return;
+    }
+    deliver(phase, t);
   }
   canvas.addEventListener('pointerdown', function (e) {
     e.preventDefault();
     firstGesture();
     if (!ready() || fingers[e.pointerId] !== undefined) return;
     if (e.pointerType === 'mouse' && e.button !== 0) return;
-    if (holding()) { showProgress(); return; }
     fingers[e.pointerId] = fingerFor(e);
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer already gone */ }
     send(0, e);
