@@ -15,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/ImageDecoder.h"
@@ -24,6 +26,7 @@
 #include "runner/Dump.h"
 #include "runner/Locale.h"
 #include "web/BrowserSettingsStore.h"
+#include "web/FetchTransport.h"
 #include "web/HostBridge.h"
 #include "web/WebAudio.h"
 
@@ -73,11 +76,21 @@ Page& page() {
     return p;
 }
 
-std::string deviceLanguage() {
-    std::string tag = takeJsString(tb_js_config("language"));
-    std::replace(tag.begin(), tag.end(), '-', '_');
-    return runner::languageOfLocale(tag);
-}
+// The browser's first language ("pt-BR" gives "pt").
+class BrowserLanguage final : public engine::DeviceLanguage {
+public:
+    std::string code() const override {
+        std::string tag = takeJsString(tb_js_config("language"));
+        std::replace(tag.begin(), tag.end(), '-', '_');
+        return runner::languageOfLocale(tag);
+    }
+};
+
+// The page's clock: performance.now(), which requestAnimationFrame's times are on.
+class PageClock final : public engine::FrameClock {
+public:
+    double seconds() const override { return emscripten_get_now() / 1000.0; }
+};
 
 EM_BOOL onFrame(double nowMs, void*) {
     Page& p = page();
@@ -116,8 +129,11 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 
 int start() {
     Page& p = page();
+    engine::HttpClient::setTransportMaker([] { return std::make_unique<FetchTransport>(); });
     engine::HttpClient::instance();
     engine::TextureCache::instance();
+    engine::FrameClock::setInstance(std::make_unique<PageClock>());
+    engine::DeviceLanguage::setInstance(std::make_unique<BrowserLanguage>());
     engine::messagebox::setPresenter(nullptr);
 
     EmscriptenWebGLContextAttributes attrs;
@@ -156,7 +172,7 @@ int start() {
     engine::AudioEngine::setInstance(std::make_unique<WebAudio>());
     engine::Director::instance().setRenderer(std::move(renderer));
 
-    AppDelegate::setDeviceLanguage(deviceLanguage());
+    AppDelegate::setDeviceLanguage(engine::DeviceLanguage::instance().code());
     const std::string endpoint = takeJsString(tb_js_config("reportEndpoint"));
     if (!endpoint.empty()) GoogleAnalytics::setEndpoint(endpoint);
     game::nativeInit(std::max(1, static_cast<int>(cssW)), std::max(1, static_cast<int>(cssH)));

@@ -219,6 +219,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var allHere = new Promise(function (resolve) { resolveAllHere = resolve; });
   // Every file here (or given up on); for the page's automation and tests.
   Module['tbResourcesLoaded'] = function () { return allHere; };
+  Module['tbLoaded'] = function () { return backgroundDone; };
   Module['tbFirstFrame'] = function () {
     loadTheRest();
     registerServiceWorker();
