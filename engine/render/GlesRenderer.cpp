@@ -313,6 +313,8 @@ std::unique_ptr<GlesRenderer> GlesRenderer::createForCurrentContext(int width, i
     std::unique_ptr<GlesRenderer> r(new GlesRenderer(width, height, static_cast<unsigned>(framebuffer)));
     if (!r->makeGlObjects()) return nullptr;
     r->pages_ = std::make_unique<TexturePages>(kPageSide, r->gl_->largestTexture);
+    // An image that could never go onto a page is refused when it is loaded, before decoding.
+    TextureCache::instance().setLargestImageSide(r->gl_->largestTexture - 2 * TexturePages::kBorder);
     r->listener_ = std::make_unique<PageKeeper>(r->loaded_, *r->pages_);
     Texture2D::addListener(r->listener_.get());
     r->description_ = std::string("OpenGL ES 2.0 backend on ") + reinterpret_cast<const char*>(rendererName) + ", " +
@@ -472,7 +474,8 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
     for (const Texture2D* moved : pages_->evictSparsePages()) batch.push_back(moved);
     bool fills = false;
     for (const DrawQuad& q : list.quads()) {
-        if (q.texture && !pages_->find(q.texture) && q.texture->pixelsWide() > 0) batch.push_back(q.texture);
+        if (q.texture && !pages_->find(q.texture) && q.texture->pixelsWide() > 0 && !pages_->refused(q.texture))
+            batch.push_back(q.texture);
         fills = fills || !q.texture;
     }
     // The pages that went are freed before any is made: the old and the new are not held at once.
@@ -494,7 +497,12 @@ void GlesRenderer::placeAndUpload(const DrawList& list) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height), 0,
                          GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             pages_->setStorage(slot, glGetError() == GL_NO_ERROR);
-            if (pages_->needsStorage(slot)) log("GlesRenderer: cannot make a %gx%g texture page", size.width, size.height);
+            if (pages_->needsStorage(slot)) {
+                // Its images draw as nothing from now on; the page is not tried again.
+                log("GlesRenderer: cannot make a %gx%g texture page; its images are not drawn", size.width, size.height);
+                pages_->refusePage(slot);
+                continue;
+            }
         }
         bool white = false;
         const std::vector<const Texture2D*> pending = pages_->takePending(slot, white);

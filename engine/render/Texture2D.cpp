@@ -185,6 +185,10 @@ Texture2D* Texture2D::createWithPngData(const std::vector<unsigned char>& data, 
         log("Texture2D: '%s' is not a readable PNG image", name.c_str());
         return nullptr;
     }
+    if (const std::string why = TextureCache::instance().tooLarge(header.width, header.height); !why.empty()) {
+        log("Texture2D: '%s' is %dx%d pixels, %s; not loaded", name.c_str(), header.width, header.height, why.c_str());
+        return nullptr;
+    }
     std::vector<std::uint8_t> rgba;
     if (pixels && !decodeLogged(data, name, header.width, header.height, rgba)) return nullptr;
     auto* t = new Texture2D();
@@ -234,11 +238,14 @@ std::vector<std::uint8_t> Texture2D::storedPixels() const {
     decodeNow();
     // Pixels made in memory, or decoded and held; else the file's (released, or loaded for
     // its size alone), cut to the stored rectangle.
-    if ((decoded_ && !released_) || !loadedByCache_) return pixels_;
+    if ((decoded_ && !released_) || !loadedByCache_ || failed_) return pixels_;
     std::vector<std::uint8_t> again;
     const auto data = FileUtils::instance().readData(name_);
     if (!data || !decodeLogged(*data, name_, width_, height_, again)) {
-        log("Texture2D: the pixels of '%s' cannot be decoded again", name_.c_str());
+        log("Texture2D: the pixels of '%s' cannot be decoded again; it shows nothing", name_.c_str());
+        failed_ = true;
+        stored_ = {};
+        storedKnown_ = true;
         return {};
     }
     bool opaque = false;
@@ -265,6 +272,13 @@ TextureCache& TextureCache::instance() {
     liveTextures();  // first, so that it outlives the cache
     static TextureCache cache;
     return cache;
+}
+
+std::string TextureCache::tooLarge(int w, int h) const {
+    if (w > largestSide_ || h > largestSide_) return formatString("longer than the %d a side may be", largestSide_);
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > kMaxImagePixels)
+        return formatString("more than the %zu pixels an image may have", kMaxImagePixels);
+    return {};
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& file) const {
@@ -363,7 +377,12 @@ void Texture2D::takeDecoded(Decoded& d) const {
     std::vector<unsigned char>().swap(pending_);
     if (!LiveTextures::gone) std::erase(liveTextures().pending, this);
     if (!d.ok) {
-        log("Texture2D: '%s' could not be decoded (%s)", name_.c_str(), d.error.c_str());
+        // Once: from now on it stores nothing, so it takes no place and draws nothing.
+        log("Texture2D: '%s' could not be decoded (%s); it shows nothing", name_.c_str(), d.error.c_str());
+        failed_ = true;
+        stored_ = {};
+        storedKnown_ = true;
+        opaque_ = false;
         return;
     }
     if (d.prepared.recordWrong) logWrongRecord();

@@ -37,8 +37,10 @@ public:
 class Texture2D : public Ref {
 public:
     /// Decodes an image file (PNG) held in memory with the platform's ImageDecoder; null (and
-    /// a log line naming `name`) when the data is not a readable image. With `pixels` false only the header is checked and
-    /// read, and the texture holds its size alone.
+    /// a log line naming `name`) when the data is not a readable image or its header claims
+    /// more than an image may be (TextureCache::tooLarge). With `pixels` false only the header
+    /// is checked and read, and the texture holds its size alone. An image whose pixels turn
+    /// out not to decode later is logged once and shows nothing from then on.
     static Texture2D* createWithPngData(const std::vector<unsigned char>& data, const std::string& name, bool pixels);
     /// A texture made from premultiplied RGBA pixels (width * height * 4 bytes).
     static Texture2D* createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, const std::string& name);
@@ -146,6 +148,7 @@ private:
     mutable std::vector<std::uint8_t> pixels_;
     mutable std::vector<std::uint8_t> whole_;
     mutable bool decoded_ = false;
+    mutable bool failed_ = false;  // its file's pixels could not be decoded: it shows nothing, and is not tried again
     std::string name_;
 };
 
@@ -213,11 +216,22 @@ public:
     void setLoadPixels(bool on) { loadPixels_ = on; }
     bool loadPixels() const { return loadPixels_; }
 
+    /// The most pixels one image may decode to (16 MiB of RGBA): several times any image the
+    /// game has, so that a file claiming more is refused before anything is decoded.
+    static constexpr std::size_t kMaxImagePixels = std::size_t{4} << 20;
+    /// The longest side an image may have: what the drawing context takes (its backend sets
+    /// it when it is made).
+    void setLargestImageSide(int side) { largestSide_ = side; }
+    int largestImageSide() const { return largestSide_; }
+    /// Why an image of w x h pixels may not be loaded; empty when it may.
+    std::string tooLarge(int w, int h) const;
+
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::vector<std::string> loadOrder_;  // for dumps
     bool loadPixels_ = true;
     std::size_t decodes_ = 0;
+    int largestSide_ = 8192;
 };
 
 }  // namespace engine

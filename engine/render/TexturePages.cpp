@@ -138,11 +138,13 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
     std::vector<const Texture2D*> byId;
     std::vector<bool> second;  // by id: a second place of a placed image
     auto add = [&](const Texture2D* t, bool copy) {
-        if (std::find(byId.begin(), byId.end(), t) != byId.end()) return;
+        if (refused_.contains(t) || std::find(byId.begin(), byId.end(), t) != byId.end()) return;
         const int w = t->storedRect().width, h = t->storedRect().height;  // nothing to place where nothing shows
         if (w <= 0 || h <= 0) return;
-        if (w > largest_ || h > largest_) {
+        if (w + kPadded > largest_ || h + kPadded > largest_) {
+            // With its border it fits no page the GPU takes: refused once, not every frame.
             log("TexturePages: %s (%dx%d) is larger than the GPU takes (%d)", t->name().c_str(), w, h, largest_);
+            refused_.insert(t);
             return;
         }
         stbrp_rect r{};
@@ -257,8 +259,12 @@ void TexturePages::place(const std::vector<const Texture2D*>& textures, const st
             rects.erase(tooLarge);
             const std::size_t slot = newPage(std::max(one.w, kWhite), std::min(largest_, one.h + kWhite));
             stbrp_pack_rects(&pages_[slot]->packer, &one, 1);
-            if (one.was_packed) settle(slot, one);
-            else log("TexturePages: no room for %s", byId[static_cast<std::size_t>(one.id)]->name().c_str());
+            if (one.was_packed) {
+                settle(slot, one);
+            } else {
+                log("TexturePages: no room for %s", byId[static_cast<std::size_t>(one.id)]->name().c_str());
+                refused_.insert(byId[static_cast<std::size_t>(one.id)]);
+            }
             pages_[slot]->full = true;
             continue;
         }
@@ -301,8 +307,21 @@ void TexturePages::freeArea(const PagePlace& place) {
     pages_[static_cast<std::size_t>(place.page)]->liveArea -= static_cast<long>(place.width + kPadded) * (place.height + kPadded);
 }
 
+void TexturePages::refusePage(std::size_t slot) {
+    std::vector<const Texture2D*> on;
+    for (const auto* placed : {&places_, &copies_})
+        for (const auto& [texture, place] : *placed)
+            if (place.page == static_cast<int>(slot)) on.push_back(texture);
+    for (const Texture2D* t : on) {
+        remove(t);
+        refused_.insert(t);
+    }
+    if (pages_[slot]->alive) pages_[slot]->retire();  // its white patch alone
+}
+
 void TexturePages::remove(const Texture2D* texture) {
     placesChanged_ = true;
+    refused_.erase(texture);
     for (auto* placed : {&places_, &copies_}) {
         auto it = placed->find(texture);
         if (it == placed->end()) continue;

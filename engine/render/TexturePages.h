@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -105,6 +106,12 @@ public:
     /// The page's GPU copy has been made (or was lost, `made` false). The backend says so
     /// (false) when it frees the copy of a page that went: only then is its slot used again.
     void setStorage(std::size_t slot, bool made);
+    /// The page's GPU copy cannot be made: its images lose their places and, like an image
+    /// larger than the GPU takes, are refused from now on (drawn as nothing, never retried)
+    /// until they die.
+    void refusePage(std::size_t slot);
+    /// Whether `texture` was refused a place.
+    bool refused(const Texture2D* texture) const { return refused_.contains(texture); }
 
 private:
     struct Page;
@@ -115,6 +122,7 @@ private:
     void freeArea(const PagePlace& place);  // a place's room, off its page's count
     std::unordered_map<const Texture2D*, PagePlace> places_;
     std::unordered_map<const Texture2D*, PagePlace> copies_;  // second places, on another page
+    std::unordered_set<const Texture2D*> refused_;            // no place for them, logged once
     bool placesChanged_ = true;                                // since evictSparsePages last looked
     int side_, largest_;
 };

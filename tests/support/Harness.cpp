@@ -1,5 +1,7 @@
 #include "tests/support/Harness.h"
 
+#include <zlib.h>
+
 #include <png.h>
 
 #include <cstdio>
@@ -152,6 +154,19 @@ std::vector<Node*> findByImage(Node* root, const std::string& file) {
 
 Node* findByTag(Node* root, int tag) {
     return findFirst(root, [&](Node* n) { return n->tag() == tag; });
+}
+
+std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
+    std::string ihdr = "IHDR";
+    for (const std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>((v >> shift) & 0xff));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    const auto crc = static_cast<std::uint32_t>(
+        ::crc32(0, reinterpret_cast<const unsigned char*>(ihdr.data()), static_cast<unsigned>(ihdr.size())));
+    std::string out("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    out += ihdr;
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((crc >> shift) & 0xff));
+    return out + std::string("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
 }
 
 bool writePng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {

@@ -2,6 +2,7 @@
 // The headless test harness: a fresh director at a chosen frame size with the 768 x 1024
 // exact-fit design resolution, time advanced in fixed steps, touches injected at design
 // points through the same view conversion that real input takes, and node finders.
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -78,6 +79,9 @@ std::vector<T*> findByClass(Node* root) {
     for (Node* n : findAll(root, [](Node* x) { return dynamic_cast<T*>(x) != nullptr; })) out.push_back(dynamic_cast<T*>(n));
     return out;
 }
+
+/// The bytes of a PNG file whose header claims `w` x `h` pixels, with no pixel data behind it.
+std::string pngClaiming(std::uint32_t w, std::uint32_t h);
 
 /// Writes a PNG file of one flat colour (for fixtures).
 bool writePng(const std::string& path, int w, int h, unsigned char r = 200, unsigned char g = 120, unsigned char b = 80,

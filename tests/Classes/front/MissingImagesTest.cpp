@@ -101,24 +101,6 @@ std::string bytesOf(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A PNG file whose header claims `w` x `h` pixels, with no pixel data behind it.
-std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
-    std::string ihdr = "IHDR";
-    for (const std::uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>((v >> shift) & 0xff));
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    std::uint32_t crc = 0xffffffffu;  // the chunk's CRC-32, so that only the size is odd
-    for (const char c : ihdr) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    crc ^= 0xffffffffu;
-    std::string out("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
-    out += ihdr;
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((crc >> shift) & 0xff));
-    return out + std::string("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
-}
-
 // What can be wrong with a file: each damage makes the bytes put in its place (none: taken away).
 struct Damage {
     const char* name;
@@ -130,7 +112,7 @@ constexpr Damage kDamages[] = {
     {"garbage", [](const std::string&) -> std::optional<std::string> { return std::string("\x00\xffnot what it claims\x1b[2J"); }},
     {"cut after its header", [](const std::string& o) -> std::optional<std::string> { return o.substr(0, 40); }},
     {"cut in half", [](const std::string& o) -> std::optional<std::string> { return o.substr(0, o.size() / 2); }},
-    {"claiming 16384 x 16384", [](const std::string&) -> std::optional<std::string> { return pngClaiming(16384, 16384); }},
+    {"claiming 16384 x 16384", [](const std::string&) -> std::optional<std::string> { return engine::testing::pngClaiming(16384, 16384); }},
 };
 
 bool isActivity(const SceneCase& c) {

@@ -168,6 +168,45 @@ TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveAnEmptySprite) {
     }
 }
 
+TEST(Textures, AnImageClaimingMoreThanAnImageMayBeIsRefusedBeforeItIsDecoded) {
+    Harness h;
+    TextureCache& cache = TextureCache::instance();
+    cache.setLoadPixels(true);
+    const int side = cache.largestImageSide();
+    struct Case {
+        const char* file;
+        std::uint32_t w, h;
+        const char* says;  // null: loaded
+    };
+    const Case cases[] = {
+        {"huge.png", 16384, 16384, "longer than"},
+        {"wide.png", static_cast<std::uint32_t>(side) + 1, 1, "longer than"},
+        {"many.png", 4096, 4096, "more than the"},
+        {"allowed.png", 2048, 2048, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(h.resourceRoot() + "/" + c.file, std::ios::binary) << engine::testing::pngClaiming(c.w, c.h);
+        LogRecord::instance().clear();
+        Texture2D* t = cache.addImage(c.file);
+        if (c.says) {
+            EXPECT_EQ(t, nullptr);
+            ASSERT_EQ(LogRecord::instance().lines().size(), 1u);
+            EXPECT_NE(LogRecord::instance().lines()[0].find(c.says), std::string::npos) << LogRecord::instance().lines()[0];
+            EXPECT_NE(LogRecord::instance().lines()[0].find(c.file), std::string::npos);
+        } else {
+            // Loaded by its header; its missing pixels fail once, and then it shows nothing.
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->storedRect(), PixelRect{});
+            EXPECT_TRUE(t->storedPixels().empty());
+            EXPECT_TRUE(t->storedPixels().empty());
+            EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+            EXPECT_NE(LogRecord::instance().lines()[0].find("could not be decoded"), std::string::npos);
+        }
+    }
+    cache.setLoadPixels(false);
+}
+
 TEST(Textures, CacheRemovalNeverFreesATextureInUse) {
     Harness h;
     h.addImage("a.png", 4, 4);

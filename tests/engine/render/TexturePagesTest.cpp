@@ -2,6 +2,7 @@
 // an image too large, places freed with their textures, and everything pending after a loss.
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TexturePages.h"
@@ -59,6 +60,28 @@ TEST_F(TexturePagesTest, ImagesShareAPageWithoutTouchingAndLargeOnesGetTheirOwn)
     auto huge = image(1100, 10);
     pages.place({huge.get()});
     EXPECT_EQ(pages.find(huge.get()), nullptr);
+}
+
+TEST_F(TexturePagesTest, AnImageWithNoPlaceIsRefusedOnceAndAPageThatCannotBeMadeIsNotTriedAgain) {
+    TexturePages pages(256, 1024);
+    // As wide as the GPU takes, so that its border does not fit: refused, and said once.
+    auto edge = image(1024, 10), small = image(20, 20);
+    LogRecord::instance().clear();
+    for (int frame = 0; frame < 3; ++frame) pages.place({edge.get()});
+    EXPECT_EQ(pages.find(edge.get()), nullptr);
+    EXPECT_TRUE(pages.refused(edge.get()));
+    EXPECT_EQ(LogRecord::instance().lines().size(), 1u);
+    // A page whose GPU copy cannot be made gives up its images for good.
+    pages.place({small.get()});
+    const auto slot = static_cast<std::size_t>(pages.find(small.get())->page);
+    pages.refusePage(slot);
+    EXPECT_FALSE(pages.live(slot));
+    EXPECT_EQ(pages.find(small.get()), nullptr);
+    pages.place({small.get()});
+    EXPECT_EQ(pages.find(small.get()), nullptr);
+    // Once it goes, a new texture at its address is not refused.
+    pages.remove(small.get());
+    EXPECT_FALSE(pages.refused(small.get()));
 }
 
 TEST_F(TexturePagesTest, APageGoesWithItsLastImageAndAllIsPendingAfterALoss) {
