@@ -36,6 +36,9 @@ async function dumpUntil(page, done, what, timeoutMs = 10000) {
   assert.fail(`${what}: still at ${dump && dump.scene} after ${timeoutMs} ms`);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Until the page's own frames have played `seconds` of game time from `dump`'s (a slow
+// machine draws fewer frames a second; the game's time is what animations follow).
+const playFor = (page, dump, seconds, what) => dumpUntil(page, (d) => d.time >= dump.time + seconds, what, 10000 + seconds * 4000);
 const pictureOf = (url) => decodePng(dataUrlBytes(url));
 
 // Before the page's scripts: every node connected to a context's destination is also
@@ -118,14 +121,14 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
     const { page, errors } = await open();
     const finger = await touchscreen(page);
     await finger.tap(kSplashPlay);
-    await dumpUntil(page, (d) => d.scene === 'HelloWorld', 'the splash\'s play image');
-    await sleep(1600);  // the play button has dropped in
+    const title = await dumpUntil(page, (d) => d.scene === 'HelloWorld', 'the splash\'s play image');
+    await playFor(page, title, 1.6, 'the play button dropping in');
     await finger.tap(kTitlePlay);
-    await dumpUntil(page, (d) => d.scene === 'LavelScreen', 'the title\'s play button');
-    await sleep(1000);
+    const selection = await dumpUntil(page, (d) => d.scene === 'LavelScreen', 'the title\'s play button');
+    await playFor(page, selection, 1, 'the activity buttons popping up');
     await finger.tap(kSalonButton);
-    await dumpUntil(page, (d) => d.scene === 'CAT_hair_salon', 'the salon button');
-    await sleep(2600);  // the panel has come to rest and touches count
+    const salon = await dumpUntil(page, (d) => d.scene === 'CAT_hair_salon', 'the salon button');
+    await playFor(page, salon, 2.6, 'the panel coming to rest');  // touches count from 2.5 s on
     const blown = (d) => d.nodes.filter((n) => (n.image || '').startsWith('hair_blow_animation')).length;
     assert.equal(blown(await dumpNow(page)), 0);
     await finger.tap([571, 170]);  // the dryer
@@ -143,8 +146,7 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
     const finger = await touchscreen(page);
     await finger.tap(kSalonButton, kSpaButton);
     const opened = await dumpUntil(page, (d) => kActivities.includes(d.scene), 'two activity buttons');
-    await sleep(1000);
-    assert.equal((await dumpNow(page)).scene, opened.scene, 'a second scene followed the first');
+    assert.equal((await playFor(page, opened, 1, 'the scene opened')).scene, opened.scene, 'a second scene followed the first');
     const back = await runScript(page, 'back\nwait 1\ndump d.json');
     assert.equal(back.dumps['d.json'].scene, 'LavelScreen', 'one back key returns to the selection');
     assert.deepEqual(errors, []);
