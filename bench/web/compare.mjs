@@ -4,7 +4,9 @@
 // microseconds a frame on both and their ratio (goal: WebAssembly within 1.5 times native).
 //
 //   node bench/web/compare.mjs [NATIVE] [WASM_JS] [ROUNDS]
-// defaults: build/bench/web/frame_work, build-web/bench/web/frame_work.js, 3 rounds.
+// defaults: build/bench/web/frame_work (a build with benchmarks: cmake --build build --target
+// frame_work), build-web/bench/web/frame_work.js (after web/serve --build-only:
+// ninja -C build-web frame_work), 3 rounds.
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
