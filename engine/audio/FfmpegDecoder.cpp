@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/audio/FfmpegLibrary.h"
 
@@ -102,8 +104,19 @@ struct State {
     bool open(const std::string& path) {
         ff = FfmpegLibrary::acquire();
         if (!ff) return false;
-        file = std::fopen(path.c_str(), "rb");
-        if (!file) return false;
+        // Only a regular file, opened without blocking: a FIFO in a sound's place never answers.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return false;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+            ::close(fd);
+            return false;
+        }
+        file = ::fdopen(fd, "rb");
+        if (!file) {
+            ::close(fd);
+            return false;
+        }
         auto* buffer = static_cast<unsigned char*>(ff->av_malloc(kIoBufferSize));
         if (!buffer) return false;
         io = ff->avio_alloc_context(buffer, kIoBufferSize, 0, file, readFile, nullptr, seekFile);

@@ -236,7 +236,7 @@ void MixingAudio::preloadMusic(const std::string& file) {
     if (path.empty()) return audiolog::missingFile(file);
     if (preloaded_ && preloaded_->path() == path) return;
     auto decoder = SoundDecoder::instance().open(path);
-    if (!decoder) return audiolog::undecodable(file);
+    if (!decoder) return undecodable(file, path);
     preloaded_ = std::move(decoder);
     if (musicState_ == MusicState::Stopped) {
         musicFile_ = file;
@@ -250,7 +250,7 @@ void MixingAudio::playMusic(const std::string& file, bool loop) {
     std::unique_ptr<SoundStream> decoder;
     if (preloaded_ && preloaded_->path() == path) decoder = std::move(preloaded_);
     else decoder = SoundDecoder::instance().open(path);
-    if (!decoder) return audiolog::undecodable(file);
+    if (!decoder) return undecodable(file, path);
     startTrack(file, path, std::move(decoder), loop);
 }
 
@@ -308,11 +308,16 @@ void MixingAudio::setMusicVolume(float volume) {
 
 // Effects.
 
+void MixingAudio::undecodable(const std::string& file, const std::string& path) {
+    if (undecodable_.insert(path).second) audiolog::undecodable(file);
+}
+
 std::shared_ptr<PcmClip> MixingAudio::clipFor(const std::string& file, const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    if (undecodable_.contains(path)) return nullptr;  // named once already
     auto decoded = decodeSound(SoundDecoder::instance(), path);
     if (!decoded) {
-        audiolog::undecodable(file);
+        undecodable(file, path);
         return nullptr;
     }
     auto clip = std::make_shared<PcmClip>(std::move(*decoded));

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,6 +134,8 @@ private:
     void send(Command command);
     void apply(const Command& command);
     void collectRetired();
+    // Names a sound that cannot be decoded in the log, once per file.
+    void undecodable(const std::string& file, const std::string& path);
     std::shared_ptr<PcmClip> clipFor(const std::string& file, const std::string& path);
     void requestMusic(MusicRequest::Kind kind, std::unique_ptr<SoundStream> decoder, const std::string& file);
     void startTrack(const std::string& file, const std::string& path, std::unique_ptr<SoundStream> decoder,
@@ -141,6 +144,7 @@ private:
 
     // Main thread.
     std::map<std::string, std::shared_ptr<PcmClip>> clips_;  // by full path
+    std::set<std::string> undecodable_;                      // effects that failed to decode, by full path
     std::vector<std::pair<std::uint64_t, std::shared_ptr<PcmClip>>> retired_;  // freed once seq is applied
     unsigned nextId_ = 1;
     std::uint64_t nextSeq_ = 1;

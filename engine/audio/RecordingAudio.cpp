@@ -1,7 +1,6 @@
 #include "engine/audio/RecordingAudio.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/audio/AudioLog.h"
 #include "engine/audio/Mixer.h"
@@ -51,30 +50,17 @@ std::string RecordingAudio::resolve(const std::string& file) const {
     return path;
 }
 
-double RecordingAudio::lengthOf(const std::string& path) {
+double RecordingAudio::lengthOf(const std::string& path, const std::string& file) {
     auto it = lengths_.find(path);
     if (it != lengths_.end()) return it->second;
-    // Reading a length may load the decoder's library (FFmpeg), which would add to the memory
-    // of whatever scene is busy then; so the first sound met in a folder has the lengths of the
-    // sounds beside it read under the same hold, and a run loads it once per folder of sounds.
+    // Read when the sound is first needed, and only its own file: the others in its folder
+    // may be anything (a FIFO would never answer). One that states no length is opened to
+    // tell a sound without one from a damaged file, which is named once.
     SoundDecoder& decoder = SoundDecoder::instance();
     const auto codecs = decoder.hold();
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    if (foldersRead_.insert(folder).second) {
-        std::error_code error;
-        std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
-        for (std::size_t read = 0; !error && entry != std::filesystem::directory_iterator() && read < kLengthsReadAhead;
-             entry.increment(error)) {
-            const std::string ext = entry->path().extension().string();
-            if (ext != ".mp3" && ext != ".m4a" && ext != ".wav") continue;
-            const std::string beside = folder + entry->path().filename().string();
-            if (beside == path || lengths_.contains(beside)) continue;
-            lengths_.emplace(beside, decoder.probeDuration(beside));
-            ++read;
-        }
-    }
-    return lengths_.emplace(path, decoder.probeDuration(path)).first->second;
+    const double length = decoder.probeDuration(path);
+    if (length < 0 && !decoder.open(path)) audiolog::undecodable(file);
+    return lengths_.emplace(path, length).first->second;
 }
 
 void RecordingAudio::dropFinishedEffects() {
@@ -93,7 +79,7 @@ void RecordingAudio::preloadMusic(const std::string& file) {
     record("preloadMusic", file);
     const std::string path = resolve(file);
     if (path.empty()) return;
-    lengthOf(path);
+    lengthOf(path, file);
     if (music_.state == State::Stopped) musicFile_ = file;
 }
 
@@ -103,7 +89,7 @@ void RecordingAudio::playMusic(const std::string& file, bool loop) {
     if (path.empty()) return;
     musicFile_ = file;
     musicLoop_ = loop;
-    music_.start(lengthOf(path), loop, clock::now());
+    music_.start(lengthOf(path, file), loop, clock::now());
 }
 
 void RecordingAudio::stopMusic(bool releaseData) {
@@ -126,7 +112,7 @@ void RecordingAudio::rewindMusic() {
     record("rewindMusic", musicFile_);
     if (musicFile_.empty()) return;
     const std::string path = FileUtils::instance().fullPathFor(musicFile_);
-    music_.start(path.empty() ? -1 : lengthOf(path), musicLoop_, clock::now());
+    music_.start(path.empty() ? -1 : lengthOf(path, musicFile_), musicLoop_, clock::now());
 }
 
 bool RecordingAudio::isMusicPlaying() const { return music_.playing(clock::now()); }
@@ -154,7 +140,7 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop) {
     Effect& e = effects_[id];
     e.file = file;
     e.loop = loop;
-    e.course.start(lengthOf(path), loop, clock::now());
+    e.course.start(lengthOf(path, file), loop, clock::now());
     record("playEffect", file, loop, id, effectsVolume_);
     return id;
 }
@@ -197,7 +183,7 @@ void RecordingAudio::setEffectsVolume(float volume) {
 void RecordingAudio::preloadEffect(const std::string& file) {
     record("preloadEffect", file);
     const std::string path = resolve(file);
-    if (!path.empty()) lengthOf(path);
+    if (!path.empty()) lengthOf(path, file);
 }
 
 void RecordingAudio::unloadEffect(const std::string& file) {

@@ -110,7 +110,8 @@ private:
     std::string resolve(const std::string& file) const;
     // The file's stated length in seconds, read once per file; negative when unknown. The
     // first file of a folder reads the lengths of the folder's other sounds too.
-    double lengthOf(const std::string& path);
+    // The length `path` (the sound `file`) states, read on first use; negative when unknown.
+    double lengthOf(const std::string& path, const std::string& file);
     void dropFinishedEffects();
     const Effect* liveEffect(unsigned id) const;
 
@@ -118,8 +119,6 @@ private:
     std::uint64_t recordsMade_ = 0;
     std::size_t recordCapacity_ = kDefaultRecordCapacity;
     std::map<std::string, double> lengths_;
-    std::set<std::string> foldersRead_;  // folders whose sounds' lengths were read ahead
-    static constexpr std::size_t kLengthsReadAhead = 256;  // at most, per folder
     std::map<unsigned, Effect> effects_;
     unsigned nextId_ = 1;
     std::string musicFile_;

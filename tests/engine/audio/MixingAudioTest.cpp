@@ -134,14 +134,17 @@ TEST_F(MixingAudioTest, MissingOrBrokenFilesAreLoggedAndIdZeroIsHarmless) {
         engine::LogRecord::instance().clear();
         EXPECT_EQ(audio->playEffect(c.file, true), 0u);
         EXPECT_TRUE(audiotest::logMentions(c.file));
-        engine::LogRecord::instance().clear();
-        audio->playMusic(c.file, true);
-        EXPECT_TRUE(audiotest::logMentions(c.file));
+        audio->playMusic(c.file, true);  // a broken file was named already: once is enough
         EXPECT_FALSE(audio->isMusicPlaying());
         EXPECT_FALSE(audio->willPlayMusic());
         audio->preloadEffect(c.file);
         audio->preloadMusic(c.file);
     }
+    // A broken file is named once, however often it is asked for.
+    engine::LogRecord::instance().clear();
+    audio->playEffect("broken.mp3", false);
+    audio->playMusic("broken.mp3", false);
+    EXPECT_FALSE(audiotest::logMentions("broken.mp3"));
     audio->pauseEffect(0);
     audio->resumeEffect(0);
     audio->stopEffect(0);

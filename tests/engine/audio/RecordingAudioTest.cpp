@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/audio/FfmpegLibrary.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Clock.h"
@@ -115,20 +123,59 @@ TEST_F(RecordingAudioTest, OneShotSoundsLastTheirFileLengthInGameTime) {
     EXPECT_FALSE(audio.willPlayMusic());
 }
 
-TEST_F(RecordingAudioTest, ReadsAFoldersLengthsUnderOneLoadAndKeepsNoDecoderLoaded) {
-    // A run that plays nothing should not carry FFmpeg, nor load it in every scene.
+TEST_F(RecordingAudioTest, ReadsASoundsLengthWhenFirstNeededAndKeepsNoDecoderLoaded) {
+    // A run that plays nothing should not carry FFmpeg; a sound's length is read once.
     const int loads = engine::FfmpegLibrary::loadCount();
     const unsigned first = audio.playEffect("tone.mp3", false);
     EXPECT_FALSE(engine::FfmpegLibrary::loaded());
+    EXPECT_EQ(engine::FfmpegLibrary::loadCount(), loads + 1);
+    audio.playEffect("tone.mp3", false);
+    EXPECT_EQ(engine::FfmpegLibrary::loadCount(), loads + 1);
     audio.playMusic("tone.m4a", false);
     audio.playEffect("broken.mp3", false);  // no length: plays until stopped
-    EXPECT_EQ(engine::FfmpegLibrary::loadCount(), loads + 1);
+    EXPECT_FALSE(engine::FfmpegLibrary::loaded());
     EXPECT_TRUE(audio.isEffectLive(first));
     EXPECT_TRUE(audio.isMusicPlaying());
     gameclock::advance(0.3);
     EXPECT_FALSE(audio.isEffectLive(first));  // their stated 0.25 s
     EXPECT_FALSE(audio.isMusicPlaying());
     EXPECT_EQ(audio.liveEffectCount(), 1u);
+}
+
+TEST_F(RecordingAudioTest, OddFilesAmongTheSoundsNeverHangAndDamagedOnesAreNamedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tb-sounds-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(audiotest::fixture("tone.mp3"), dir / "tone.mp3", fs::copy_options::overwrite_existing);
+    std::string tone;
+    {
+        std::ifstream in(audiotest::fixture("tone.mp3"), std::ios::binary);
+        tone.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A FIFO beside the sounds, and one in place of a sound: neither may be opened.
+    ASSERT_EQ(::mkfifo((dir / "a waiting pipe.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.m4a").c_str(), 0600), 0);
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case damaged[] = {{"zero.mp3", ""}, {"garbage.m4a", "\x00\xff not a sound at all"}, {"cut.mp3", tone.substr(0, 40)}};
+    for (const Case& c : damaged) std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+    engine::FileUtils::instance().setResourceRoot(dir.string());
+    ::alarm(30);  // a hang guard: a blocking open of a FIFO would never return
+    EXPECT_NE(audio.playEffect("tone.mp3", false), 0u);
+    audio.playEffect("pipe.m4a", false);
+    EXPECT_TRUE(audiotest::logMentions("no sound file named pipe.m4a"));
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.file);
+        audio.playEffect(c.file, false);
+        audio.playEffect(c.file, true);
+        audio.playMusic(c.file, false);
+        EXPECT_EQ(engine::LogRecord::instance().count(std::string("AudioEngine: cannot decode sound file ") + c.file), 1);
+    }
+    ::alarm(0);
+    audiotest::useFixtures();
+    fs::remove_all(dir);
 }
 
 TEST_F(RecordingAudioTest, RecordsAndLiveEffectsStayBounded) {
