@@ -39,4 +39,8 @@ bool ImageDecoder::decodePart(const std::vector<unsigned char>&, int, int, Pixel
     return false;
 }
 
+std::unique_ptr<ImageDecoder::Workers> ImageDecoder::startWorkers(std::size_t, const std::function<void()>&) const {
+    return nullptr;
+}
+
 }  // namespace engine

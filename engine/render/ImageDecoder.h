@@ -5,7 +5,9 @@
 // files, batches them and prepares the pixels; the decoder only decodes. The platform
 // installs its decoder at start (setInstance); until then no file is a readable image. The
 // process-wide decoder is owned by ImageDecoder itself; it holds no state of its own.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,15 @@ public:
     /// How many images may be decoded at once, each on a thread of its own; 1 decodes one
     /// at a time on the calling thread (a platform without threads).
     virtual int concurrency() const { return 1; }
+
+    /// Threads of the decoder's, joined when the handle goes.
+    class Workers {
+    public:
+        virtual ~Workers() = default;
+    };
+    /// Starts `count` threads that each run `work` once (asked only when concurrency() is
+    /// above 1); null when the decoder has none, and this thread then decodes.
+    virtual std::unique_ptr<Workers> startWorkers(std::size_t count, const std::function<void()>& work) const;
 
 protected:
     ImageDecoder() = default;

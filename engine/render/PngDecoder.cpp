@@ -3,7 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -205,7 +208,29 @@ bool decodePngPart(const std::vector<unsigned char>& data, std::uint32_t w, std:
     return ok;
 }
 
+// Threads that each run the work once, joined when they go.
+class Threads final : public ImageDecoder::Workers {
+public:
+    Threads(std::size_t count, const std::function<void()>& work) {
+        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back(work);
+    }
+    ~Threads() override {
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
 }  // namespace
+
+int PngDecoder::concurrency() const {
+    return std::min(concurrency_, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+}
+
+std::unique_ptr<ImageDecoder::Workers> PngDecoder::startWorkers(std::size_t count, const std::function<void()>& work) const {
+    return std::make_unique<Threads>(count, work);
+}
 
 bool PngDecoder::readHeader(const std::vector<unsigned char>& file, ImageHeader& header) const {
     return readPngHeader(file, header);

@@ -19,7 +19,9 @@ public:
                 std::string& error) const override;
     bool decodePart(const std::vector<unsigned char>& file, int w, int h, PixelRect rect, std::vector<std::uint8_t>& rgba,
                     bool& outside, std::string& error) const override;
-    int concurrency() const override { return concurrency_; }
+    /// The concurrency asked for, at most the machine's hardware threads.
+    int concurrency() const override;
+    std::unique_ptr<Workers> startWorkers(std::size_t count, const std::function<void()>& work) const override;
 
     /// Images decoded at once on a platform with threads.
     static constexpr int kDecodeThreads = 4;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -427,12 +426,12 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
     std::vector<std::size_t> order(batch.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
-    const std::size_t threads = std::min<std::size_t>(
-        {static_cast<std::size_t>(std::max(1, ImageDecoder::instance().concurrency())), batch.size(),
-         std::max(1u, std::thread::hardware_concurrency())});
-    if (threads == 1) {
-        // One at a time on this thread (a decoder that wants no threads, or one image): each
-        // image is handed over before the next is decoded, so one is held at a time.
+    const ImageDecoder& decoder = ImageDecoder::instance();
+    const std::size_t threads =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(1, decoder.concurrency())), batch.size());
+    // One at a time on this thread (a decoder that wants no threads, or one image): each image
+    // is handed over before the next is decoded, so one is held at a time.
+    auto oneAtATime = [&] {
         std::size_t mostHeld = 0;
         for (const std::size_t i : order) {
             const Texture2D* t = batch[i];
@@ -443,7 +442,8 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
             if (decoded) decoded(t);
         }
         return mostHeld;
-    }
+    };
+    if (threads == 1) return oneAtATime();
     // Workers take the next image once what is decoded and not yet handed over leaves room for
     // it in `budget` (or nothing is held); this thread hands each result to its texture, and to
     // `decoded`, as it comes, which frees its room. Failures go to the log here.
@@ -468,8 +468,9 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
             changed.notify_all();
         }
     };
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
+    // The decoder's threads; without them, this one decodes.
+    const std::unique_ptr<ImageDecoder::Workers> workers = decoder.startWorkers(threads, work);
+    if (!workers) return oneAtATime();
     for (std::size_t handed = 0; handed < batch.size(); ++handed) {
         std::size_t i = 0;
         {
@@ -484,8 +485,7 @@ std::size_t Texture2D::decodeEach(const std::vector<const Texture2D*>& textures,
         held -= bytes[i];
         changed.notify_all();
     }
-    for (std::thread& w : workers) w.join();
-    return mostHeld;
+    return mostHeld;  // the workers are joined here, all images handed over
 }
 
 std::vector<TextureMemory> TextureCache::livingTextures() const {

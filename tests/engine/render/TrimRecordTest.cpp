@@ -155,9 +155,28 @@ TEST(TrimRecord, OpaqueAndEmptyImagesNeedNoDecodingToBePlaced) {
     EXPECT_TRUE(clear->storedPixels().empty());
 }
 
-// Installs a libpng decoder that decodes `concurrency` images at once for a test's length.
+// libpng's decoding on a platform that would decode several images at once but starts no
+// threads (its startWorkers gives none).
+class ThreadlessPng final : public ImageDecoder {
+public:
+    bool readHeader(const std::vector<unsigned char>& f, ImageHeader& h) const override { return png.readHeader(f, h); }
+    bool decode(const std::vector<unsigned char>& f, int w, int h, std::vector<std::uint8_t>& rgba,
+                std::string& error) const override {
+        return png.decode(f, w, h, rgba, error);
+    }
+    int concurrency() const override { return 4; }
+
+private:
+    PngDecoder png;
+};
+
+// Installs a libpng decoder that decodes `concurrency` images at once for a test's length
+// (0: one that asks for four but has no threads).
 struct DecoderThreads {
-    explicit DecoderThreads(int concurrency) { ImageDecoder::setInstance(std::make_unique<PngDecoder>(concurrency)); }
+    explicit DecoderThreads(int concurrency) {
+        if (concurrency > 0) ImageDecoder::setInstance(std::make_unique<PngDecoder>(concurrency));
+        else ImageDecoder::setInstance(std::make_unique<ThreadlessPng>());
+    }
     ~DecoderThreads() { ImageDecoder::setInstance(std::make_unique<PngDecoder>()); }
 };
 
@@ -165,7 +184,7 @@ struct DecoderThreads {
 // decoded and not yet handed never pass the budget (or one image, when that is larger). A
 // platform without threads decodes them on the calling thread, one image held at a time.
 TEST(TrimRecord, DecodingEachHoldsNoMoreThanTheBudget) {
-    for (const int concurrency : {PngDecoder::kDecodeThreads, 1}) {
+    for (const int concurrency : {PngDecoder::kDecodeThreads, 1, 0}) {
         SCOPED_TRACE(concurrency);
         DecoderThreads threads(concurrency);
         Harness h;
@@ -201,7 +220,7 @@ TEST(TrimRecord, DecodingEachHoldsNoMoreThanTheBudget) {
         std::sort(all.begin(), all.end());
         EXPECT_EQ(handed, all);
         EXPECT_GT(mostHeld, 0u);
-        EXPECT_LE(mostHeld, concurrency == 1 ? largest : std::max(budget, largest));
+        EXPECT_LE(mostHeld, concurrency == PngDecoder::kDecodeThreads ? std::max(budget, largest) : largest);
     }
 }
 
