@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-function parseArgs(argv) {
+export function parseArgs(argv) {
   const out = {};
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || argv[i + 1] === undefined) throw new Error(`bad argument ${argv[i]}`);
@@ -180,8 +180,8 @@ export function makeIcon(backdrop, button, size) {
   return over(back, placed);
 }
 
-function main() {
-  const args = parseArgs(process.argv.slice(2));
+/** Puts the site together as the command line's options say (see the top of the file). */
+export function buildSite(args) {
   const site = path.resolve(args.site);
   fs.mkdirSync(site, { recursive: true });
 
@@ -219,7 +219,7 @@ function main() {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   try {
-    main();
+    buildSite(parseArgs(process.argv.slice(2)));
   } catch (error) {
     console.error(`web/site.mjs: ${error.message}`);
     process.exit(1);
