@@ -144,6 +144,9 @@ bool Automation::begin(std::string_view text, std::optional<std::uint64_t> seed,
         }
         run->script.commands.push_back(std::move(cmd));
     }
+    // The page's fingers still down are cancelled, as when the application loses focus: the
+    // page's input is ignored while the script plays, so their ends would never arrive.
+    engine::Director::instance().cancelAllTouches();
     if (seed) {
         engine::random::seed(*seed);
         std::srand(static_cast<unsigned>(*seed));

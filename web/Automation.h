@@ -31,8 +31,9 @@ public:
     Automation(const Automation&) = delete;
     Automation& operator=(const Automation&) = delete;
 
-    /// Parses `text` and, when it parses, starts playing it: seeds every random source with
-    /// `seed` and makes `language` the device's language, where given. False when a run is
+    /// Parses `text` and, when it parses, starts playing it: cancels the touches still down,
+    /// seeds every random source with `seed` and makes `language` the device's language,
+    /// where given. False when a run is
     /// under way already or the text does not parse (then the result says why).
     bool begin(std::string_view text, std::optional<std::uint64_t> seed, const std::string& language);
     /// Plays commands for about `budgetSeconds` (one command at least); whether more remain.

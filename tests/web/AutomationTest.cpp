@@ -18,6 +18,7 @@
 #include "desktop/EglContext.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/storage/UserSettings.h"
 #include "rapidjson/document.h"
@@ -141,6 +142,35 @@ TEST_F(AutomationTest, ALongWaitIsPlayedInSlicesAndTheRunIsTheOnlyOne) {
     rapidjson::Document d;
     d.Parse(a.resultJson().c_str());
     EXPECT_EQ(keysOf(d), "d.json ") << "the first run's, not the refused one's";
+}
+
+// A layer that records the touch phases it gets.
+class TouchRecorder : public engine::Layer {
+public:
+    static TouchRecorder* create() { return engine::createNode<TouchRecorder>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        return true;
+    }
+    void onTouchesBegan(const engine::TouchList&) override { phases += "began "; }
+    void onTouchesEnded(const engine::TouchList&) override { phases += "ended "; }
+    void onTouchesCancelled(const engine::TouchList&) override { phases += "cancelled "; }
+    std::string phases;
+};
+
+TEST_F(AutomationTest, AFingerThePageHadDownIsCancelledWhenAScriptBegins) {
+    engine::Director& director = engine::Director::instance();
+    play("frames 1");  // the splash is running
+    ASSERT_NE(director.runningScene(), nullptr);
+    auto* recorder = TouchRecorder::create();
+    director.runningScene()->addChild(recorder);
+    director.handleTouch(engine::TouchPhase::Began, 3, director.convertToUI({700, 900}));
+    // The page drops its input while the script plays: this finger's end never comes.
+    const rapidjson::Document d = play("frames 2");
+    EXPECT_EQ(d["status"].GetInt(), 0);
+    EXPECT_EQ(recorder->phases, "began cancelled ");
+    recorder->removeFromParent();
 }
 
 TEST_F(AutomationTest, DrawingIsLeftAsTheRunFoundIt) {
