@@ -86,7 +86,7 @@ public:
     Harness& h() { return h_; }
     /// Turns the panel to `page` and taps `tool` there.
     void pick(int page, VYRImage* CAT_hair_salon::*tool) {
-        while (salon->currentPage < page) {
+        while (salon->panel.page() < page) {
             h_.down({720, 40});
             h_.move({400, 40});
             h_.up({400, 40});

@@ -66,7 +66,7 @@ public:
         h.frames(1);
     }
     void toPage(int page) {
-        while (spa->currentPage < page) {
+        while (spa->panel.page() < page) {
             stroke({420, 30}, {{320, 30}, {220, 30}});
             h.wait(0.3f);
         }
