@@ -190,7 +190,9 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
   await t.test('a lost WebGL context comes back with the same picture', async () => {
     const { page, errors } = await open();
     const shot = 'screenshot s.png';
-    const before = await runScript(page, `tap ${kSplashPlay.join(' ')}\nwait 1.5\ntap ${kTitlePlay.join(' ')}\nwait 2\n${shot}`);
+    // The activity selection: its buttons and picture stand still once they have popped up.
+    const before = await runScript(page, `tap ${kSplashPlay.join(' ')}\nwait 1.5\ntap ${kTitlePlay.join(' ')}\nwait 1\n${shot}\ndump d.json`);
+    assert.equal(before.dumps['d.json'].scene, 'LavelScreen');
     assert.equal(before.status, 0, before.error);
     const lost = await page.evaluate(async () => {
       const canvas = document.querySelector('canvas');
