@@ -12,9 +12,10 @@ engine::Sprite* spriteOf(const char* file) {
 
 VYRButtonImage* VYRButtonImage::make(const char* normal, const char* selected, const char* disabled,
                                      std::function<void(engine::Ref*)> callback) {
-    // A normal image that cannot be loaded leaves an empty button of size zero in its place.
+    // A normal image that cannot be loaded leaves an empty button in its place, of the size
+    // its damaged file states (so it can still be pressed there), else zero.
     engine::Sprite* n = spriteOf(normal);
-    if (!n) n = engine::Sprite::create();
+    if (!n) n = normal && *normal ? engine::Sprite::create(normal) : engine::Sprite::create();
     auto* item = new VYRButtonImage();
     if (!item->initWithImages(n, spriteOf(selected), spriteOf(disabled), std::move(callback))) {
         item->release();

@@ -19,7 +19,8 @@ class VYRButtonImage : public vyr::NodeOps<engine::MenuItemImage, vyr::kAllOps &
 public:
     /// An item of `normal` (and `selected`, which may be null) calling `fn` on `target`
     /// with the item when activated. A normal image that cannot be loaded (logged) gives an
-    /// empty item of size zero; a selected or disabled one that cannot is left out.
+    /// empty item of the size its damaged file states, else zero; a selected or disabled
+    /// one that cannot is left out.
     template <class T, class F>
     static VYRButtonImage* imageAdd(const char* normal, const char* selected, T* target, F fn) {
         return make(normal, selected, nullptr, vyr::bindSender(target, fn));

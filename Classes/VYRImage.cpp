@@ -23,8 +23,12 @@ VYRImage* addTo(engine::Node* parent, VYRImage* image) {
 VYRImage* VYRImage::imageAdd(const std::string& file) {
     engine::Texture2D* t = engine::TextureCache::instance().addImage(file);
     if (t) return withTexture(t, {0, 0, t->contentSize().width, t->contentSize().height});
-    // The cache named the file in the log; an empty sprite stands in, so the scene is made.
-    return engine::createNode<VYRImage>();
+    // The cache named the file in the log; an empty sprite of the size the file states (or
+    // none) stands in, so the scene is made and what is tapped there still answers.
+    auto* standIn = engine::createNode<VYRImage>();
+    const engine::Size stated = engine::TextureCache::instance().statedSize(file);
+    standIn->setTextureRect({0, 0, stated.width, stated.height});
+    return standIn;
 }
 
 VYRImage* VYRImage::imageAdd(engine::Node* parent, const std::string& file) { return addTo(parent, imageAdd(file)); }

@@ -17,7 +17,8 @@ class SpriteFrame;
 class VYRImage : public vyr::NodeOps<engine::Sprite, vyr::kAllOps> {
 public:
     /// A sprite of `file` at (x, y), added to `parent` with z-order 0. A file that cannot be
-    /// loaded (logged with its name) gives an empty sprite of size zero that draws nothing.
+    /// loaded (logged with its name) gives an empty sprite that draws nothing, of the size
+    /// its header states, else zero.
     static VYRImage* imageAdd(engine::Node* parent, const std::string& file, float x, float y);
     /// A sprite of `file` at (0, 0), added to `parent` with z-order 0.
     static VYRImage* imageAdd(engine::Node* parent, const std::string& file);

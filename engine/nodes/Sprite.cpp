@@ -16,8 +16,13 @@ Sprite* Sprite::create() { return createNode<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
     Texture2D* t = TextureCache::instance().addImage(file);
-    // The cache named the file in the log; an empty sprite stands in, so the scene is made.
-    return t ? createWithTexture(t) : create();
+    if (t) return createWithTexture(t);
+    // The cache named the file in the log; an empty sprite of the size the file states (or
+    // none) stands in, so the scene is made and a button there can still be pressed.
+    Sprite* standIn = create();
+    const Size stated = TextureCache::instance().statedSize(file);
+    standIn->setTextureRect({0, 0, stated.width, stated.height});
+    return standIn;
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {

@@ -14,7 +14,8 @@ class Texture2D;
 class Sprite : public Node {
 public:
     /// A sprite showing a whole image file. When the file cannot be loaded (its name is
-    /// logged) an empty sprite stands in: no texture, size zero, it draws nothing.
+    /// logged) an empty sprite stands in: no texture, it draws nothing, and it has the size
+    /// the damaged file's header states (TextureCache::statedSize), else zero.
     static Sprite* create(const std::string& file);
     /// A sprite with no texture (draws nothing until it gets one).
     static Sprite* create();

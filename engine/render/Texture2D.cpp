@@ -280,6 +280,11 @@ std::string TextureCache::tooLarge(int w, int h) const {
     return {};
 }
 
+Size TextureCache::statedSize(const std::string& file) const {
+    const auto it = stated_.find(file);
+    return it == stated_.end() ? Size() : it->second;
+}
+
 Texture2D* TextureCache::textureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second.get();
@@ -295,6 +300,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         loadOrder_.push_back(file);
         return t;
     }
+    stated_.erase(file);  // what an earlier try of the file stated
     auto data = FileUtils::instance().readData(file);
     if (!data) {
         log("TextureCache: image file '%s' not found", file.c_str());
@@ -304,7 +310,19 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     // (decodePending), or when first asked for.
     Texture2D* t = Texture2D::createWithPngData(*data, file, false);
     ++decodes_;
-    if (!t) return nullptr;
+    if (!t) {
+        // A damaged file whose first chunk is whole still tells how large it would be.
+        const auto be32 = [&](std::size_t at) {
+            return static_cast<int>((std::uint32_t{(*data)[at]} << 24) | (std::uint32_t{(*data)[at + 1]} << 16) |
+                                    (std::uint32_t{(*data)[at + 2]} << 8) | std::uint32_t{(*data)[at + 3]});
+        };
+        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        if (data->size() >= 24 && std::equal(std::begin(kSignature), std::end(kSignature), data->begin())) {
+            const int w = be32(16), h = be32(20);
+            if (w > 0 && h > 0 && tooLarge(w, h).empty()) stated_[file] = Size(static_cast<float>(w), static_cast<float>(h));
+        }
+        return nullptr;
+    }
     t->loadedByCache_ = true;
     if (loadPixels_) {
         t->pending_ = std::move(*data);
@@ -321,6 +339,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    stated_.clear();
     loadOrder_.clear();
 }
 

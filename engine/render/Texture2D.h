@@ -225,6 +225,10 @@ public:
     int largestImageSide() const { return largestSide_; }
     /// Why an image of w x h pixels may not be loaded; empty when it may.
     std::string tooLarge(int w, int h) const;
+    /// The size the header of `file` states when the file was found but could not be
+    /// loaded (a damaged image whose first chunk is whole): what stands in for it keeps the
+    /// room it would take. Zero when it states none, or more than an image may be.
+    Size statedSize(const std::string& file) const;
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
@@ -232,6 +236,7 @@ private:
     bool loadPixels_ = true;
     std::size_t decodes_ = 0;
     int largestSide_ = 8192;
+    std::unordered_map<std::string, Size> stated_;  // sizes of files that could not be loaded
 };
 
 }  // namespace engine

@@ -173,4 +173,35 @@ TEST(DamagedFiles, EverySceneIsMadeAndLeftWithAnyOneOfItsFilesMissingOrDamaged) 
     engine::AudioEngine::setInstance(nullptr);
 }
 
+// A button whose image is damaged but still states its size keeps its place: invisible, it
+// still answers there, so the splash can be left though its play image cannot be shown.
+TEST(DamagedFiles, AButtonWhoseImageStatesItsSizeCanStillBePressed) {
+    LinkedResources pack;
+    const std::string play = bytesOf(fs::path(TB_RESOURCE_DIR) / "play_portrait.png");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"cut in half", play.substr(0, play.size() / 2), true},
+        {"cut after its header", play.substr(0, 40), true},
+        {"garbage", "not an image", false},  // no size to keep: nothing there to press
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::resetGlobals();
+        engine::AudioEngine::setInstance(nullptr);
+        const LinkedResources::Hidden damaged = pack.replace("play_portrait.png", c.bytes);
+        Harness h({768, 1024}, pack.root());
+        h.run(SplashActivity::scene());
+        h.tap({420, 200});  // inside the play image, off its centre
+        h.frames(2);
+        EXPECT_EQ(engine::testing::findByClass<HelloWorld>(engine::Director::instance().runningScene()).size(),
+                  c.leaves ? 1u : 0u);
+    }
+    game::resetGlobals();
+    engine::AudioEngine::setInstance(nullptr);
+}
+
 }  // namespace

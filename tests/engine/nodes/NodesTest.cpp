@@ -154,13 +154,18 @@ TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveAnEmptySprite) {
     for (bool pixels : {false, true}) {
         TextureCache::instance().setLoadPixels(pixels);
         TextureCache::instance().removeAllTextures();
-        for (const char* file : {"missing.png", "garbage.png", "truncated.png"}) {
+        // What stands in has the size the damaged file still states, else none.
+        const struct {
+            const char* file;
+            Size size;
+        } cases[] = {{"missing.png", {0, 0}}, {"garbage.png", {0, 0}}, {"truncated.png", {8, 8}}};
+        for (const auto& [file, size] : cases) {
             SCOPED_TRACE(file);
             LogRecord::instance().clear();
             Sprite* standIn = Sprite::create(file);
             ASSERT_NE(standIn, nullptr);
             EXPECT_EQ(standIn->texture(), nullptr);
-            EXPECT_EQ(standIn->contentSize(), Size(0, 0));
+            EXPECT_EQ(standIn->contentSize(), size);
             ASSERT_FALSE(LogRecord::instance().lines().empty());
             EXPECT_NE(LogRecord::instance().lines().back().find(file), std::string::npos);
         }
