@@ -466,11 +466,14 @@ Animate* Animate::create(Animation* animation) {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    // Once per start, not per frame: a type check costs more than the frame change it guards
+    // where type names are compared as strings (WebAssembly's C++ runtime).
+    sprite_ = dynamic_cast<Sprite*>(target);
     lastFrame_ = -1;
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
     const auto& frames = animation_->frames();
     if (!sprite || frames.empty()) return;
     const int n = static_cast<int>(frames.size());

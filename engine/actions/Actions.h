@@ -10,6 +10,7 @@
 namespace engine {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 // --- moves, scales, rotations, jumps, fades -------------------------------------------------
@@ -320,6 +321,7 @@ public:
 private:
     Animate(Animation* animation, float duration);
     RefPtr<Animation> animation_;
+    Sprite* sprite_ = nullptr;  // the target as a sprite, found once at start (null: not a sprite)
     int lastFrame_ = -1;
 };
 
