@@ -27,9 +27,12 @@ public:
     void restart() { hasLast_ = false; }
     /// Whether every frame steps the same time.
     bool fixed() const { return fixedStep_ > 0; }
+    /// Real time between frames that was not stepped: what stalls took past kLongestStep.
+    double dropped() const { return dropped_; }
 
 private:
     double fixedStep_ = 0;
+    double dropped_ = 0;
     double last_ = 0;
     bool hasLast_ = false;
 };

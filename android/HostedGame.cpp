@@ -75,8 +75,13 @@ std::unique_ptr<engine::Renderer> makeRenderer(int width, int height) {
 // What a run ends with: its frames and game time, and the effects a run without sound
 // would have played, each at its moment of game time.
 void logSummary() {
-    engine::log("Game: %ld frames, %.3f s of game time (%s)", engine::Director::instance().frameCount(),
-                engine::clock::now(), state().clock.fixed() ? "a fixed step" : "real time between frames");
+    const FrameSteps& steps = state().clock;
+    if (steps.fixed())
+        engine::log("Game: %ld frames, %.3f s of game time (a fixed step)", engine::Director::instance().frameCount(),
+                    engine::clock::now());
+    else
+        engine::log("Game: %ld frames, %.3f s of game time (real time between frames; %.3f s of stalls not played)",
+                    engine::Director::instance().frameCount(), engine::clock::now(), steps.dropped());
     const auto* recording = dynamic_cast<const engine::RecordingAudio*>(&engine::AudioEngine::instance());
     if (!recording) return;
     std::size_t shown = 0;

@@ -74,16 +74,17 @@ TEST(FrameSteps, StepsTheRealTimeBetweenFramesAtMostATenthOfASecond) {
         int fixedStepRate;
         std::vector<double> frameTimes;  // a negative time: the clock restarts there
         std::vector<double> steps;
+        double dropped;
     };
     const Case cases[] = {
-        {"60 a second", 0, {10.0, 10.0 + 1.0 / 60, 10.0 + 2.0 / 60}, {1.0 / 60, 1.0 / 60, 1.0 / 60}},
-        {"120 a second", 0, {5.0, 5.0 + 1.0 / 120, 5.0 + 2.0 / 120}, {1.0 / 60, 1.0 / 120, 1.0 / 120}},
-        {"30 a second", 0, {5.0, 5.0 + 1.0 / 30, 5.0 + 2.0 / 30}, {1.0 / 60, 1.0 / 30, 1.0 / 30}},
-        {"a stall", 0, {1.0, 1.02, 3.0, 3.02}, {1.0 / 60, 0.02, 0.1, 0.02}},
-        {"a clock going back", 0, {2.0, 1.5, 1.52}, {1.0 / 60, 0.0, 0.02}},
-        {"back from the background", 0, {1.0, 1.02, -1, 60.0, 60.01}, {1.0 / 60, 0.02, 1.0 / 60, 0.01}},
-        {"a fixed step", 60, {1.0, 1.5, 9.0}, {1.0 / 60, 1.0 / 60, 1.0 / 60}},
-        {"a fixed step of 1/120", 120, {1.0, 1.001}, {1.0 / 120, 1.0 / 120}},
+        {"60 a second", 0, {10.0, 10.0 + 1.0 / 60, 10.0 + 2.0 / 60}, {1.0 / 60, 1.0 / 60, 1.0 / 60}, 0},
+        {"120 a second", 0, {5.0, 5.0 + 1.0 / 120, 5.0 + 2.0 / 120}, {1.0 / 60, 1.0 / 120, 1.0 / 120}, 0},
+        {"30 a second", 0, {5.0, 5.0 + 1.0 / 30, 5.0 + 2.0 / 30}, {1.0 / 60, 1.0 / 30, 1.0 / 30}, 0},
+        {"a stall", 0, {1.0, 1.02, 3.0, 3.02, 3.32}, {1.0 / 60, 0.02, 0.1, 0.02, 0.1}, 2.08},
+        {"a clock going back", 0, {2.0, 1.5, 1.52}, {1.0 / 60, 0.0, 0.02}, 0},
+        {"back from the background", 0, {1.0, 1.02, -1, 60.0, 60.01}, {1.0 / 60, 0.02, 1.0 / 60, 0.01}, 0},
+        {"a fixed step", 60, {1.0, 1.5, 9.0}, {1.0 / 60, 1.0 / 60, 1.0 / 60}, 0},
+        {"a fixed step of 1/120", 120, {1.0, 1.001}, {1.0 / 120, 1.0 / 120}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +97,7 @@ TEST(FrameSteps, StepsTheRealTimeBetweenFramesAtMostATenthOfASecond) {
         }
         ASSERT_EQ(steps.size(), c.steps.size());
         for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_NEAR(steps[i], c.steps[i], 1e-9) << "frame " << i;
+        EXPECT_NEAR(clock.dropped(), c.dropped, 1e-9);
     }
 }
 

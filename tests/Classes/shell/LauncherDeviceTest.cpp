@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,21 +122,23 @@ TEST(LauncherDevice, KeysFingersAndThePause) {
     }
 }
 
-// What the game's log says at the end of a run: its game time, and when the title spoke.
+// What the game's log says at the end of a run: its frames and game time, the stalls it did
+// not play as game time, and when the title spoke.
 struct Timing {
     long frames = 0;
     double gameTime = -1;
+    double stalls = -1;
     double spoken = -1;
 };
 Timing timingOf(const std::string& log) {
     Timing t;
-    std::smatch m;
-    if (std::regex_search(log, m, std::regex("Game: ([0-9]+) frames, ([0-9.]+) s of game time"))) {
-        t.frames = std::stol(m[1]);
-        t.gameTime = std::stod(m[2]);
-    }
-    if (std::regex_search(log, m, std::regex("Sound: Tobbelmere.mp3 started at ([0-9.]+) s of game time")))
-        t.spoken = std::stod(m[1]);
+    const std::size_t game = log.find("Game: ");
+    if (game != std::string::npos)
+        std::sscanf(log.c_str() + game, "Game: %ld frames, %lf s of game time (real time between frames; %lf s of stalls",
+                    &t.frames, &t.gameTime, &t.stalls);
+    const std::string spoken = "Sound: Tobbelmere.mp3 started at ";
+    const std::size_t sound = log.find(spoken);
+    if (sound != std::string::npos) std::sscanf(log.c_str() + sound + spoken.size(), "%lf", &t.spoken);
     return t;
 }
 
@@ -154,13 +155,22 @@ TEST(LauncherDevice, GameTimeFollowsRealTimeAtAnyFrameRate) {
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         timing[i] = timingOf(run.err);
         ASSERT_GT(timing[i].gameTime, 0) << run.err;
+        ASSERT_GE(timing[i].stalls, 0) << run.err;
         ASSERT_GT(timing[i].spoken, 0) << run.err;
     }
-    EXPECT_GT(timing[1].frames, 2 * timing[0].frames) << "the frame rates were not kept apart";
-    EXPECT_NEAR(timing[0].gameTime, timing[1].gameTime, 0.05 * timing[1].gameTime);
+    std::string figures;
+    for (int i = 0; i < 2; ++i)
+        figures += "; at " + std::to_string(rates[i]) + " a second " + std::to_string(timing[i].frames) + " frames, " +
+                   std::to_string(timing[i].gameTime) + " s (" + std::to_string(timing[i].stalls) + " s of stalls), spoken at " +
+                   std::to_string(timing[i].spoken);
+    // A busy machine may not reach 120 frames a second; it still plays far more than 30. What
+    // its stalls took past the longest step is not game time, on purpose: it is counted in.
+    EXPECT_GT(2 * timing[1].frames, 3 * timing[0].frames) << "the frame rates were not kept apart" << figures;
+    EXPECT_NEAR(timing[0].gameTime + timing[0].stalls, timing[1].gameTime + timing[1].stalls, 0.05 * timing[1].gameTime)
+        << figures;
     // The tap that opens the title reaches the game at the next frame after it is typed: up to
     // a frame of the slower run later, and the console's start differs by as much again.
-    EXPECT_NEAR(timing[0].spoken, timing[1].spoken, 0.05 * timing[1].spoken + 2.0 / rates[0]);
+    EXPECT_NEAR(timing[0].spoken, timing[1].spoken, 0.05 * timing[1].spoken + 2.0 / rates[0]) << figures;
 }
 
 }  // namespace
