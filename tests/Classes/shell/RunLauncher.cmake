@@ -35,6 +35,8 @@ set(expected_out
   "host: touch down at 100, 200\n"
   "host: touch move at 120.5, 200\n"
   "host: touch up at 120.5, 200\n"
+  "host: touch cancel at 5, 5 \\(finger 2\\)\n"
+  "host: the drawing surface is now 1920 x 1080 pixels\n"
   "host: the activity goes to the background: calling nativeOnPause"
   "host: the activity returns to the foreground: calling nativeOnResume"
   "host: language [0-9]+, home screen false, promotion button hidden, banner hidden at the bottom"
@@ -63,7 +65,7 @@ endforeach()
 # The game's own log (standard error): the start-up in design space.
 # The banner at the bottom: 92 leaves the scene 91 % of its height (at the top it would flip it, -0.9).
 foreach(line "designResolutionSize: (768.000000, 1024.000000)" "frameSize: (1080.000000, 1920.000000)"
-             "Scale : 0.910000")
+             "Scale : 0.910000" "frameSize: (1920.000000, 1080.000000)")
   string(FIND "${err}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the game's log: ${line}")

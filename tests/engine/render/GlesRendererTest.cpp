@@ -163,6 +163,33 @@ TEST_F(GlesRendererTest, DesignSpaceIsStretchedOverTheOutputFromTheBottomLeft) {
     EXPECT_TRUE(near(at(2, 2), {0, 0, 0}));
 }
 
+// An output larger than the context can draw (its viewport and texture limits) would fail
+// deep in the driver: it is refused, when made and when the surface changes size, and the
+// output stays as it was; a size within the limits is taken.
+TEST_F(GlesRendererTest, AnOutputLargerThanTheContextDrawsIsRefused) {
+    EXPECT_EQ(GlesRenderer::createForCurrentContext(100000, 100000), nullptr);
+    struct Case {
+        int width, height;
+        bool taken;
+        Size output;
+    };
+    const Case cases[] = {
+        {100000, 10, false, {kOut, kOut}},
+        {10, 100000, false, {kOut, kOut}},
+        {0, 10, false, {kOut, kOut}},
+        {32, 16, true, {32, 16}},
+        {kOut, kOut, true, {kOut, kOut}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(renderer->setOutputSize(c.width, c.height), c.taken);
+        EXPECT_EQ(renderer->outputSize(), c.output);
+    }
+    list.add(quad(0, 0, 64, 64, nullptr, {0, 255, 0, 255}, BlendFunc::alpha()));
+    draw();
+    EXPECT_TRUE(near(at(32, 32), {0, 255, 0})) << "the renderer draws on after a refusal";
+}
+
 // Read back a band at a time (screenshots written as they are read), the frame is the same,
 // top row first; rows outside the output are refused.
 TEST_F(GlesRendererTest, BandsReadBackMakeTheWholeFrame) {
