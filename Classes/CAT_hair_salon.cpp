@@ -559,6 +559,7 @@ void CAT_hair_salon::leadMoved(const engine::Touch& touch) {
     dragPoint = touchPoint;
     if (combMode) combTurn();
     if (dryerMode && panel.touchMode() == ToolPanel::kRestMode) {
+        ++toolMoves;
         dryerMoved();
         return;
     }
@@ -572,9 +573,17 @@ void CAT_hair_salon::leadMoved(const engine::Touch& touch) {
     };
     for (const HairTool& tool : kHairTools) {
         if (!(this->*tool.mode)) continue;
+        ++toolMoves;
         (this->*tool.moved)();
         return;
     }
+    if (combMode) ++toolMoves;
+}
+
+bool CAT_hair_salon::toolShownInUse() const {
+    for (VYRImage* CAT_hair_salon::*slot : kPutDownTools)
+        if ((this->*slot)->numberOfRunningActions() > 0) return true;
+    return std::any_of(capOpen.begin(), capOpen.end(), [](std::uint8_t open) { return open != 0; });
 }
 
 void CAT_hair_salon::leadEnded(const engine::Touch* touch, End how) {

@@ -126,6 +126,10 @@ public:
     struct ToolSounds {
         std::uint8_t comb, oil, curler, straightener, trimmer, dryer, scissors;
     } toolSound{};
+    /// Moves of the lead that reached a selected tool, since creation.
+    std::uint64_t toolMoves = 0;
+    /// Whether a tool shows selected: it pulses on the panel, or a colour bottle's cap is open.
+    bool toolShownInUse() const;
     std::uint8_t animationsStale = 0;  ///< curler or straightener just selected: the next drag rebuilds the loops
     int combCatchCount = 0;            ///< the comb's catch counter at touch begin
     int colourChosen = 0;              ///< 1 once a colour bottle has been tapped

@@ -1,9 +1,12 @@
 #include "desktop/GameLink.h"
 
 #include "Classes/AppDelegate.h"
+#include "Classes/CAT_hair_salon.h"
 #include "Classes/Globals.h"
 #include "Classes/GoogleAnalytics.h"
+#include "Classes/Voice.h"
 #include "android/NativeEntry.h"
+#include "engine/director/Director.h"
 
 namespace desktop {
 
@@ -28,6 +31,16 @@ GameEntry linkedGame() {
             else if (v.intValue) out.push_back({v.name, false, static_cast<double>(*v.intValue)});
         }
         return out;
+    };
+    g.probe.soundOn = [] { return music == 1; };
+    g.probe.isVoice = [](const std::string& file) { return voice::isVoice(file); };
+    g.probe.tool = [] {
+        runner::GameProbe::Tool tool;
+        const engine::Scene* scene = engine::Director::exists() ? engine::Director::instance().runningScene() : nullptr;
+        if (!scene) return tool;
+        for (const engine::Node* child : scene->children())
+            if (const auto* salon = dynamic_cast<const CAT_hair_salon*>(child)) return runner::GameProbe::Tool{salon->toolShownInUse(), salon->panel.hasLead(), salon->toolMoves};
+        return tool;
     };
     return g;
 }

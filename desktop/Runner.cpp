@@ -420,7 +420,7 @@ void Platform::playRecorded() {
 }
 
 int Platform::playScript(const Script& script) {
-    CheckedHost checked(*this);  // a script's `check` lines: the health checks over the whole run
+    CheckedHost checked(*this, game_.probe);  // a script's `check` lines: the health checks over the whole run
     const RunResult result = runScript(script, checked, options_.outDir);
     switch (result.end) {
     case RunResult::End::Failed:
@@ -472,6 +472,7 @@ int runGame(const Options& given, const GameEntry& game) {
         monkey.scriptPath = (std::filesystem::path(base) / ("monkey-" + std::to_string(monkey.seed) + ".script")).string();
         monkey.dumpPath = "monkey-" + std::to_string(monkey.seed) + ".json";
         monkey.outDir = options.outDir;
+        monkey.probe = game.probe;
         monkey.replayCommand = replayCommand(options, *options.language, *options.frame, "\"$(mktemp -d)\"");
         return runMonkey(platform, monkey);
     }

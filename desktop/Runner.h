@@ -10,6 +10,7 @@
 
 #include "runner/Dump.h"
 #include "runner/ExitStatus.h"
+#include "runner/Invariants.h"
 #include "runner/Options.h"
 
 namespace desktop {
@@ -26,6 +27,8 @@ struct GameEntry {
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
     std::function<std::vector<runner::GlobalValue>()> globals;
+    /// What the health checks may ask the game (its sound switch, its voices, its tool in use).
+    runner::GameProbe probe;
 };
 
 /// Runs the game as `options` say and returns the exit status.

@@ -13,6 +13,7 @@
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/transitions/TransitionScene.h"
 
@@ -167,11 +168,14 @@ std::vector<const engine::Node*> panelPages(const engine::Node& root) {
     return pages;
 }
 
-Invariants::Invariants() : scenesMade_(engine::Scene::madeCount()) {}
+Invariants::Invariants(GameProbe probe) : scenesMade_(engine::Scene::madeCount()), probe_(std::move(probe)) {
+    volumesOn_ = !probe_.soundOn || probe_.soundOn();
+}
 
 std::string Invariants::check() {
     if (!pending_.empty()) return pending_;
-    for (auto part : {&Invariants::checkTree, &Invariants::checkSounds, &Invariants::checkLoops, &Invariants::checkToolsHome})
+    for (auto part : {&Invariants::checkTree, &Invariants::checkSounds, &Invariants::checkLoops, &Invariants::checkToolsHome,
+                      &Invariants::checkEmitters, &Invariants::checkParkedActions})
         if (std::string failed = (this->*part)(); !failed.empty()) return failed;
     return {};
 }
@@ -183,6 +187,7 @@ void Invariants::fail(std::string what) {
 void Invariants::frameEnded() {
     ++frame_;
     noteScene();
+    noteSwitchAndVoices();
     noteLoops();
     notePlaces();
     noteTools();
@@ -193,6 +198,7 @@ void Invariants::noteTouch(int id, engine::TouchPhase phase, engine::Vec2 design
     // As the director takes touches: a began of a finger already down, or any other phase of
     // one that is not, changes nothing.
     lastTouchFrame_ = frame_;
+    noteToolStroke(id, phase, design);
     const auto finger = fingers_.find(id);
     const bool down = finger != fingers_.end();
     switch (phase) {
@@ -227,6 +233,7 @@ void Invariants::noteScene() {
         homes_.clear();
         stripHomes_.clear();
         places_.clear();
+        parkedEmitters_.clear();
     }
     const std::uint64_t made = engine::Scene::madeCount();
     if (made - scenesMade_ > 1)
@@ -294,6 +301,8 @@ void Invariants::notePlaces() {
         if (!n->isVisible()) continue;
         const bool animated = parentAnimated || n->numberOfRunningActions() > 0;
         now.push_back({n, n->parent(), &typeid(*n), n->convertToWorldSpaceAR({0, 0}), animated});
+        // Parked where its scene put it (the host's view scaling moves the whole scene, not it).
+        if (dynamic_cast<const engine::ParticleSystem*>(n) && parked(n->position())) parkedEmitters_.insert(n);
         for (const engine::Node* child : n->children()) pending.emplace_back(child, animated);
     }
     std::vector<Place> sorted;  // the last frame's places by node, made when the walks differ
@@ -308,27 +317,45 @@ void Invariants::notePlaces() {
         return it != sorted.end() && it->node == now[i].node ? &*it : nullptr;
     };
     constexpr float kFarJumpSquared = kFarJump * kFarJump;
-    bool thrown = false;
+    // The far jumps of the frame, each with whether it is a tool snapping to its finger (a tool
+    // taken far from its handle); what jumps by the very same shift goes with such a tool (its
+    // nozzle, its hit area, placed at an offset from the finger).
+    struct Jump {
+        std::size_t index;
+        const Place* before;
+        engine::Vec2 shift;
+        bool toFinger;
+    };
+    std::vector<Jump> jumps;
     for (std::size_t i = 0; i < now.size(); ++i) {
         const Place& place = now[i];
         const Place* before = placeBefore(i);
         if (!before || before->parent != place.parent || before->type != place.type) continue;
         if (outOfSight(before->world) && !outOfSight(place.world)) arrivals_.push_back(place.node);
         const engine::Vec2 shift = place.world - before->world;
-        if (!compare || thrown || shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || parked(before->world) ||
+        if (!compare || shift.x * shift.x + shift.y * shift.y <= kFarJumpSquared || parked(before->world) ||
             parked(place.world) || before->animated || place.animated)
             continue;
         // Thrown from where it was seen (the node's transform now, moved back for then); a node
         // that comes from out of sight to the finger is a tool taken up.
         if (!onScreen(*place.node, -shift)) continue;
-        // A tool that snaps to a finger (a tool taken far from its handle) is that finger's,
-        // unless another finger held it: a tool that leaves its finger for another is thrown.
+        // A tool that snaps to a finger is that finger's, unless another finger held it: a tool
+        // that leaves its finger for another is thrown.
         const auto heldNow = fingerAt(place.world), heldBefore = fingerAt(before->world);
-        if (heldNow != fingers_.end() && (heldBefore == fingers_.end() || heldBefore == heldNow)) continue;
+        jumps.push_back({i, before, shift, heldNow != fingers_.end() && (heldBefore == fingers_.end() || heldBefore == heldNow)});
+    }
+    for (const Jump& jump : jumps) {
+        if (jump.toFinger) continue;
+        const bool withATool = std::any_of(jumps.begin(), jumps.end(), [&](const Jump& other) {
+            return other.toFinger && distance(other.shift, jump.shift) <= 1;
+        });
+        if (withATool) continue;
+        const Place& place = now[jump.index];
+        const Place* before = jump.before;
         fail(shown(*place.node) + " jumped from " + point(before->world) + " to " + point(place.world) + " in one frame (frame " +
              std::to_string(frame_) + ") in " + sceneName_ + ", after touches that moved at most " +
              std::to_string(static_cast<int>(kSmallMove)) + " units");
-        thrown = true;
+        break;
     }
     places_ = std::move(now);
 }
@@ -412,6 +439,127 @@ std::string Invariants::checkToolsHome() {
                 return "the panel tool " + shown(*tool) + " rests at " + point(tool->position()) +
                        " on its page on show in " + sceneName_ + ", not at its home spot " + point(home->second.spot) + rested;
         }
+    }
+    return {};
+}
+
+void Invariants::noteSwitchAndVoices() {
+    auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::instance());
+    if (!audio) return;
+    // The switch as the calls show it: the music volume goes to 0 when the switch goes off and
+    // up again when it goes on, so a sound started between two turns of the switch in one
+    // frame is read against the turn before it. The game's own switch, read at the frame's
+    // end, keeps a trip to the background (volumes 0, switch on) from counting as off.
+    const bool switchOn = !probe_.soundOn || probe_.soundOn();
+    for (const engine::AudioRecord& r : freshCalls(*audio, switchAudioSeen_)) {
+        if (r.op == "setMusicVolume") volumesOn_ = r.value > 0;
+        if (r.op == "stopAllEffects") voices_.clear();
+        if (r.op == "stopEffect") voices_.erase(r.id);
+        const bool starts = r.op == "playEffect" || r.op == "playMusic";
+        if (starts && !switchOn && !volumesOn_)
+            fail("'" + r.file + "' started in " + sceneName_ + " with the sound switched off (frame " + std::to_string(frame_) +
+                 "): switched off, the game is silent");
+        if (r.op != "playEffect" || r.id == 0 || !probe_.isVoice || !probe_.isVoice(r.file)) continue;
+        std::erase_if(voices_, [&](const auto& v) { return !audio->isEffectLive(v.first); });
+        for (const auto& [id, file] : voices_)
+            if (id != r.id)
+                fail("the voice '" + r.file + "' started in " + sceneName_ + " while '" + file + "' (id " + std::to_string(id) +
+                     ") still spoke (frame " + std::to_string(frame_) + "): one voice at a time");
+        voices_[r.id] = r.file;
+    }
+    if (switchOn) volumesOn_ = true;
+}
+
+std::optional<float> Invariants::panelTop() const {
+    // A scene the host draws as a sliver or several times over puts the finger elsewhere.
+    const engine::Scene* scene = settledScene();
+    if (!scene || !ordinaryScale(*scene)) return std::nullopt;
+    std::optional<float> top;
+    for (const engine::Node* page : panelPages(*scene)) {
+        if (!pageOnShow(*page)) continue;
+        const float y = page->convertToWorldSpace({0, page->contentSize().height}).y;
+        top = std::max(top.value_or(y), y);
+    }
+    return top;
+}
+
+void Invariants::noteToolStroke(int id, engine::TouchPhase phase, engine::Vec2 design) {
+    // One finger begun above the tool panels strokes the scene: each of its moves there
+    // reaches the tool shown in use, or the tool shows a mode that does nothing.
+    if (!probe_.tool) return;
+    const bool first = fingers_.empty();
+    switch (phase) {
+    case engine::TouchPhase::Began: {
+        const std::optional<float> top = panelTop();
+        stroke_ = {};
+        if (first && top && design.y > *top) stroke_ = {true, id, 0, probe_.tool().worked};
+        return;
+    }
+    case engine::TouchPhase::Moved: {
+        if (!stroke_.on || id != stroke_.id || fingers_.size() != 1) {
+            stroke_.on = stroke_.on && fingers_.size() == 1;
+            return;
+        }
+        const std::optional<float> top = panelTop();
+        const GameProbe::Tool tool = probe_.tool();
+        if (tool.worked != stroke_.worked || !tool.shown || !tool.followed) {
+            stroke_.worked = tool.worked;
+            stroke_.moves = 0;
+        }
+        if (!top) {
+            stroke_.on = false;
+            return;
+        }
+        if (design.y <= *top) return;
+        if (++stroke_.moves > kIdleToolMoves && tool.shown && tool.worked == stroke_.worked) {
+            fail("a tool shows in use in " + sceneName_ + ", but " + std::to_string(kIdleToolMoves) +
+                 " moves of the finger over the scene reached no tool (frame " + std::to_string(frame_) + ")");
+            stroke_.on = false;
+        }
+        return;
+    }
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled: stroke_ = {}; return;
+    }
+}
+
+std::string Invariants::checkEmitters() {
+    if (!fingers_.empty() || frame_ - lastTouchFrame_ < kSettleFrames) return {};
+    const engine::Scene* scene = settledScene();
+    if (!scene || scene != scene_) return {};
+    std::vector<const engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+        const auto* emitter = dynamic_cast<const engine::ParticleSystem*>(n);
+        if (!emitter || !emitter->isActive() || !parkedEmitters_.contains(n)) continue;
+        const engine::Vec2 at = n->convertToWorldSpaceAR({0, 0});
+        if (!parked(n->position()) && onScreen(*n, {0, 0}))
+            return shown(*n) + " emits at " + point(at) + " in " + sceneName_ + " with no finger down, " +
+                   std::to_string(kSettleFrames / 60) + " s after the last lifted: a tool's emitter is parked after use";
+    }
+    return {};
+}
+
+std::string Invariants::checkParkedActions() {
+    const engine::Scene* scene = settledScene();
+    // A scene the host draws as a sliver or several times over puts everything far away.
+    if (!scene || !ordinaryScale(*scene)) return {};
+    std::vector<const engine::Node*> pending{scene};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+        // Sprites parked where their scene put them: a strip a far finger dragged away (and the
+        // tools on it) settles back into sight on its action.
+        if (n->numberOfRunningActions() == 0 || !dynamic_cast<const engine::Sprite*>(n)) continue;
+        const engine::Vec2 at = n->position();
+        if (parked(at))
+            return shown(*n) + " runs " + std::to_string(n->numberOfRunningActions()) + " action(s) parked at " + point(at) +
+                   " in " + sceneName_ + ", out of sight: only what is drawn moves";
     }
     return {};
 }

@@ -8,7 +8,12 @@
 // started in; a small touch move throws no node far off; and once every finger has lifted
 // and two seconds have passed, no loop started while a finger was down plays on, every tool
 // panel at rest shows a page over the window and every tool at rest on the page on show is
-// at its home spot (a panel or tool under an action is on its way).
+// at its home spot (a panel or tool under an action is on its way), and no particle system
+// that was parked out of sight (a tool's emitter) emits on screen. What the game tells of
+// itself (GameProbe) adds: no sound plays while the sound switch is off; a voice never starts
+// while another still speaks; a tool shown in use does not let a stroke of the finger over
+// the scene pass without its moves reaching it. And no node parked far out of sight runs an
+// action (a hint that hops what nobody sees).
 //
 // The checker reads the engine's state and changes nothing: it keeps its own record of
 // effect ids, scenes, fingers and home spots. A CheckedHost feeds it every frame and input
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <typeinfo>
@@ -33,6 +39,23 @@ class RecordingAudio;
 }  // namespace engine
 
 namespace runner {
+
+/// What the checks may ask the game; each part may be empty, and its check is then off.
+struct GameProbe {
+    /// Whether the game's sound switch is on.
+    std::function<bool()> soundOn;
+    /// Whether a sound file is spoken (a voice of the game).
+    std::function<bool(const std::string& file)> isVoice;
+    /// The running scene's tool as the child sees it: whether one shows selected, whether the
+    /// scene follows a finger now (a button may have taken the touch), and how many of the
+    /// finger's moves have reached a tool so far.
+    struct Tool {
+        bool shown = false;
+        bool followed = false;
+        std::uint64_t worked = 0;
+    };
+    std::function<Tool()> tool;
+};
 
 /// The pages of the tool panels in `root`'s tree, by how panels are built: two or more layers
 /// of one width, side by side one page width apart, as the children of one strip. The tools
@@ -63,8 +86,11 @@ public:
     static constexpr float kFingerReach = 16;
     /// Points this far out are parking spots (hidden tools, idle emitters), not places.
     static constexpr float kParked = 10000;
+    /// A stroke of one finger over the scene, begun and kept above the tool panels, may pass
+    /// this many moves without reaching the tool shown in use.
+    static constexpr int kIdleToolMoves = 10;
 
-    Invariants();
+    explicit Invariants(GameProbe probe = {});
 
     /// Runs every check now: empty when they all hold, else the first failure in words
     /// ("node 12 (Sprite 'comb.png') has a scaleX of nan").
@@ -121,6 +147,14 @@ private:
     std::string checkSounds();
     std::string checkLoops();
     std::string checkToolsHome();
+    std::string checkEmitters();
+    std::string checkParkedActions();
+    // The sounds of the frame against the sound switch and the one voice at a time.
+    void noteSwitchAndVoices();
+    // A stroke's move against the tool shown in use.
+    void noteToolStroke(int id, engine::TouchPhase phase, engine::Vec2 design);
+    // The top of the tool panels on show (design units), or none.
+    std::optional<float> panelTop() const;
     void noteScene();
     void noteLoops();
     void notePlaces();
@@ -155,13 +189,25 @@ private:
     engine::AffineTransform view_;        // the running scene's own transform at the last frame's end
     std::map<const engine::Node*, Home> homes_;    // the running scene's panel tools
     std::map<const engine::Node*, engine::Vec2> stripHomes_;  // its panels' strips, where first seen
+
+    GameProbe probe_;
+    std::uint64_t switchAudioSeen_ = 0;   // audio calls already read for the switch and the voices
+    bool volumesOn_ = true;               // the music volume as last set: above 0 while the switch is on
+    std::map<unsigned, std::string> voices_;  // voices started and not stopped, by id
+    std::set<const engine::Node*> parkedEmitters_;  // particle systems seen parked in this scene
+    struct ToolStroke {
+        bool on = false;         // one finger, begun above the panels, is stroking
+        int id = 0;
+        int moves = 0;           // its moves above the panels since the tool last worked
+        std::uint64_t worked = 0;
+    } stroke_;
 };
 
 /// A script host that forwards everything to `inner` and feeds its Invariants with every
 /// frame and input, answering `check` with them. Borrows `inner`.
 class CheckedHost : public ScriptHost {
 public:
-    explicit CheckedHost(ScriptHost& inner) : inner_(inner) {}
+    explicit CheckedHost(ScriptHost& inner, GameProbe probe = {}) : inner_(inner), invariants_(std::move(probe)) {}
 
     void frame() override {
         inner_.frame();

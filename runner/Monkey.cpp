@@ -11,6 +11,7 @@
 #include <queue>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "runner/Dump.h"
@@ -33,7 +34,8 @@ namespace {
 
 enum class Kind {
     TapMenuItem, TapSprite, DragSprite, TapAnywhere, DragAnywhere, Fingers, OddTouch, Burst, Wait, Back, Away,
-    ScaleView, AdNative, BannerSide, Stroke, Hold, Palm, TwoButtons, TapBurst
+    ScaleView, AdNative, BannerSide, Stroke, Hold, Palm, TwoButtons, TapBurst, PanelStroke, PanelTap, PanelPalm,
+    SwipePastEnd, QuickDrop
 };
 
 struct Weight {
@@ -49,7 +51,8 @@ constexpr Weight kMix[] = {
     {Kind::DragAnywhere, 4}, {Kind::Fingers, 6},    {Kind::OddTouch, 3},    {Kind::Burst, 3},    {Kind::Wait, 8},
     {Kind::Back, 4},         {Kind::Away, 3},       {Kind::ScaleView, 3},   {Kind::AdNative, 1},
     {Kind::BannerSide, 1},   {Kind::Stroke, 12},    {Kind::Hold, 6},        {Kind::Palm, 6},     {Kind::TwoButtons, 5},
-    {Kind::TapBurst, 6},
+    {Kind::TapBurst, 6},     {Kind::PanelStroke, 4}, {Kind::PanelTap, 4},   {Kind::PanelPalm, 4}, {Kind::SwipePastEnd, 2},
+    {Kind::QuickDrop, 4},
 };
 
 // Where the cat's hair and face are in every activity: the middle of the window, above the panel.
@@ -87,6 +90,8 @@ struct Targets {
     std::vector<engine::Vec2> menuItems;
     std::vector<engine::Vec2> sprites;
     std::vector<engine::Vec2> tools;  // the children of tool panel pages on show
+    float panelTop = 0;               // the top of the tool panels on show; 0 for none
+    int pages = 0;                    // the pages of the widest panel
 };
 
 bool inWindow(engine::Vec2 p, engine::Size win) { return p.x >= 0 && p.y >= 0 && p.x <= win.width && p.y <= win.height; }
@@ -111,7 +116,16 @@ Targets findTargets() {
     const engine::Scene* scene = director.runningScene();
     if (!scene) return t;
     collect(*scene, t, director.winSize());
-    for (const engine::Node* page : panelPages(*scene))
+    const std::vector<const engine::Node*> pages = panelPages(*scene);
+    std::map<const engine::Node*, int> pagesOf;
+    for (const engine::Node* page : pages) {
+        t.pages = std::max(t.pages, ++pagesOf[page->parent()]);
+        const engine::Vec2 left = page->convertToWorldSpace({0, 0});
+        const engine::Vec2 top = page->convertToWorldSpace({0, page->contentSize().height});
+        if (left.x < director.winSize().width && left.x + page->contentSize().width > 0)
+            t.panelTop = std::max(t.panelTop, top.y);
+    }
+    for (const engine::Node* page : pages)
         for (const engine::Node* tool : page->children()) {
             const engine::Size s = tool->contentSize();
             const engine::Vec2 centre = tool->convertToWorldSpace({s.width / 2, s.height / 2});
@@ -123,7 +137,7 @@ Targets findTargets() {
 // The runner's host under the health checks, its frames timed.
 class TimedHost final : public CheckedHost {
 public:
-    explicit TimedHost(ScriptHost& inner) : CheckedHost(inner), buckets_(kFrameBuckets, 0) {}
+    TimedHost(ScriptHost& inner, GameProbe probe) : CheckedHost(inner, std::move(probe)), buckets_(kFrameBuckets, 0) {}
 
     void frame() override {
         const auto start = std::chrono::steady_clock::now();
@@ -178,6 +192,16 @@ private:
     std::vector<std::string> palm(const Targets& targets);
     std::vector<std::string> twoButtons(const Targets& targets);
     std::vector<std::string> tapBurst(const Targets& targets);
+    std::vector<std::string> panelStroke(const Targets& targets);
+    std::vector<std::string> panelTap(const Targets& targets);
+    std::vector<std::string> panelPalm(const Targets& targets);
+    std::vector<std::string> swipePastEnd(const Targets& targets);
+    std::vector<std::string> quickDrop(const Targets& targets);
+    // A point on the panel band (its lower part, below the tools, half the time).
+    engine::Vec2 onThePanel(const Targets& targets) {
+        const int top = std::max(20, static_cast<int>(targets.panelTop) - 10);
+        return {static_cast<float>(between(10, 758)), static_cast<float>(chance(50) ? between(5, 60) : between(5, top))};
+    }
     // A tool to take: a panel tool on show, else a menu item or a sprite, else anywhere.
     engine::Vec2 tool(const Targets& targets);
     engine::Vec2 onTheHair() {
@@ -201,7 +225,7 @@ private:
 
     ScriptHost& host_;
     MonkeySettings settings_;
-    TimedHost timed_{host_};
+    TimedHost timed_{host_, settings_.probe};
     std::mt19937_64 rng_;
     std::ofstream transcript_;
     std::deque<std::string> lastLines_;  // the transcript's tail, printed on a failure
@@ -440,6 +464,98 @@ std::vector<std::string> Monkey::tapBurst(const Targets& targets) {
     return lines;
 }
 
+// A tool worked over the hair whose stroke ends on the panel: down onto the band, along it
+// (a drag of the panel, a page turned by the same touch) and lifted there.
+std::vector<std::string> Monkey::panelStroke(const Targets& targets) {
+    if (targets.panelTop <= 0) return stroke(targets, false);
+    std::vector<std::string> lines;
+    const engine::Vec2 from = chance(50) ? tool(targets) : onThePanel(targets);
+    const engine::Vec2 hair = onTheHair(), band = onThePanel(targets);
+    const engine::Vec2 along{static_cast<float>(between(10, 758)), band.y};
+    lines = {fingerLine(0, "down", at(from)), "frames 1"};
+    for (const auto& [a, b, steps] : {std::tuple{from, hair, between(1, 8)}, std::tuple{hair, band, between(1, 6)},
+                                      std::tuple{band, along, between(1, 10)}}) {
+        const std::vector<std::string> way = carry(0, a, b, steps);
+        lines.insert(lines.end(), way.begin(), way.end());
+    }
+    lines.insert(lines.end(), {fingerLine(0, chance(10) ? "cancel" : "up", at(along)), "frames 1"});
+    rest(lines, 40);
+    return lines;
+}
+
+// Taps on empty panel space (between and below the tools), then often a stroke with the tool
+// that was selected.
+std::vector<std::string> Monkey::panelTap(const Targets& targets) {
+    if (targets.panelTop <= 0) return {"tap " + at(anywhere())};
+    std::vector<std::string> lines;
+    for (int i = between(1, 3); i > 0; --i) {
+        const std::string p = at(onThePanel(targets));
+        lines.insert(lines.end(), {fingerLine(0, "down", p), "frames " + std::to_string(between(1, 8)), fingerLine(0, "up", p),
+                                   "frames " + std::to_string(between(1, 10))});
+    }
+    if (chance(60)) {
+        const engine::Vec2 a = onTheHair(), b = onTheHair();
+        lines.insert(lines.end(), {fingerLine(0, "down", at(a)), "frames 1"});
+        const std::vector<std::string> way = carry(0, a, b, between(12, 30));
+        lines.insert(lines.end(), way.begin(), way.end());
+        lines.insert(lines.end(), {fingerLine(0, "up", at(b)), "frames 1"});
+    }
+    rest(lines, 30);
+    return lines;
+}
+
+// A palm resting on the panel, jittering by a few units inside the slop, while another
+// finger picks a tool (or not) and strokes the hair.
+std::vector<std::string> Monkey::panelPalm(const Targets& targets) {
+    if (targets.panelTop <= 0) return palm(targets);
+    std::vector<std::string> lines;
+    const engine::Vec2 rest0 = onThePanel(targets);
+    lines = {fingerLine(1, "down", at(rest0)), "frames 1"};
+    const bool picks = chance(40);
+    const engine::Vec2 from = picks ? tool(targets) : onTheHair(), to = onTheHair();
+    const int frames = between(15, 90), landAt = between(1, 5);
+    for (int i = 0; i < frames; ++i) {
+        const float dx = static_cast<float>(between(-3, 3)), dy = static_cast<float>(between(-2, 2));
+        lines.push_back(fingerLine(1, "move", at(rest0 + engine::Vec2{dx, dy})));
+        if (i == landAt) lines.push_back(fingerLine(2, "down", at(from)));
+        if (i > landAt) {
+            const float t = std::min(1.0f, static_cast<float>(i - landAt) / static_cast<float>(std::max(1, frames / 2)));
+            lines.push_back(fingerLine(2, "move", at(from + (to - from) * t)));
+        }
+        lines.push_back("frames 1");
+    }
+    lines.insert(lines.end(), {fingerLine(2, "up", at(to)), "frames 1"});
+    lines.insert(lines.end(), {fingerLine(1, chance(10) ? "cancel" : "up", at(rest0)), "frames 1"});
+    rest(lines, 30);
+    return lines;
+}
+
+// Swipes one way, more than the panel has pages: past its last page (or its first).
+std::vector<std::string> Monkey::swipePastEnd(const Targets& targets) {
+    if (targets.panelTop <= 0) return {"drag " + at(anywhere()) + " " + at(anywhere()) + " 8"};
+    std::vector<std::string> lines;
+    const bool forward = chance(60);
+    for (int i = targets.pages + between(1, 2); i > 0; --i) {
+        const float y = static_cast<float>(between(5, 60));
+        const float x0 = forward ? static_cast<float>(between(600, 740)) : static_cast<float>(between(20, 160));
+        const float x1 = forward ? x0 - static_cast<float>(between(260, 560)) : x0 + static_cast<float>(between(260, 560));
+        lines.push_back("drag " + at({x0, y}) + " " + at({x1, y}) + " " + std::to_string(between(3, 10)));
+        lines.push_back("frames " + std::to_string(between(1, 20)));
+    }
+    rest(lines, 30);
+    return lines;
+}
+
+// A tool taken and dropped on the cat in a few quick moves (a flick).
+std::vector<std::string> Monkey::quickDrop(const Targets& targets) {
+    const engine::Vec2 from = tool(targets), to = onTheHair();
+    std::vector<std::string> lines{"drag " + at(from) + " " + at(to) + " " + std::to_string(between(1, 6))};
+    if (chance(40)) lines.push_back("tap " + at(to));  // a tap where it landed (a docked bottle pours)
+    if (chance(40)) lines.push_back("tap " + at(tool(targets)));
+    rest(lines, 30);
+    return lines;
+}
+
 std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     const std::string scene = sceneName();
     auto spriteAt = [&] { return oneOf(targets.sprites); };
@@ -490,6 +606,11 @@ std::vector<std::string> Monkey::makeEvent(Kind kind, const Targets& targets) {
     case Kind::Palm: return palm(targets);
     case Kind::TwoButtons: return twoButtons(targets);
     case Kind::TapBurst: return tapBurst(targets);
+    case Kind::PanelStroke: return panelStroke(targets);
+    case Kind::PanelTap: return panelTap(targets);
+    case Kind::PanelPalm: return panelPalm(targets);
+    case Kind::SwipePastEnd: return swipePastEnd(targets);
+    case Kind::QuickDrop: return quickDrop(targets);
     }
     return {"frames 1"};
 }

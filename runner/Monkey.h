@@ -6,7 +6,8 @@
 // arrive later are covered without a list), a child's gestures (a tool stroked over the hair
 // or the face for a second or more, or held still there; strokes cut short by the back key,
 // the background, a cancel or another finger; a palm of three to five fingers; two buttons
-// in one frame; bursts of taps on one tool; a rest to look), taps and drags anywhere,
+// in one frame; bursts of taps on one tool; strokes that end on the tool panel; taps on its empty
+// space; a palm resting on it with a jitter; swipes past its last page; quick drops; a rest to look), taps and drags anywhere,
 // touches that make no sense (an end without a start, far outside the window), the back
 // key, trips to the background, and the host's natives with odd text. Every so often it walks, by the taps and back keys it has seen change scenes, to
 // the scene it has visited least, so that every activity is reached again and again.
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/Invariants.h"
 #include "runner/Script.h"
 
 namespace runner {
@@ -35,6 +37,8 @@ struct MonkeySettings {
     std::string replayCommand;
     /// Resident memory is printed after every this many events.
     long memoryCheckpoint = 10000;
+    /// What the health checks may ask the game.
+    GameProbe probe;
 };
 
 /// Runs the monkey on `host` and prints what it did to standard output: the seed, the

@@ -335,12 +335,18 @@ TEST(MonkeyRun, ReachesEverySceneAndItsTranscriptReplaysExactly) {
 // A child's hands on the real game (tests/desktop/child): each replay once broke one of the
 // monkey's checks (a loop outliving its scene or its touch, two scenes in one frame, a panel
 // left between pages, a strip thrown by a second finger, cut pieces piling up, a bottle gone
-// from its page); every check now holds.
+// from its page, an emitter left spraying, a tool shown in use that no move reached, a click
+// with the sound off, a voice over another, a hint hopping a hidden bottle) or showed a fault
+// the scenes' own tests hold (a palm's jitter putting the scissors down, a quick drop flying
+// back, the title's name started twice); every check now holds.
 TEST(ChildReplays, EveryCheckHolds) {
     engine::testing::Harness scratch;  // only for its temporary folder
     const fs::path dir = scratch.resourceRoot();
     for (const char* name : {"back-mid-stroke", "cancel-mid-stroke", "cancel-panel-drag", "two-activity-buttons",
-                             "splash-two-fingers", "strip-second-finger", "scissors-held-still", "sponge-during-pour"}) {
+                             "splash-two-fingers", "strip-second-finger", "scissors-held-still", "sponge-during-pour",
+                             "oil-stroke-ends-on-panel", "dryer-after-empty-panel-tap", "palm-on-panel-scissors",
+                             "swipe-past-last-page", "sound-off-salon", "title-name-twice", "shower-taps-one-voice",
+                             "quick-bottle-drop", "hint-on-docked-bottle"}) {
         SCOPED_TRACE(name);
         const fs::path data = dir / (std::string(name) + "-data");
         const Ran ran = runTobbelmere(dir, {"--headless", "--seed", "1", "--lang", "en", "--frame", "768x1024", "--data",

@@ -2,7 +2,9 @@
 // anywhere in the running scene's tree, a tree, particle or action count past its bound,
 // an effect id handed out again while still live; and over the frames of a run: two scenes
 // built in one frame, a loop that outlives its scene, a panel tool that does not come home
-// once the fingers rest, a node thrown far by a small touch move.
+// once the fingers rest, a node thrown far by a small touch move; and by what the game tells
+// of itself: a sound while the switch is off, a voice over another, a tool shown in use that a
+// stroke never reaches; an emitter left on screen after use, a parked sprite that acts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +155,8 @@ TEST(Invariants, TheRecordingBackendPassesItsOwnCheck) {
 struct Followed {
     Tree tree;
     Invariants checks;
+    Followed() = default;
+    explicit Followed(GameProbe probe) : checks(std::move(probe)) {}
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
             tree.harness.frames(1);
@@ -477,6 +481,193 @@ TEST(Invariants, ASmallMoveThrowsNoNodeFar) {
     run.tree.leaf->setPosition(182, 295);
     run.frames();
     EXPECT_EQ(run.checks.check(), "");
+}
+
+}  // namespace
+}  // namespace runner
+
+namespace runner {
+namespace {
+
+// What a game tells the checks of itself, set by each case: its sound switch, its voices (files
+// that start with "say"), its tool in use.
+struct Told {
+    bool soundOn = true;
+    GameProbe::Tool tool{};
+    GameProbe probe() {
+        return {[this] { return soundOn; }, [](const std::string& file) { return file.starts_with("say"); },
+                [this] { return tool; }};
+    }
+};
+
+// A run with a recording backend and a few sounds of no stated length (they play until stopped).
+struct Heard {
+    Told told;
+    Followed run{told.probe()};
+    engine::RecordingAudio* audio = new engine::RecordingAudio();
+    Heard() {
+        for (const char* file : {"click.m4a", "say hello.mp3", "say bye.mp3"})
+            std::ofstream(run.tree.harness.resourceRoot() + "/" + file) << "no stated length";
+        engine::AudioEngine::setInstance(std::unique_ptr<engine::AudioEngine>(audio));
+    }
+    ~Heard() { engine::AudioEngine::setInstance(nullptr); }
+};
+
+TEST(Invariants, NoSoundWhileSwitchedOffAndOneVoiceAtATime) {
+    struct Case {
+        const char* what;
+        std::function<void(Heard&)> play;
+        const char* says;  // empty: the checks hold
+    };
+    const Case cases[] = {
+        {"a click with the sound on", [](Heard& h) { h.audio->playEffect("click.m4a", false); }, ""},
+        {"a click with the switch off",
+         [](Heard& h) {
+             h.told.soundOn = false;
+             h.audio->setMusicVolume(0);
+             h.audio->playEffect("click.m4a", false);
+         },
+         "with the sound switched off"},
+        {"switched on and clicking, then off again in one frame",
+         [](Heard& h) {
+             h.told.soundOn = false;
+             h.audio->setMusicVolume(1);
+             h.audio->playEffect("click.m4a", false);
+             h.audio->setMusicVolume(0);
+         },
+         ""},
+        {"away in the background with the switch on",
+         [](Heard& h) {
+             h.audio->setMusicVolume(0);
+             h.audio->playEffect("click.m4a", false);
+         },
+         ""},
+        {"a voice over another",
+         [](Heard& h) {
+             h.audio->playEffect("say hello.mp3", false);
+             h.audio->playEffect("say bye.mp3", false);
+         },
+         "still spoke"},
+        {"a voice over itself",
+         [](Heard& h) {
+             h.audio->playEffect("say hello.mp3", false);
+             h.run.frames();
+             h.audio->playEffect("say hello.mp3", false);
+         },
+         "still spoke"},
+        {"a voice that stops the one before",
+         [](Heard& h) {
+             const unsigned first = h.audio->playEffect("say hello.mp3", false);
+             h.run.frames();
+             h.audio->stopEffect(first);
+             h.audio->playEffect("say bye.mp3", false);
+         },
+         ""},
+        {"a click over a voice", [](Heard& h) {
+             h.audio->playEffect("say hello.mp3", false);
+             h.audio->playEffect("click.m4a", false);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Heard heard;
+        c.play(heard);
+        heard.run.frames();
+        const std::string failed = heard.run.checks.check();
+        if (*c.says) {
+            EXPECT_NE(failed.find(c.says), std::string::npos) << failed;
+        } else {
+            EXPECT_EQ(failed, "");
+        }
+    }
+}
+
+// A stroke of one finger over the scene, begun above the tool panel, with a tool shown in use:
+// its moves must reach the tool.
+TEST(Invariants, AToolShownInUseIsReachedByAStrokeOverTheScene) {
+    struct Case {
+        const char* what;
+        bool shown, followed, works;
+        float fromY;  // where the stroke begins
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a tool that works", true, true, true, 600, false},
+        {"a tool shown in use that no move reaches", true, true, false, 600, true},
+        {"no tool shown in use", false, true, false, 600, false},
+        {"a stroke begun on the panel", true, true, false, 100, false},
+        {"a touch the scene does not follow (a button took it)", true, false, false, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Told told;
+        told.tool = {c.shown, c.followed, 0};
+        Followed run{told.probe()};
+        Panel panel(*run.tree.scene->children().front());
+        run.frames();
+        run.touch(0, engine::TouchPhase::Began, {100, c.fromY});
+        run.frames();
+        for (int k = 1; k <= Invariants::kIdleToolMoves + 1; ++k) {
+            run.touch(0, engine::TouchPhase::Moved, {100 + 20.0f * static_cast<float>(k), 600});
+            if (c.works) ++told.tool.worked;
+            run.frames();
+        }
+        const std::string failed = run.checks.check();
+        EXPECT_EQ(!failed.empty(), c.fails) << failed;
+    }
+}
+
+// Once the fingers have rested two seconds no emitter that was parked after use emits on
+// screen; and no sprite parked far out of sight runs an action (a hint hop on a hidden tool).
+TEST(Invariants, NothingParkedActsAndNoToolEmitterIsLeftOut) {
+    struct Case {
+        const char* what;
+        std::function<void(Followed&, engine::ParticleSystem&, engine::Sprite&)> act;
+        const char* says;
+        int frames = Invariants::kSettleFrames + 1;  // a hop lasts a second: it is looked at before
+    };
+    const Case cases[] = {
+        {"an emitter parked after use", [](Followed&, engine::ParticleSystem& p, engine::Sprite&) { p.setPosition(12000, 12000); },
+         ""},
+        {"an emitter left where the finger lifted",
+         [](Followed&, engine::ParticleSystem& p, engine::Sprite&) { p.setPosition(700, 100); }, "emits at (700, 100)"},
+        {"a hop on a parked sprite",
+         [](Followed&, engine::ParticleSystem&, engine::Sprite& s) {
+             s.setPosition(45454, 44545);
+             s.runAction(engine::JumpTo::create(1, {45454, 44545}, 30, 3));
+         },
+         "action(s) parked at (45454", 30},
+        {"a hop on a sprite in sight",
+         [](Followed&, engine::ParticleSystem&, engine::Sprite& s) {
+             s.setPosition(300, 300);
+             s.runAction(engine::JumpTo::create(1, {300, 300}, 30, 3));
+         },
+         "", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Followed run;
+        engine::ParticleSystem* emitter = engine::ParticleSystem::createWithDefinition(engine::ParticleSystem::snowDefinition(), nullptr);
+        ASSERT_NE(emitter, nullptr);
+        emitter->setDuration(-1);
+        emitter->setPosition(456000, 832000);  // parked when the scene is made
+        engine::Sprite* sprite = engine::Sprite::create();
+        run.tree.leaf->addChild(emitter);
+        run.tree.leaf->addChild(sprite);
+        run.frames();
+        run.touch(0, engine::TouchPhase::Began, {300, 400});
+        run.frames();
+        run.touch(0, engine::TouchPhase::Ended, {300, 400});
+        c.act(run, *emitter, *sprite);
+        run.frames(c.frames);
+        const std::string failed = run.checks.check();
+        if (*c.says) {
+            EXPECT_NE(failed.find(c.says), std::string::npos) << failed;
+        } else {
+            EXPECT_EQ(failed, "");
+        }
+    }
 }
 
 }  // namespace
