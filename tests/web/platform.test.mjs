@@ -139,6 +139,50 @@ test('the web platform layer in headless Chromium', { timeout: 300000, skip: noW
     await page.close();
   });
 
+  await t.test('the usage report goes out through fetch only to a configured endpoint, and host calls are told once', async () => {
+    for (const configured of [false, true]) {
+      const { page, context, errors, logs } = await barePage(chrome.browser);
+      const reports = [];
+      await page.setRequestInterception(true);
+      page.on('request', async (request) => {
+        const url = new URL(request.url());
+        if (url.pathname === '/collect') {
+          reports.push(url.searchParams.get('cd'));
+          return request.respond({ status: 200, contentType: 'text/plain', body: 'ok' });
+        }
+        if (configured && url.pathname === '/') {
+          // The page as a host that configured an endpoint serves it.
+          const html = (await (await fetch(request.url())).text())
+            .replace('name="tobbelmere-report-endpoint" content=""', `name="tobbelmere-report-endpoint" content="${server.url}collect"`);
+          return request.respond({ status: 200, contentType: 'text/html', body: html });
+        }
+        return request.continue();
+      });
+      await page.goto(server.url);
+      await sceneUntil(page, 'SplashActivity');
+      const finger = await touchscreen(page);
+      await finger.tap(kSplashPlay);
+      await sceneUntil(page, 'HelloWorld');
+      await page.waitForFunction(() => Module.tbLoaded(), { timeout: 20000 });
+      for (let i = 0; i < 2; ++i) {
+        await sleep(1600);
+        await finger.tap(kTitlePlay);
+        await sceneUntil(page, 'LavelScreen');
+        await page.keyboard.press('Escape');
+        await sceneUntil(page, 'HelloWorld');
+      }
+      await sleep(300);
+      // One report per showing of the title (three), each sent anew: none answered from a cache.
+      if (configured) assert.deepEqual(reports.filter((r) => r === 'HelloWorld'), ['HelloWorld', 'HelloWorld', 'HelloWorld'], `reports: ${reports.join(', ')}`);
+      else assert.deepEqual(reports, [], 'no endpoint, no report');
+      const told = logs.filter((l) => /has no host on a web page/.test(l));
+      assert.ok(told.length > 0);
+      assert.equal(new Set(told).size, told.length, `each host call told once: ${told.join(' | ')}`);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  });
+
   await t.test('storage the browser refuses keeps the defaults, says so once and stops nothing', async () => {
     const { page, context, errors, logs } = await barePage(chrome.browser, () => {
       Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });

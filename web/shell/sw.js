@@ -19,9 +19,19 @@ self.addEventListener('activate', function (event) {
   }).then(function () { return self.clients.claim(); }));
 });
 
+// Only the site's own files: the page, the module, the list and the resources under res/.
+// Anything else (a usage report sent to an address on the same host, say) goes to the
+// network untouched, never answered from the cache.
+function isSiteFile(url) {
+  var scope = self.registration.scope;
+  if (url.indexOf(scope) !== 0 || url.indexOf('?') >= 0) return false;
+  var path = url.slice(scope.length);
+  return path.indexOf('res/') === 0 || kPrecache.indexOf(path || './') >= 0;
+}
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.method !== 'GET' || !isSiteFile(request.url)) return;
   event.respondWith(caches.open(kCache).then(function (cache) {
     return cache.match(request).then(function (hit) {
       if (hit) return hit;
