@@ -42,7 +42,7 @@ struct State {
     HostConfig config;
     std::unique_ptr<engine::SoundOutput> soundOutput;
     bool running = false;
-    FrameSteps clock;
+    FrameSteps steps;
 };
 
 State& state() {
@@ -75,7 +75,7 @@ std::unique_ptr<engine::Renderer> makeRenderer(int width, int height) {
 // What a run ends with: its frames and game time, and the effects a run without sound
 // would have played, each at its moment of game time.
 void logSummary() {
-    const FrameSteps& steps = state().clock;
+    const FrameSteps& steps = state().steps;
     if (steps.fixed())
         engine::log("Game: %ld frames, %.3f s of game time (a fixed step)", engine::Director::instance().frameCount(),
                     engine::clock::now());
@@ -153,7 +153,7 @@ bool start(int width, int height) {
     engine::DeviceLanguage::setInstance(std::make_unique<HostLanguage>(config.language));
     AppDelegate::setDeviceLanguage(engine::DeviceLanguage::instance().code());
     if (config.reportEndpoint) GoogleAnalytics::setEndpoint(*config.reportEndpoint);
-    s.clock = FrameSteps(config.fixedStepRate);
+    s.steps = FrameSteps(config.fixedStepRate);
 
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -175,12 +175,12 @@ bool started() {
 
 bool frame() {
     if (!started() || engine::Director::instance().hasEnded()) return false;
-    FrameSteps& clock = state().clock;
+    FrameSteps& steps = state().steps;
     if (game::nativeInBackground()) {
-        clock.restart();  // the time away is not game time
+        steps.restart();  // the time away is not game time
         return true;
     }
-    game::nativeRender(static_cast<float>(clock.step(engine::FrameClock::instance().seconds())));
+    game::nativeRender(static_cast<float>(steps.step(engine::FrameClock::instance().seconds())));
     return !engine::Director::instance().hasEnded();
 }
 

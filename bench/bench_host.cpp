@@ -28,7 +28,10 @@ constexpr int kHeight = 1920;
 
 void BM_HostFirstFrame(benchmark::State& state) {
     const std::string data = engine::testing::makeTempFolder("tb-bench-host-");
-    ::setenv("TOBBELMERE_OPTIONS", ("--headless --lang en --resources " + std::string(TB_RESOURCE_DIR) + " --data " + data).c_str(), 1);
+    // The host's configuration, as the launcher hands it; no sound output (recorded).
+    game::hosted::setOption("language", "en");
+    game::hosted::setOption("resource-folder", TB_RESOURCE_DIR);
+    game::hosted::setOption("settings-folder", data);
     std::unique_ptr<desktop::EglContext> surface = desktop::EglContext::create(kWidth, kHeight);
     if (!surface) {
         state.SkipWithError("no EGL context to stand for the host's surface");
