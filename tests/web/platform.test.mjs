@@ -183,6 +183,30 @@ test('the web platform layer in headless Chromium', { timeout: 300000, skip: noW
     }
   });
 
+  await t.test('a hidden page is the game in the background: its music holds and comes back', async () => {
+    const { page, context, errors } = await barePage(chrome.browser);
+    await page.goto(server.url);
+    await sceneUntil(page, 'SplashActivity');
+    const finger = await touchscreen(page);
+    await finger.tap(kSplashPlay);  // the first touch: sound may start, the title's music does
+    await sceneUntil(page, 'HelloWorld');
+    const state = () => page.evaluate(() => ({ playing: Module.tbAudio.musicPlaying() }));
+    await page.waitForFunction(() => Module.tbAudio.musicPlaying(), { timeout: 5000 });
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    assert.deepEqual(await state(), { playing: false }, 'the game held its music');
+    await setHidden(false);
+    assert.deepEqual(await state(), { playing: true }, 'and lets it go on');
+    await sleep(1600);
+    await finger.tap(kTitlePlay);  // touches reach the game again
+    await sceneUntil(page, 'LavelScreen');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   await t.test('storage the browser refuses keeps the defaults, says so once and stops nothing', async () => {
     const { page, context, errors, logs } = await barePage(chrome.browser, () => {
       Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
