@@ -153,6 +153,23 @@ test('the web build in headless Chromium', { timeout: 600000, skip: noWebBuild }
     await page.close();
   });
 
+  await t.test('while a script plays, the page\'s own touches do not reach the game', async () => {
+    const { page, errors } = await open();
+    const finger = await touchscreen(page);
+    // Screenshots take the page's time (a draw, a read-back, a PNG each): the tap falls within.
+    await page.evaluate(() => { window.__tbRun = window.tobbelmere.runScript('screenshot s.png\nframes 1\n'.repeat(80) + 'dump d.json'); });
+    const playing = () => page.evaluate(() => Module._tb_automation_running() === 1);
+    await page.waitForFunction(() => Module._tb_automation_running() === 1);
+    await finger.tap(kSplashPlay);  // would open the title
+    assert.ok(await playing(), 'the script was still playing when the finger lifted');
+    const r = await page.evaluate(() => window.__tbRun);
+    assert.equal(r.dumps['d.json'].scene, 'SplashActivity');
+    const later = await playFor(page, r.dumps['d.json'], 1, 'the page\'s own frames');
+    assert.equal(later.scene, 'SplashActivity', 'the tap was not kept for later either');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   await t.test('stored settings survive a reload', async () => {
     const { page, context, errors } = await open();
     // The in-app language (stored, read at launch) and a host's flag.
