@@ -51,7 +51,11 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kResourceRoot = "/res";
 constexpr const char* kSettingsFolder = "/settings";
 constexpr double kLongestFrame = 0.1;    // a stall (a tab switched away) is not replayed as game time
+// The game calls its host in answer to touches and keys, and while it makes scenes: the calls
+// are looked at a few times a second for a while after each (the record they are read from
+// is copied whole on each look).
 constexpr int kHostCheckFrames = 6;
+constexpr long kHostCheckWindow = 180;  // frames after a touch, a key or a scene change
 
 std::string takeJsString(char* p) {
     if (!p) return {};
@@ -69,6 +73,8 @@ struct Page {
     double lastFrameMs = -1;
     long frames = 0;
     HostBridge host;
+    long hostCheckUntil = kHostCheckWindow;  // the first scenes call the host as they are made
+    const void* lastScene = nullptr;
 };
 
 Page& page() {
@@ -107,7 +113,11 @@ EM_BOOL onFrame(double nowMs, void*) {
     if (p.gles) p.gles->setDrawEveryFrame(!p.contextLost);
     director.mainLoop(static_cast<float>(dt));
     if (++p.frames == 1) tb_js_first_frame();
-    if (p.frames % kHostCheckFrames == 0) p.host.poll();
+    if (director.runningScene() != p.lastScene) {
+        p.lastScene = director.runningScene();
+        p.hostCheckUntil = p.frames + kHostCheckWindow;
+    }
+    if (p.frames <= p.hostCheckUntil && p.frames % kHostCheckFrames == 0) p.host.poll();
     return EM_TRUE;
 }
 
@@ -199,6 +209,7 @@ EMSCRIPTEN_KEEPALIVE void tb_web_touch(int phase, int id, float x, float y) {
     if (web::scriptPlaying()) return;
 #endif
     engine::Director::instance().handleTouch(static_cast<engine::TouchPhase>(phase), id, {x, y});
+    web::page().hostCheckUntil = web::page().frames + web::kHostCheckWindow;
 }
 
 EMSCRIPTEN_KEEPALIVE void tb_web_back() {
@@ -207,6 +218,7 @@ EMSCRIPTEN_KEEPALIVE void tb_web_back() {
 #endif
     if (engine::Director::exists()) engine::Director::instance().handleBackKey();
     web::page().host.poll();
+    web::page().hostCheckUntil = web::page().frames + web::kHostCheckWindow;
 }
 
 EMSCRIPTEN_KEEPALIVE void tb_web_hidden(int hidden) {
