@@ -303,7 +303,8 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     stated_.erase(file);  // what an earlier try of the file stated
     auto data = FileUtils::instance().readData(file);
     if (!data) {
-        log("TextureCache: image file '%s' not found", file.c_str());
+        if (FileUtils::instance().exists(file)) log("TextureCache: image file '%s' cannot be read", file.c_str());
+        else log("TextureCache: image file '%s' not found", file.c_str());
         return nullptr;
     }
     // The header is read now; the pixels are decoded with the other images loaded this frame
