@@ -281,8 +281,8 @@ std::string TextureCache::tooLarge(int w, int h) const {
 }
 
 Size TextureCache::statedSize(const std::string& file) const {
-    const auto it = stated_.find(file);
-    return it == stated_.end() ? Size() : it->second;
+    const auto it = failed_.find(file);
+    return it == failed_.end() ? Size() : it->second;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& file) const {
@@ -300,11 +300,13 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         loadOrder_.push_back(file);
         return t;
     }
-    stated_.erase(file);  // what an earlier try of the file stated
+    // A file that failed was named in the log then; it is not read or named again.
+    if (failed_.contains(file)) return nullptr;
     auto data = FileUtils::instance().readData(file);
     if (!data) {
         if (FileUtils::instance().exists(file)) log("TextureCache: image file '%s' cannot be read", file.c_str());
         else log("TextureCache: image file '%s' not found", file.c_str());
+        failed_[file] = Size();
         return nullptr;
     }
     // The header is read now; the pixels are decoded with the other images loaded this frame
@@ -312,6 +314,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     Texture2D* t = Texture2D::createWithPngData(*data, file, false);
     ++decodes_;
     if (!t) {
+        failed_[file] = Size();
         // A damaged file whose first chunk is whole still tells how large it would be.
         const auto be32 = [&](std::size_t at) {
             return static_cast<int>((std::uint32_t{(*data)[at]} << 24) | (std::uint32_t{(*data)[at + 1]} << 16) |
@@ -320,7 +323,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
         if (data->size() >= 24 && std::equal(std::begin(kSignature), std::end(kSignature), data->begin())) {
             const int w = be32(16), h = be32(20);
-            if (w > 0 && h > 0 && tooLarge(w, h).empty()) stated_[file] = Size(static_cast<float>(w), static_cast<float>(h));
+            if (w > 0 && h > 0 && tooLarge(w, h).empty()) failed_[file] = Size(static_cast<float>(w), static_cast<float>(h));
         }
         return nullptr;
     }
@@ -340,7 +343,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
-    stated_.clear();
+    failed_.clear();
     loadOrder_.clear();
 }
 

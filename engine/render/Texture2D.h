@@ -182,11 +182,13 @@ class TextureCache {
 public:
     static TextureCache& instance();
     /// The texture of an image file, loaded on first use; null and a log line naming the
-    /// file when it is missing or not a readable image.
+    /// file when it is missing or not a readable image. A file that failed is not tried (or
+    /// logged) again until removeAllTextures.
     Texture2D* addImage(const std::string& file);
     /// The cached texture of `file`, or null (never loads).
     Texture2D* textureForKey(const std::string& file) const;
-    /// Drops every texture from the cache (textures still in use live on and are found again).
+    /// Drops every texture from the cache (textures still in use live on and are found again),
+    /// and forgets which files failed.
     void removeAllTextures();
     /// Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
@@ -236,7 +238,8 @@ private:
     bool loadPixels_ = true;
     std::size_t decodes_ = 0;
     int largestSide_ = 8192;
-    std::unordered_map<std::string, Size> stated_;  // sizes of files that could not be loaded
+    // Files that could not be loaded (each logged once), with the size each header states.
+    std::unordered_map<std::string, Size> failed_;
 };
 
 }  // namespace engine

@@ -168,6 +168,10 @@ TEST(Textures, MissingOrCorruptImagesAreLoggedByNameAndGiveAnEmptySprite) {
             EXPECT_EQ(standIn->contentSize(), size);
             ASSERT_FALSE(LogRecord::instance().lines().empty());
             EXPECT_NE(LogRecord::instance().lines().back().find(file), std::string::npos);
+            // Asked for again (a frame animation does, every frame): failed once, said once.
+            LogRecord::instance().clear();
+            EXPECT_EQ(Sprite::create(file)->contentSize(), size);
+            EXPECT_TRUE(LogRecord::instance().lines().empty());
         }
         EXPECT_NE(Sprite::create("good.png"), nullptr);
     }

@@ -234,6 +234,7 @@ TEST(TrimRecord, WithoutAnInstalledDecoderNoFileLoads) {
     EXPECT_EQ(TextureCache::instance().addImage("plain.png"), nullptr);
     EXPECT_TRUE(logged("plain.png"));
     ImageDecoder::setInstance(std::make_unique<PngDecoder>());
+    TextureCache::instance().removeAllTextures();  // the cache tries a file that failed only once
     EXPECT_NE(TextureCache::instance().addImage("plain.png"), nullptr);
 }
 
