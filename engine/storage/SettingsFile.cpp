@@ -56,19 +56,19 @@ bool syncFolder(const std::string& folder) {
 // another holder; `held` tells whether it was got.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder) {
+    FolderLock(const std::string& folder, int waitMilliseconds) {
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) {
             err_ = errno;
             return;
         }
         const timespec pause{0, 2'000'000};  // 2 ms between tries
-        for (int waited = 0; waited <= SettingsFile::lockWaitMilliseconds; waited += 2) {
+        for (int waited = 0;; waited += 2) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
                 held_ = true;
                 return;
             }
-            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMilliseconds) break;
             ::nanosleep(&pause, nullptr);
         }
         err_ = errno;
@@ -169,12 +169,17 @@ void SettingsFile::removeLeftovers() const {
 bool SettingsFile::update(std::size_t maxBytes, const Merge& merge) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    const FolderLock lock(folder_);
+    // Once a wait was in vain (another program holds the lock and does not let go), later
+    // writes only try, so that the game does not stall at every change; said once.
+    const FolderLock lock(folder_, lockRefused_ ? 0 : lockWaitMilliseconds);
     if (!lock.held()) {
-        log("UserSettings: not writing %s: the folder is locked by another program or cannot be locked (%s)",
-            path_.c_str(), errnoText(lock.error()).c_str());
+        if (!lockRefused_)
+            log("UserSettings: not writing %s for now: the folder is locked by another program or cannot be locked (%s)",
+                path_.c_str(), errnoText(lock.error()).c_str());
+        lockRefused_ = true;
         return false;
     }
+    lockRefused_ = false;
     removeLeftovers();  // no writer is between its temporary file and its rename now
     const Replacement r = merge(read(maxBytes));
     return r.text && replace(*r.text, r.asideWhy);

@@ -8,7 +8,8 @@
 // the file, so a kill at any moment leaves a whole earlier or later file. Writers take an
 // advisory lock on the folder for the read, the merge and the rename, so two programs on
 // one folder take turns and each merges what the other wrote; a writer that cannot get
-// the lock within a few seconds gives up that write rather than wait for ever. Temporary
+// the lock within a few seconds gives up that write rather than wait for ever (and until a
+// write gets it again, later ones only try: the changes stay in memory). Temporary
 // files that killed writers left are removed under the lock. A file that may not be read
 // (permissions) is Denied, never replaced.
 #include <string>
@@ -40,6 +41,7 @@ private:
     std::string folder_;
     std::string path_;
     std::function<void(const std::string&)> hook_;
+    bool lockRefused_ = false;  // the last write could not get the lock
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -524,7 +526,6 @@ TEST_F(UserSettingsTest, AValueThatWouldOverfillTheFileIsRefusedWhenSetAndTheRes
     EXPECT_EQ(storedInt("a"), 99);
 }
 
-}  // namespace
 
 namespace two_programs {
 
@@ -757,3 +758,26 @@ TEST_F(UserSettingsTest, AStoredTextThatMayNotBeReadIsNeverWrittenOverAndSaidOnc
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(engine::LogRecord::instance().lines().size(), 1u);
 }
+
+// Another program that holds the folder's lock and does not let go (stopped mid-write):
+// writes give up after a bounded wait, later ones only try, and nothing is lost once it goes.
+TEST_F(UserSettingsTest, AFolderLockThatIsNotLetGoCostsOneBoundedWaitAndLosesNothing) {
+    UserSettings s;
+    s.open(dir_);
+    const int held = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    s.setInt("a", 1);
+    EXPECT_FALSE(s.flush());  // waits a few seconds, then gives up
+    s.setInt("b", 2);
+    EXPECT_FALSE(s.flush());  // only tries
+    std::size_t said = 0;
+    for (const std::string& line : engine::LogRecord::instance().lines()) said += line.find("locked") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    ::close(held);  // the other program goes
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(storedInt("a"), 1);
+    EXPECT_EQ(storedInt("b"), 2);
+}
+
+}  // namespace
