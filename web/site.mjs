@@ -3,7 +3,8 @@
 //                     --start web/start-files.txt
 // - the shell's page, manifest and service worker (the worker's cache named after a hash of
 //   everything the site serves, so a new build replaces the old copy);
-// - the resources under DIR/res (copied when changed), and DIR/files.json: every resource's
+// - the resources under DIR/res (copied when changed), in packs under DIR/packs (below), and
+//   DIR/files.json: every resource's
 //   name and size, the scenes with the files each opens (web/scene-files.json), and the
 //   names the first two scenes need before the first frame (theirs, and web/start-files.txt);
 // - the home-screen icons, made from the game's own art: the title's play button on the
@@ -180,6 +181,49 @@ export function makeIcon(backdrop, button, size) {
   return over(back, placed);
 }
 
+const kSound = /\.(mp3|m4a|ogg|wav)$/i;
+const kMostPackBytes = 1 << 20;
+
+// The resources but the sounds in a few files of their own (packs/N.pack, the files' bytes one
+// after the other), so that the page fetches them in a few requests: the first scenes' files
+// first, then each later scene's, then the rest, at most about 1 MB a pack. Sounds stay single
+// files under res/ (the page fetches a sound when it is first played). The list: [{url, files:
+// [[name, offset, size]...]}].
+function packResources(site, resources, names, start, scenes) {
+  const groups = [start];
+  const placed = new Set(start);
+  const take = (list) => list.filter((name) => !placed.has(name) && !kSound.test(name) && (placed.add(name), true));
+  for (const scene of scenes.order.slice(2)) groups.push(take(scenes.files[scene]));
+  const rest = take(names);
+  for (let i = 0; i < rest.length;) {
+    const group = [];
+    let bytes = 0;
+    while (i < rest.length && (group.length === 0 || bytes + fs.statSync(path.join(resources, rest[i])).size <= kMostPackBytes)) {
+      bytes += fs.statSync(path.join(resources, rest[i])).size;
+      group.push(rest[i++]);
+    }
+    groups.push(group);
+  }
+  fs.mkdirSync(path.join(site, 'packs'), { recursive: true });
+  const packs = [];
+  for (const group of groups.filter((g, i) => i === 0 || g.length)) {
+    const url = `packs/${packs.length}.pack`;
+    const parts = group.map((name) => fs.readFileSync(path.join(resources, name)));
+    let offset = 0;
+    const files = group.map((name, i) => {
+      const entry = [name, offset, parts[i].length];
+      offset += parts[i].length;
+      return entry;
+    });
+    writeIfChanged(path.join(site, url), Buffer.concat(parts));
+    packs.push({ url, files });
+  }
+  // Packs of an earlier build that this one does not have go.
+  const kept = new Set(packs.map((pack) => path.basename(pack.url)));
+  for (const file of fs.readdirSync(path.join(site, 'packs'))) if (!kept.has(file)) fs.rmSync(path.join(site, 'packs', file));
+  return packs;
+}
+
 /** Puts the site together as the command line's options say (see the top of the file). */
 export function buildSite(args) {
   const site = path.resolve(args.site);
@@ -195,7 +239,8 @@ export function buildSite(args) {
   const extra = fs.readFileSync(args.start, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
   for (const name of extra) if (!known.has(name)) throw new Error(`${args.start}: no resource ${name}`);
   const start = [...new Set([...scenes.order.slice(0, 2).flatMap((scene) => scenes.files[scene]), ...extra])];
-  writeIfChanged(path.join(site, 'files.json'), JSON.stringify({ files: sizes, start, scenes }));
+  const packs = packResources(site, args.resources, names, start, scenes);
+  writeIfChanged(path.join(site, 'files.json'), JSON.stringify({ files: sizes, start, scenes, packs }));
 
   const backdrop = decodePng(fs.readFileSync(path.join(args.resources, 'main_bg.png')));
   const button = decodePng(fs.readFileSync(path.join(args.resources, 'PLAY.png')));
@@ -208,9 +253,10 @@ export function buildSite(args) {
   const shell = ['./', 'index.html', 'manifest.webmanifest', 'tobbelmere.js', 'tobbelmere.wasm', 'files.json', 'icon-192.png', 'icon-512.png'];
   const hash = createHash('sha256');
   for (const file of shell.slice(1)) hash.update(fs.readFileSync(path.join(site, file)));
+  for (const pack of packs) hash.update(fs.readFileSync(path.join(site, pack.url)));
   for (const [name, size] of sizes) hash.update(`${name}\0${size}\0${fs.statSync(path.join(args.resources, name)).mtimeMs}\0`);
   const version = hash.digest('hex').slice(0, 16);
-  const precache = shell.concat(start.map((name) => 'res/' + name.split('/').map(encodeURIComponent).join('/')));
+  const precache = shell.concat([packs[0].url]);
   const worker = fs.readFileSync(path.join(args.shell, 'sw.js'), 'utf8')
     .replace('__VERSION__', version)
     .replace('[/* __PRECACHE__ */]', JSON.stringify(precache));

@@ -120,7 +120,14 @@ test('the site put together', async (t) => {
   const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
   assert.match(worker, /tobbelmere-[0-9a-f]{16}'/);
   const precache = JSON.parse(/kPrecache = (\[.*\]);/.exec(worker)[1]);
-  assert.ok(['./', 'tobbelmere.wasm', 'files.json', 'res/a.png', 'res/b%20c.png', 'res/d.plist'].every((f) => precache.includes(f)), precache.join(' '));
+  assert.ok(['./', 'tobbelmere.wasm', 'files.json', 'packs/0.pack'].every((f) => precache.includes(f)), precache.join(' '));
+  // The packs: the first scenes' files first, each later scene's next, then the rest; every
+  // file but the sounds in exactly one, its bytes where the list says.
+  assert.deepEqual(list.packs.map((pack) => pack.files.map((f) => f[0])), [['a.png', 'b c.png', 'd.plist'], ['e.png'], ['PLAY.png', 'main_bg.png']]);
+  for (const pack of list.packs) {
+    const bytes = readFileSync(path.join(site, pack.url));
+    for (const [name, offset, size] of pack.files) assert.deepEqual(bytes.subarray(offset, offset + size), files[name], name);
+  }
 
   await t.test('a changed resource gives the worker a new cache', () => {
     const before = /tobbelmere-([0-9a-f]+)/.exec(worker)[1];
@@ -128,6 +135,8 @@ test('the site put together', async (t) => {
     buildSite(args);
     assert.notEqual(/tobbelmere-([0-9a-f]+)/.exec(readFileSync(path.join(site, 'sw.js'), 'utf8'))[1], before);
     assert.deepEqual(readFileSync(path.join(site, 'res', 'e.png')), png(3, 3));
+    const packed = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8')).packs[1];
+    assert.deepEqual(readFileSync(path.join(site, packed.url)), png(3, 3), 'its pack holds the new bytes');
   });
   await t.test('an extra the resources do not have stops it', () => {
     writeFileSync(path.join(dir, 'start.txt'), 'missing.png\n');

@@ -80,32 +80,40 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // ---- Resources: scene by scene ---------------------------------------------------------
   // files.json (web/site.mjs) lists every file with its size, the files the splash and the
   // title need (fetched while the module compiles, before the first frame) and the scenes in
-  // the order a child meets them with the files each opens. After the first frame the rest
-  // follows in that order, a few files at a time. A scene's touches wait while the files of
+  // the order a child meets them with the files each opens, and the packs that hold them.
+  // After the first frame the other packs follow in that order, then the sounds. A scene's touches wait while the files of
   // the scenes it leads to are still on their way: the progress bar shows meanwhile, and the
   // touches reach the game once they are here.
 
   var files = {};        // name -> bytes, of every resource the site has
   var scenes = { order: [], files: {} };
+  var packs = [];        // the first scenes' files, each later scene's, the rest (no sounds)
   var inFs = {};         // name -> true once written to the file system (or given up on)
   var early = {};        // name -> bytes fetched before the file system existed
   var backgroundDone = false;
   var kResourceDir = '/res';
-  var kConcurrent = 6;
+  var kConcurrent = 2;  // packs at a time (a pack is up to about 1 MB)
   var kTries = 3;
   var kLeadsToNextOnly = 2;  // the splash leads only to the title, the title to the selection
   var kSound = /\.(mp3|m4a|ogg|wav)$/i;
 
   function resourceUrl(name) { return 'res/' + name.split('/').map(encodeURIComponent).join('/'); }
 
-  // The bytes of `name`, tried a few times over a failing network.
-  function fetchBytes(name, tries) {
-    return fetch(resourceUrl(name)).then(function (response) {
+  // The bytes at `url`, tried a few times over a failing network.
+  function fetchUrl(url, tries) {
+    return fetch(url).then(function (response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
     }).then(function (buffer) { return new Uint8Array(buffer); }, function (error) {
       if (tries <= 1) throw error;
-      return new Promise(function (resolve) { setTimeout(resolve, 500); }).then(function () { return fetchBytes(name, tries - 1); });
+      return new Promise(function (resolve) { setTimeout(resolve, 500); }).then(function () { return fetchUrl(url, tries - 1); });
+    });
+  }
+  function fetchBytes(name, tries) { return fetchUrl(resourceUrl(name), tries); }
+  // A pack's files (web/site.mjs): each one's bytes to `each(name, bytes)`.
+  function fetchPack(pack, tries, each) {
+    return fetchUrl(pack.url, tries).then(function (bytes) {
+      pack.files.forEach(function (f) { each(f[0], bytes.subarray(f[1], f[1] + f[2])); });
     });
   }
 
@@ -123,11 +131,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }).then(function (list) {
     list.files.forEach(function (f) { files[f[0]] = f[1]; });
     scenes = list.scenes;
-    return Promise.all(list.start.map(function (name) {
-      return fetchBytes(name, kTries).then(function (bytes) { early[name] = bytes; }, function (error) {
-        say('cannot load ' + name + ' (' + error + ')');
-      });
-    }));
+    packs = list.packs;
+    return fetchPack(packs[0], kTries, function (name, bytes) { early[name] = bytes; });
   });
 
   Module['preRun'] = (Module['preRun'] || []).concat([function () {
@@ -184,13 +189,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     showProgress();
   }
 
-  // After the first frame: every other file, scene by scene, then the rest, sounds last.
+  // After the first frame: every other pack, two at a time, scene by scene, then the sounds.
   function loadTheRest() {
-    var queue = [], queued = {};
-    function add(name) { if (!queued[name] && !inFs[name] && files[name] !== undefined) { queued[name] = true; queue.push(name); } }
-    scenes.order.forEach(function (scene) { scenes.files[scene].forEach(add); });
-    Object.keys(files).filter(function (n) { return !kSound.test(n); }).forEach(add);
-    Object.keys(files).forEach(add);
+    var queue = packs.slice(1).map(function (pack) { return { pack: pack }; });
+    Object.keys(files).filter(function (n) { return kSound.test(n); }).forEach(function (name) { queue.push({ name: name }); });
     var running = 0;
     function next() {
       if (!queue.length) {
@@ -201,11 +203,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         }
         return;
       }
-      var name = queue.shift();
+      var job = queue.shift();
       ++running;
-      fetchBytes(name, kTries).then(function (bytes) { writeResource(name, bytes); }, function (error) {
-        say('cannot load ' + name + ' (' + error + '); the game goes on without it');
-        inFs[name] = true;  // given up on: nothing waits for it any longer
+      var done = job.pack ? fetchPack(job.pack, kTries, writeResource) : fetchBytes(job.name, kTries).then(function (bytes) { writeResource(job.name, bytes); });
+      done.catch(function (error) {
+        var names = job.pack ? job.pack.files.map(function (f) { return f[0]; }) : [job.name];
+        say('cannot load ' + (job.pack ? job.pack.url : job.name) + ' (' + error + '); the game goes on without it');
+        names.forEach(function (name) { inFs[name] = true; });  // given up on: nothing waits for it any longer
       }).then(function () {
         --running;
         arrived();

@@ -19,14 +19,14 @@ self.addEventListener('activate', function (event) {
   }).then(function () { return self.clients.claim(); }));
 });
 
-// Only the site's own files: the page, the module, the list and the resources under res/.
+// Only the site's own files: the page, the module, the list and the resources (res/, packs/).
 // Anything else (a usage report sent to an address on the same host, say) goes to the
 // network untouched, never answered from the cache.
 function isSiteFile(url) {
   var scope = self.registration.scope;
   if (url.indexOf(scope) !== 0 || url.indexOf('?') >= 0) return false;
   var path = url.slice(scope.length);
-  return path.indexOf('res/') === 0 || kPrecache.indexOf(path || './') >= 0;
+  return path.indexOf('res/') === 0 || path.indexOf('packs/') === 0 || kPrecache.indexOf(path || './') >= 0;
 }
 
 self.addEventListener('fetch', function (event) {
