@@ -184,8 +184,8 @@ export function makeIcon(backdrop, button, size) {
 const kSound = /\.(mp3|m4a|ogg|wav)$/i;
 const kMostPackBytes = 1 << 20;
 
-// The resources but the sounds in a few files of their own (packs/N.pack, the files' bytes one
-// after the other), so that the page fetches them in a few requests: the first scenes' files
+// The resources but the sounds in a few files of their own (packs/HASH.pack, the files' bytes
+// one after the other), so that the page fetches them in a few requests: the first scenes' files
 // first, then each later scene's, then the rest, at most about 1 MB a pack. Sounds stay single
 // files under res/ (the page fetches a sound when it is first played). The list: [{url, files:
 // [[name, offset, size]...]}].
@@ -207,8 +207,10 @@ function packResources(site, resources, names, start, scenes) {
   fs.mkdirSync(path.join(site, 'packs'), { recursive: true });
   const packs = [];
   for (const group of groups.filter((g, i) => i === 0 || g.length)) {
-    const url = `packs/${packs.length}.pack`;
     const parts = group.map((name) => fs.readFileSync(path.join(resources, name)));
+    // Named by their bytes: a page of an earlier build never reads a newer pack's bytes at its
+    // own offsets (it finds its pack gone instead).
+    const url = `packs/${createHash('sha256').update(Buffer.concat(parts)).digest('hex').slice(0, 16)}.pack`;
     let offset = 0;
     const files = group.map((name, i) => {
       const entry = [name, offset, parts[i].length];

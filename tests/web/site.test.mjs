@@ -1,7 +1,7 @@
 // The web build's site tools: web/site.mjs (the PNG reader and writer behind the icons, the
 // icon, the site put together) and web/scene-files.mjs (the scene table from a traced tour).
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -120,7 +120,7 @@ test('the site put together', async (t) => {
   const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
   assert.match(worker, /tobbelmere-[0-9a-f]{16}'/);
   const precache = JSON.parse(/kPrecache = (\[.*\]);/.exec(worker)[1]);
-  assert.ok(['./', 'tobbelmere.wasm', 'files.json', 'packs/0.pack'].every((f) => precache.includes(f)), precache.join(' '));
+  assert.ok(['./', 'tobbelmere.wasm', 'files.json', list.packs[0].url].every((f) => precache.includes(f)), precache.join(' '));
   // The packs: the first scenes' files first, each later scene's next, then the rest; every
   // file but the sounds in exactly one, its bytes where the list says.
   assert.deepEqual(list.packs.map((pack) => pack.files.map((f) => f[0])), [['a.png', 'b c.png', 'd.plist'], ['e.png'], ['PLAY.png', 'main_bg.png']]);
@@ -136,7 +136,9 @@ test('the site put together', async (t) => {
     assert.notEqual(/tobbelmere-([0-9a-f]+)/.exec(readFileSync(path.join(site, 'sw.js'), 'utf8'))[1], before);
     assert.deepEqual(readFileSync(path.join(site, 'res', 'e.png')), png(3, 3));
     const packed = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8')).packs[1];
+    assert.notEqual(packed.url, list.packs[1].url, 'a pack of new bytes has a new name');
     assert.deepEqual(readFileSync(path.join(site, packed.url)), png(3, 3), 'its pack holds the new bytes');
+    assert.ok(!existsSync(path.join(site, list.packs[1].url)), 'the old pack is gone');
   });
   await t.test('an extra the resources do not have stops it', () => {
     writeFileSync(path.join(dir, 'start.txt'), 'missing.png\n');
