@@ -66,7 +66,10 @@ tb_install_web_test_deps() {
 # (Emscripten's own ports download from elsewhere and are not used). apt-get source checks
 # each source package against the signed archive index; it needs a deb-src entry, which is
 # added beside the machine's deb entries when none is there.
-TB_WEB_PACKAGES=(emscripten dpkg-dev)
+# Also the build tools, the header-only libraries and the JDK's jni.h the build takes from the
+# machine, and node for the site tools, so that ./play --web works on a machine that built
+# nothing else.
+TB_WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build ccache nodejs rapidjson-dev libstb-dev libfast-float-dev libfmt-dev openjdk-17-jdk-headless)
 TB_WEB_SOURCES=(zlib libpng1.6 pugixml)
 
 tb_install_web_deps() {
