@@ -122,8 +122,9 @@ Targets findTargets() {
         t.pages = std::max(t.pages, ++pagesOf[page->parent()]);
         const engine::Vec2 left = page->convertToWorldSpace({0, 0});
         const engine::Vec2 top = page->convertToWorldSpace({0, page->contentSize().height});
-        if (left.x < director.winSize().width && left.x + page->contentSize().width > 0)
-            t.panelTop = std::max(t.panelTop, top.y);
+        // Within the window: the host's view scaling may draw the scene anywhere, or nowhere.
+        if (left.x < director.winSize().width && left.x + page->contentSize().width > 0 && std::isfinite(top.y))
+            t.panelTop = std::clamp(std::max(t.panelTop, top.y), 0.0f, director.winSize().height);
     }
     for (const engine::Node* page : pages)
         for (const engine::Node* tool : page->children()) {
@@ -199,7 +200,7 @@ private:
     std::vector<std::string> quickDrop(const Targets& targets);
     // A point on the panel band (its lower part, below the tools, half the time).
     engine::Vec2 onThePanel(const Targets& targets) {
-        const int top = std::max(20, static_cast<int>(targets.panelTop) - 10);
+        const int top = std::max(20, static_cast<int>(std::clamp(targets.panelTop, 0.0f, 1024.0f)) - 10);
         return {static_cast<float>(between(10, 758)), static_cast<float>(chance(50) ? between(5, 60) : between(5, top))};
     }
     // A tool to take: a panel tool on show, else a menu item or a sprite, else anywhere.
