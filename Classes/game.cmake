@@ -1,5 +1,5 @@
-# The game itself: application object, host bridge, usage report and scenes, plus the
-# native entry points of android/ that both the JNI exports and the desktop runner use.
+# The game itself: application object, host bridge, usage report and scenes. Its native
+# entry points, which every platform starts it through, come from hosted/ (hosted/CMakeLists.txt).
 set(TB_REPORT_ENDPOINT "" CACHE STRING "Usage report collection endpoint (empty: reporting off)")
 set(TB_REPORT_APP_NAME "Tobbelmere" CACHE STRING "Usage report application name, URL-encoded")
 set(TB_REPORT_PROPERTY_ID "UA-00000000-1" CACHE STRING "Usage report property identifier")
@@ -11,7 +11,7 @@ file(GLOB TB_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 foreach(kit_source ${TB_KIT_SOURCES})
   list(REMOVE_ITEM TB_GAME_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${kit_source})
 endforeach()
-add_library(tb_game STATIC ${TB_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/android/NativeEntry.cpp)
+add_library(tb_game STATIC ${TB_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/hosted/NativeEntry.cpp)
 target_include_directories(tb_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tb_game PUBLIC tb_kit tb_engine PRIVATE tb_warnings)
 # The selection scene shows the button of each activity whose scene class is present. As
@@ -28,15 +28,3 @@ target_compile_definitions(tb_game PRIVATE
   TB_REPORT_PROPERTY_ID="${TB_REPORT_PROPERTY_ID}" TB_REPORT_APP_ID="${TB_REPORT_APP_ID}"
   TB_REPORT_FIXED_NUMBER="${TB_REPORT_FIXED_NUMBER}")
 
-if(NOT EMSCRIPTEN)  # a page has no VM to load it (web/ has its own entry)
-# The library a Java VM loads: JNI_OnLoad, the renderer's nativeInit, nativeRender, touches and
-# keys, and the host's natives. It draws into the GL context the host's renderer thread made
-# current (android/HostedGame.h), owns no window, and takes its configuration from the host:
-# it links nothing of desktop/ or runner/ (tests/android checks both).
-add_library(tb_hosted STATIC ${CMAKE_SOURCE_DIR}/android/HostConfig.cpp ${CMAKE_SOURCE_DIR}/android/FrameSteps.cpp)
-target_link_libraries(tb_hosted PRIVATE tb_warnings)
-add_library(tobbelmere_jni SHARED ${CMAKE_SOURCE_DIR}/android/JniExports.cpp ${CMAKE_SOURCE_DIR}/android/HostedGame.cpp)
-target_link_libraries(tobbelmere_jni PRIVATE tb_game tb_hosted tb_render_gles tb_audio_mixing tb_audio_ffmpeg tb_image_png tb_net_curl
-                      tb_warnings)
-target_compile_definitions(tobbelmere_jni PRIVATE TB_HOSTED_GAME=1)
-endif()

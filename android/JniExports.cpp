@@ -7,7 +7,7 @@
 // Built as the game library (TB_HOSTED_GAME), the host's renderer thread has made its OpenGL
 // ES 2.0 context current: the host's options come first (nativeSetHostOption), then the first
 // nativeInit sets up the engine's services and starts the game drawing into that context
-// (android/HostedGame.h), each nativeRender plays one frame into it, stepping the real time
+// (hosted/HostedGame.h), each nativeRender plays one frame into it, stepping the real time
 // since the frame before, and nativeShutdown ends the game in order. Linked into a test
 // instead, the test sets up the services, and each nativeRender steps 1/60 s.
 #include <jni.h>
@@ -16,14 +16,14 @@
 #include <memory>
 #include <string>
 
-#include "android/NativeEntry.h"
 #include "engine/audio/SoundOutput.h"
 #include "engine/base/MainThread.h"
 #include "engine/jni/JniCalls.h"
 #include "engine/jni/JniStrings.h"
+#include "hosted/NativeEntry.h"
 
 #ifdef TB_HOSTED_GAME
-#include "android/HostedGame.h"
+#include "hosted/HostedGame.h"
 #endif
 
 namespace {
@@ -42,7 +42,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
     return 0x10004;  // JNI 1.4
 }
 
-// One of the host's options (android/HostConfig.h), before the first nativeInit; false (logged)
+// One of the host's options (hosted/HostConfig.h), before the first nativeInit; false (logged)
 // when refused.
 JNIEXPORT jboolean JNICALL Java_com_marrowfen_engine_EngineRenderer_nativeSetHostOption(JNIEnv* env, jclass cls,
                                                                                         jstring name, jstring value) {

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop/EglContext.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "linux/EglContext.h"
 #include "tests/support/Harness.h"
 
 namespace bench {

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "android/HostedGame.h"
-#include "desktop/EglContext.h"
+#include "hosted/HostedGame.h"
+#include "linux/EglContext.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -23,11 +23,11 @@
 #include "LavelScreen.h"
 #include "MakeUp.h"
 #include "Spa.h"
-#include "desktop/EglContext.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "linux/EglContext.h"
 #include "tests/support/Harness.h"
 
 namespace {

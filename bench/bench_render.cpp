@@ -26,7 +26,7 @@
 #include "Classes/HelloWorld.h"
 #include "Classes/AppDelegate.h"
 #include "Classes/Spa.h"
-#include "android/NativeEntry.h"
+#include "hosted/NativeEntry.h"
 #include "engine/base/FileUtils.h"
 #include "engine/storage/UserSettings.h"
 #endif

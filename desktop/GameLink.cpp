@@ -5,8 +5,8 @@
 #include "Classes/Globals.h"
 #include "Classes/GoogleAnalytics.h"
 #include "Classes/Voice.h"
-#include "android/NativeEntry.h"
 #include "engine/director/Director.h"
+#include "hosted/NativeEntry.h"
 
 namespace desktop {
 

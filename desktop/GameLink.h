@@ -1,5 +1,5 @@
 #pragma once
-// The game as the runner sees it: its native entry points (android/NativeEntry.h), its
+// The game as the runner sees it: its native entry points (hosted/NativeEntry.h), its
 // device-language setter and its globals, joined in GameLink.cpp.
 #include "desktop/Runner.h"
 

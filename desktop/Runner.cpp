@@ -10,7 +10,7 @@
 #include <random>
 #include <utility>
 
-#include "desktop/EglContext.h"
+#include "linux/EglContext.h"
 #include "desktop/Input.h"
 #include "desktop/Services.h"
 #include "runner/Invariants.h"

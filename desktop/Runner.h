@@ -15,7 +15,7 @@
 
 namespace desktop {
 
-/// The game's entry points (android/NativeEntry.h) and what dumps read of it.
+/// The game's entry points (hosted/NativeEntry.h) and what dumps read of it.
 struct GameEntry {
     bool linked = false;  // false: a stand-in scene, the build has no game
     std::function<void(const std::string& code)> setDeviceLanguage;

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include "desktop/SdlSoundOutput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/FfmpegDecoder.h"
 #include "engine/audio/MixingAudio.h"
@@ -16,6 +15,7 @@
 #include "engine/platform/FrameClock.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/PngDecoder.h"
+#include "linux/SdlSoundOutput.h"
 #include "runner/Locale.h"
 
 namespace desktop {

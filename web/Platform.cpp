@@ -9,7 +9,6 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/GoogleAnalytics.h"
-#include "android/NativeEntry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -23,6 +22,7 @@
 #include "engine/render/PngDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
+#include "hosted/NativeEntry.h"
 #include "runner/Dump.h"
 #include "runner/Locale.h"
 #include "web/BrowserSettingsStore.h"

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "desktop/SdlSoundOutput.h"
 #include "engine/audio/SoundOutput.h"
+#include "linux/SdlSoundOutput.h"
 
 extern "C" {
 

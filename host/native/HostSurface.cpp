@@ -1,6 +1,6 @@
 // The stand-in's own native helper (libtobbelmere_surface), behind com.marrowfen.host.HostSurface:
 // the GL view's drawing surface, an OpenGL ES 2.0 context on an offscreen EGL surface of the
-// view's size (desktop/EglContext.h, Mesa without a display), made current on the renderer's
+// view's size (linux/EglContext.h, Mesa without a display), made current on the renderer's
 // thread before the game's nativeInit, given a new size when the view's changes, and its
 // pixels read back for screenshots. A size larger than the context can draw is refused. The
 // game library never makes or owns a context; this helper is the host's part.
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/EglContext.h"
+#include "linux/EglContext.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-# The game library built from a source tree that holds only the engine, the game and android/:
-# no desktop/, runner/, host/ or tests. A header of the desktop runner included, or one of its
+# The game library built from a source tree that holds only the engine, the game, hosted/ and
+# android/: no desktop/, linux/, runner/, host/, web/ or tests. A header of the desktop runner included, or one of its
 # libraries linked, fails this build. Arguments: SOURCE (the source root), WORK (a scratch
 # folder), GENERATOR, COMPILER (the C++ compiler), LAUNCHER (a compiler launcher, may be empty).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tree)
-foreach(part CMakeLists.txt engine Classes android)
+foreach(part CMakeLists.txt engine Classes hosted android)
   file(CREATE_LINK ${SOURCE}/${part} ${WORK}/tree/${part} SYMBOLIC)
 endforeach()
 set(launcher "")
@@ -24,7 +24,7 @@ if(NOT rc EQUAL 0)
   string(REGEX MATCHALL "[^\n]*(error|fatal)[^\n]*" errors "${out}\n${err}")
   message(FATAL_ERROR "building the game library without desktop/ failed:\n${errors}")
 endif()
-file(GLOB built ${WORK}/build/Classes/libtobbelmere_jni.so)
+file(GLOB built ${WORK}/build/android/libtobbelmere_jni.so)
 if(NOT built)
   message(FATAL_ERROR "no libtobbelmere_jni.so was built")
 endif()

@@ -14,13 +14,13 @@
 #include <string>
 
 #include "Classes/Globals.h"
-#include "android/HostedGame.h"
-#include "desktop/EglContext.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/storage/UserSettings.h"
+#include "hosted/HostedGame.h"
+#include "linux/EglContext.h"
 #include "rapidjson/document.h"
 #include "tests/support/Harness.h"
 #include "web/Automation.h"

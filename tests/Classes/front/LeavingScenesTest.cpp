@@ -19,7 +19,7 @@
 #include "VYRImage.h"
 #include "VYRNavigation.h"
 #include "VYRSound.h"
-#include "android/NativeEntry.h"
+#include "hosted/NativeEntry.h"
 #include "engine/director/Director.h"
 #include "engine/jni/CallRecord.h"
 #include "engine/net/HttpClient.h"

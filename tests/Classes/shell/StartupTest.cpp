@@ -6,10 +6,10 @@
 #include <string>
 
 #include "SplashActivity.h"
-#include "android/NativeEntry.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/nodes/Layer.h"
+#include "hosted/NativeEntry.h"
 #include "tests/Classes/shell/ShellSupport.h"
 #include "tests/support/Harness.h"
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "desktop/EglContext.h"
 #include "engine/director/Director.h"
 #include "engine/grid/GridEffects.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "linux/EglContext.h"
 #include "tests/engine/grid/GridStage.h"
 #include "tests/support/Harness.h"
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <optional>
 
-#include "desktop/EglContext.h"
+#include "linux/EglContext.h"
 #include "runner/PngFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"

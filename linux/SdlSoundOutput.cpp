@@ -1,4 +1,4 @@
-#include "desktop/SdlSoundOutput.h"
+#include "linux/SdlSoundOutput.h"
 
 #include <SDL.h>
 

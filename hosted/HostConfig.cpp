@@ -1,4 +1,4 @@
-#include "android/HostConfig.h"
+#include "hosted/HostConfig.h"
 
 #include <cctype>
 #include <charconv>

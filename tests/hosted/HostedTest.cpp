@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "android/FrameSteps.h"
-#include "android/HostConfig.h"
-#include "android/NativeEntry.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "hosted/FrameSteps.h"
+#include "hosted/HostConfig.h"
+#include "hosted/NativeEntry.h"
 #include "tests/support/Harness.h"
 
 namespace {

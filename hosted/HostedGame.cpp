@@ -1,4 +1,4 @@
-#include "android/HostedGame.h"
+#include "hosted/HostedGame.h"
 
 #include <cstdlib>
 #include <memory>
@@ -8,9 +8,6 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/GoogleAnalytics.h"
-#include "android/FrameSteps.h"
-#include "android/HostConfig.h"
-#include "android/NativeEntry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/FfmpegDecoder.h"
 #include "engine/audio/MixingAudio.h"
@@ -30,6 +27,9 @@
 #include "engine/render/PngDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/UserSettings.h"
+#include "hosted/FrameSteps.h"
+#include "hosted/HostConfig.h"
+#include "hosted/NativeEntry.h"
 
 namespace game::hosted {
 

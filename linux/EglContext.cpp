@@ -1,4 +1,4 @@
-#include "desktop/EglContext.h"
+#include "linux/EglContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

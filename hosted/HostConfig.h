@@ -5,7 +5,7 @@
 // The host hands each as a named text (EngineRenderer.nativeSetHostOption) before its first
 // nativeInit; the library reads nothing from its environment or command line.
 //
-// Ownership: plain values, held by the hosted game (android/HostedGame.h) until it starts.
+// Ownership: plain values, held by the hosted game (hosted/HostedGame.h) until it starts.
 #include <cstdint>
 #include <optional>
 #include <string>

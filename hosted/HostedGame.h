@@ -6,7 +6,7 @@
 // device language, the OpenGL ES 2.0 backend on that context) and starts the game on that
 // thread. The library owns no window and no context.
 //
-// The host configures the run before its first nativeInit (android/HostConfig.h): the
+// The host configures the run before its first nativeInit (hosted/HostConfig.h): the
 // device language, the settings folder, the resource folder, and its own test choices. The
 // library reads nothing from its environment or command line.
 //

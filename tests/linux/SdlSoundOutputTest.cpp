@@ -5,10 +5,10 @@
 #include <memory>
 #include <thread>
 
-#include "desktop/SdlSoundOutput.h"
 #include "engine/audio/MixingAudio.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/MainThread.h"
+#include "linux/SdlSoundOutput.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace {

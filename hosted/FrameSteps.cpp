@@ -1,4 +1,4 @@
-#include "android/FrameSteps.h"
+#include "hosted/FrameSteps.h"
 
 #include <algorithm>
 

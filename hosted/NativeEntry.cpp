@@ -1,4 +1,4 @@
-#include "android/NativeEntry.h"
+#include "hosted/NativeEntry.h"
 
 #include <memory>
 
