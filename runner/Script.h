@@ -44,10 +44,11 @@ struct ScriptError {
     std::string message;  // "<name>:<line>: <what>"
 };
 
-/// Bounds of a script, far above what a person, a recording or a monkey run writes: a
-/// larger file, or one with more commands, is refused (an endless file is read no further).
-inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
-inline constexpr std::size_t kMaxScriptCommands = 500000;
+/// Bounds of a script, far above what a person or a recording writes (a monkey run writes
+/// about 20 commands an event, so its replays up to some 50,000 events fit): a larger file,
+/// or one with more commands, is refused (an endless file is read no further).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kMaxScriptCommands = 1000000;
 
 /// Parses a script's text. On the first bad line returns nullopt and the message (its
 /// control bytes escaped).
