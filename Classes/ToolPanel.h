@@ -89,8 +89,11 @@ public:
     void attach(VYRLayer* strip, std::span<VYRLayer* const> pages);
 
     // --- fingers (the scene's touch handlers hand their touch sets over) --------------------------
+    /// Fingers land: each may become the lead (the scene hears leadBegan), or rests.
     void touchesBegan(const engine::TouchList& touches);
+    /// The lead's move, if it is among `touches` (leadMoved); other fingers' moves change nothing.
     void touchesMoved(const engine::TouchList& touches);
+    /// The lead lifted, or the system took it (leadEnded); other fingers' ends change nothing.
     void touchesEnded(const engine::TouchList& touches);
     void touchesCancelled(const engine::TouchList& touches);
     /// Whether a lead finger is down, and whether it holds (other fingers rest).
