@@ -652,7 +652,7 @@ void Spa::putBackHairWash() {
     shampooBottle->imageChange("shampoo_bottle_animation-1.png");
     bottleHome(panelShampooBottle);
     park(shampooBottle);
-    park(drops);
+    parkDrops();
     shampooSpongeReady = shampooBottleState = shampooFoamOpacity = 0;
     shampooFoam->applyAlpha(0);
 }
@@ -661,7 +661,7 @@ void Spa::putBackFaceWash() {
     stopPour(faceBottle, kFaceHandBackTag);
     bottleHome(panelFaceBottle);
     park(faceBottle);
-    park(drops);
+    parkDrops();
     faceSpongeReady = faceBottleState = 0;
     for (std::size_t i = 0; i < spa::kBubbleSpots.size(); ++i) {
         reorderChild(bubbles[i], -1);
@@ -1294,6 +1294,13 @@ void Spa::reward() {
 
 void Spa::hideDrops() {
     reorderChild(drops, -30);
+    parkDrops();
+}
+
+void Spa::parkDrops() {
+    // Out of sight nothing moves: the drops' grow-in ends at once, where it would have ended.
+    drops->stopAllActions();
+    drops->applyScale(1.0f);
     park(drops);
 }
 

@@ -316,6 +316,8 @@ private:
     void stopRubSound();
     void reward();
     void hideDrops();
+    /// The poured drops out of sight, their grow-in ended.
+    void parkDrops();
     /// A hop of a panel tool in place (a hint); none while one is under way.
     void hopHint(engine::Node* tool);
     /// The hop of a sponge whose bottle has poured, unless the sponge is in the hand.

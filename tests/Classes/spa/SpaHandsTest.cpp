@@ -497,6 +497,15 @@ TEST_F(SpaTaps, AHintHopsOnlyWhatIsDrawn) {
     start();
     h.tap({571, 177});
     EXPECT_EQ(spa->panelShampooBottle->numberOfRunningActions(), 1);
+    // The page left while the poured drops still grow in: parked, they grow no more.
+    start();
+    stroke({195, 245}, {{200, 400}, {213, 735}, {213, 735}});
+    h.tap({213, 735});
+    h.wait(0.7f);
+    ASSERT_GT(spa->drops->numberOfRunningActions(), 0) << "growing in";
+    swipe(-200);
+    EXPECT_EQ(spa->drops->position(), kParked);
+    EXPECT_EQ(spa->drops->numberOfRunningActions(), 0);
 }
 
 // Quick taps that each ask for a voice (the shower with both eyes covered, the sponge let go
