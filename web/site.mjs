@@ -8,7 +8,8 @@
 //   name and size, the scenes with the files each opens (web/scene-files.json), and the
 //   names the first two scenes need before the first frame (theirs, and web/start-files.txt);
 // - the home-screen icons, made from the game's own art: the title's play button on the
-//   middle of the title's backdrop.
+//   middle of the title's backdrop; the same at 48 pixels as favicon.ico, which browsers ask
+//   the site for whatever page of it they show.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -181,6 +182,22 @@ export function makeIcon(backdrop, button, size) {
   return over(back, placed);
 }
 
+// An .ico file holding one PNG image (every current browser reads PNG inside an icon file):
+// the 6-byte header, one 16-byte directory entry, the PNG's bytes.
+export function encodeIco(png, size) {
+  const head = Buffer.alloc(22);
+  head.writeUInt16LE(0, 0);           // reserved
+  head.writeUInt16LE(1, 2);           // an icon
+  head.writeUInt16LE(1, 4);           // one image
+  head.writeUInt8(size & 0xff, 6);    // width and height; 0 stands for 256
+  head.writeUInt8(size & 0xff, 7);
+  head.writeUInt16LE(1, 10);          // colour planes
+  head.writeUInt16LE(32, 12);         // bits a pixel
+  head.writeUInt32LE(png.length, 14);
+  head.writeUInt32LE(head.length, 18);
+  return Buffer.concat([head, png]);
+}
+
 const kSound = /\.(mp3|m4a|ogg|wav)$/i;
 const kMostPackBytes = 1 << 20;
 
@@ -247,12 +264,13 @@ export function buildSite(args) {
   const backdrop = decodePng(fs.readFileSync(path.join(args.resources, 'main_bg.png')));
   const button = decodePng(fs.readFileSync(path.join(args.resources, 'PLAY.png')));
   for (const size of [192, 512]) writeIfChanged(path.join(site, `icon-${size}.png`), encodePng(makeIcon(backdrop, button, size)));
+  writeIfChanged(path.join(site, 'favicon.ico'), encodeIco(encodePng(makeIcon(backdrop, button, 48)), 48));
 
   for (const file of ['index.html', 'manifest.webmanifest']) writeIfChanged(path.join(site, file), fs.readFileSync(path.join(args.shell, file)));
 
   // The worker: the shell and the first scenes' files cached when it installs, the rest as
   // the page fetches it; its cache is named after everything the site serves.
-  const shell = ['./', 'index.html', 'manifest.webmanifest', 'tobbelmere.js', 'tobbelmere.wasm', 'files.json', 'icon-192.png', 'icon-512.png'];
+  const shell = ['./', 'index.html', 'manifest.webmanifest', 'tobbelmere.js', 'tobbelmere.wasm', 'files.json', 'icon-192.png', 'icon-512.png', 'favicon.ico'];
   const hash = createHash('sha256');
   for (const file of shell.slice(1)) hash.update(fs.readFileSync(path.join(site, file)));
   for (const pack of packs) hash.update(fs.readFileSync(path.join(site, pack.url)));

@@ -117,6 +117,10 @@ test('the site put together', async (t) => {
   assert.deepEqual(list.scenes.files.Title, ['b c.png'], 'a file gone from the resources is dropped');
   assert.deepEqual(readFileSync(path.join(site, 'res', 'b c.png')), files['b c.png']);
   assert.deepEqual([decodePng(readFileSync(path.join(site, 'icon-192.png'))).width, decodePng(readFileSync(path.join(site, 'icon-512.png'))).width], [192, 512]);
+  // favicon.ico, which a browser asks for on any page of the site: one 48-pixel PNG inside.
+  const ico = readFileSync(path.join(site, 'favicon.ico'));
+  assert.deepEqual([ico.readUInt16LE(2), ico.readUInt16LE(4), ico[6], ico.readUInt32LE(14), ico.readUInt32LE(18)], [1, 1, 48, ico.length - 22, 22]);
+  assert.equal(decodePng(ico.subarray(22)).width, 48);
   const worker = readFileSync(path.join(site, 'sw.js'), 'utf8');
   assert.match(worker, /tobbelmere-[0-9a-f]{16}'/);
   const precache = JSON.parse(/kPrecache = (\[.*\]);/.exec(worker)[1]);
