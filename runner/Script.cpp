@@ -1,5 +1,6 @@
 #include "runner/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -265,6 +266,9 @@ const char* opName(Op op) {
 std::optional<Script> parseScript(std::string_view text, const std::string& name, ScriptError* error) {
     Script script;
     script.name = name;
+    // Room for every line at once: a long script grows no copies of itself on the way.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    script.commands.reserve(std::min(lines, kMaxScriptCommands));
     int lineNo = 0;
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');

@@ -44,11 +44,12 @@ struct ScriptError {
     std::string message;  // "<name>:<line>: <what>"
 };
 
-/// Bounds of a script, far above what a person or a recording writes (a monkey run writes
-/// about 20 commands an event, so its replays up to some 50,000 events fit): a larger file,
-/// or one with more commands, is refused (an endless file is read no further).
+/// Bounds of a script, far above what a person or a recording writes, and room for a long
+/// monkey run's replay (some 46 commands an event: 30,000 events are 1.4 million commands
+/// in 20 MB): a larger file, or one with more commands, is refused (an endless file is read
+/// no further). A script at the bounds keeps the runner under 300 MB.
 inline constexpr std::size_t kMaxScriptBytes = std::size_t{32} << 20;
-inline constexpr std::size_t kMaxScriptCommands = 1000000;
+inline constexpr std::size_t kMaxScriptCommands = 1500000;
 
 /// Parses a script's text. On the first bad line returns nullopt and the message (its
 /// control bytes escaped).
