@@ -321,6 +321,12 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
     const AffineTransform& m = nodeToWorldTransform();
     const float tint[4] = {displayedColor.r / 255.0f, displayedColor.g / 255.0f, displayedColor.b / 255.0f,
                            displayedOpacity / 255.0f};
+    // A texture that stores every pixel leaves nothing to clip: the quads are made in place in
+    // the list (reused from frame to frame) instead of copied through the general clip.
+    const Texture2D& t = *texture_;
+    const bool whole = t.pixelsWide() <= 0 || t.pixelsHigh() <= 0 ||
+                       t.storedRect() == PixelRect{0, 0, t.pixelsWide(), t.pixelsHigh()};
+    DrawQuad cut;
     for (int i = 0; i < count_; ++i) {
         const Particle& p = pool_[static_cast<std::size_t>(i)];
         const float half = p.size * 0.5f;
@@ -335,7 +341,7 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
         const Vec2 centre = m.apply(p.pos);
         const Vec2 wx(m.a * ax.x + m.c * ax.y, m.b * ax.x + m.d * ax.y);
         const Vec2 wy(m.a * ay.x + m.c * ay.y, m.b * ay.x + m.d * ay.y);
-        DrawQuad q;
+        DrawQuad& q = whole ? list.emplace() : cut;
         q.corners[0] = centre - wx - wy;
         q.corners[1] = centre + wx - wy;
         q.corners[2] = centre - wx + wy;
@@ -348,7 +354,7 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
         q.color = {toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]), toByte(p.color.b * tint[2]),
                    toByte(p.color.a * tint[3])};
         q.blend = def_.blend;
-        appendClippedToStoredPixels(list, q);
+        if (!whole) appendClippedToStoredPixels(list, q);
     }
 }
 
