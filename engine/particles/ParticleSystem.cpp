@@ -322,11 +322,12 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
     const float tint[4] = {displayedColor.r / 255.0f, displayedColor.g / 255.0f, displayedColor.b / 255.0f,
                            displayedOpacity / 255.0f};
     // A texture that stores every pixel leaves nothing to clip: the quads are made in place in
-    // the list (reused from frame to frame) instead of copied through the general clip.
-    const Texture2D& t = *texture_;
-    const bool whole = t.pixelsWide() <= 0 || t.pixelsHigh() <= 0 ||
-                       t.storedRect() == PixelRect{0, 0, t.pixelsWide(), t.pixelsHigh()};
-    DrawQuad cut;
+    // the list (reused from frame to frame, each written once) instead of copied through the
+    // general clip.
+    const Texture2D* texture = texture_.get();
+    const bool whole = texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0 ||
+                       texture->storedRect() == PixelRect{0, 0, texture->pixelsWide(), texture->pixelsHigh()};
+    static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     for (int i = 0; i < count_; ++i) {
         const Particle& p = pool_[static_cast<std::size_t>(i)];
         const float half = p.size * 0.5f;
@@ -341,20 +342,13 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
         const Vec2 centre = m.apply(p.pos);
         const Vec2 wx(m.a * ax.x + m.c * ax.y, m.b * ax.x + m.d * ax.y);
         const Vec2 wy(m.a * ay.x + m.c * ay.y, m.b * ay.x + m.d * ay.y);
-        DrawQuad& q = whole ? list.emplace() : cut;
-        q.corners[0] = centre - wx - wy;
-        q.corners[1] = centre + wx - wy;
-        q.corners[2] = centre - wx + wy;
-        q.corners[3] = centre + wx + wy;
-        q.uv[0] = {0, 1};
-        q.uv[1] = {1, 1};
-        q.uv[2] = {0, 0};
-        q.uv[3] = {1, 0};
-        q.texture = texture_.get();
-        q.color = {toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]), toByte(p.color.b * tint[2]),
-                   toByte(p.color.a * tint[3])};
-        q.blend = def_.blend;
-        if (!whole) appendClippedToStoredPixels(list, q);
+        const Vec2 corners[4] = {centre - wx - wy, centre + wx - wy, centre - wx + wy, centre + wx + wy};
+        const Color4B color{toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]), toByte(p.color.b * tint[2]),
+                            toByte(p.color.a * tint[3])};
+        if (whole)
+            list.emplace(corners, kUv, texture, color, def_.blend);
+        else
+            appendClippedToStoredPixels(list, DrawQuad(corners, kUv, texture, color, def_.blend));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -41,6 +42,12 @@ struct BlendFunc {
 /// One textured (or plain coloured) quad in world (design) space. Corners go bottom-left,
 /// bottom-right, top-left, top-right; uv are texture fractions (0,0 top-left of the image).
 struct DrawQuad {
+    DrawQuad() = default;
+    /// Every field given: made this way in the list, a quad is written once (not cleared first).
+    DrawQuad(const Vec2 (&corners_)[4], const Vec2 (&uv_)[4], const Texture2D* texture_, Color4B color_, BlendFunc blend_)
+        : corners{corners_[0], corners_[1], corners_[2], corners_[3]}, uv{uv_[0], uv_[1], uv_[2], uv_[3]},
+          texture(texture_), color(color_), blend(blend_) {}
+
     Vec2 corners[4];
     Vec2 uv[4];
     const Texture2D* texture = nullptr;  // null: a plain colour fill
@@ -87,7 +94,9 @@ public:
         openTargets_ = 0;
     }
     void add(const DrawQuad& q) { quads_.push_back(q); }
-    DrawQuad& emplace() { return quads_.emplace_back(); }
+    /// A quad made in place at the end from DrawQuad's constructor arguments.
+    template <class... Args>
+    DrawQuad& emplace(Args&&... args) { return quads_.emplace_back(std::forward<Args>(args)...); }
     const std::vector<DrawQuad>& quads() const { return quads_; }
     std::size_t size() const { return quads_.size(); }
 
