@@ -466,9 +466,9 @@ Animate* Animate::create(Animation* animation) {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    // Once per start, not per frame: a type check costs more than the frame change it guards
-    // where type names are compared as strings (WebAssembly's C++ runtime).
-    sprite_ = dynamic_cast<Sprite*>(target);
+    // Once per start (a repeated animation starts again every cycle), and through the node's
+    // own query, not a dynamic_cast: WebAssembly's C++ runtime compares type names as strings.
+    sprite_ = target ? target->asSprite() : nullptr;
     lastFrame_ = -1;
 }
 

@@ -19,6 +19,7 @@ namespace engine {
 class Action;
 class DrawList;
 class GridBase;
+class Sprite;
 
 /// Repeat count for a timer that runs for as long as its node is scheduled.
 inline constexpr unsigned kRepeatForever = UINT_MAX;
@@ -226,6 +227,9 @@ public:
 
     /// The engine kind, for dumps: Node, Scene, Layer, LayerColor, Sprite, Menu, MenuItem, ParticleSystem.
     virtual const char* kind() const { return "Node"; }
+    /// This node as a sprite, or null: a type check cheap enough for every frame (a
+    /// dynamic_cast compares type names as strings in the WebAssembly build's C++ runtime).
+    virtual Sprite* asSprite() { return nullptr; }
 
     Node();
 

@@ -49,6 +49,7 @@ public:
 
     void draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) override;
     const char* kind() const override { return "Sprite"; }
+    Sprite* asSprite() override { return this; }
 
     Sprite();
 
