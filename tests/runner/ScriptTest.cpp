@@ -7,6 +7,7 @@
 
 #include "runner/Script.h"
 #include "engine/storage/UserSettings.h"
+#include "tests/support/Harness.h"
 
 namespace runner {
 namespace {
@@ -97,14 +98,17 @@ TEST(ScriptParse, ScriptsBeyondTheBoundsAreRefused) {
     EXPECT_EQ(message, "s.script:" + std::to_string(kMaxScriptCommands + 2) + ": more than " +
                            std::to_string(kMaxScriptCommands) + " commands");
     // A file larger than a script may be, and an endless one, are read no further than that.
-    const std::filesystem::path big = std::filesystem::temp_directory_path() / "tb-big.script";
+    // In a folder of this run's own: another run of these tests on the machine writes its file at the same time.
+    const std::filesystem::path folder = engine::testing::makeTempFolder("tb-script-big-");
+    ASSERT_FALSE(folder.empty());
+    const std::filesystem::path big = folder / "big.script";
     std::ofstream(big) << std::string(kMaxScriptBytes + 1, '#');
     for (const std::string& path : {big.string(), std::string("/dev/zero")}) {
         ScriptError error;
         EXPECT_FALSE(loadScript(path, &error));
         EXPECT_EQ(error.message, path + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes: not a script");
     }
-    std::filesystem::remove(big);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptParse, MissingFileIsAnError) {
@@ -232,8 +236,9 @@ TEST(ScriptRun, QuitStopAndFailedWrites) {
 }
 
 TEST(ScriptRun, RelativePathsStartFromTheOutputFolder) {
-    const std::filesystem::path base = std::filesystem::temp_directory_path() / "tb-script-test-out";
-    std::filesystem::remove_all(base);
+    const std::filesystem::path folder = engine::testing::makeTempFolder("tb-script-out-");
+    ASSERT_FALSE(folder.empty());
+    const std::filesystem::path base = folder / "out";  // not there yet: the run makes it
     FakeHost host;
     run("screenshot shots/a.png\ndump /tmp/abs.json\nmemory report/m.json\n", host, base.string());
     ASSERT_EQ(host.calls.size(), 2u);
@@ -241,14 +246,14 @@ TEST(ScriptRun, RelativePathsStartFromTheOutputFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(base / "shots"));  // made for the file
     EXPECT_EQ(host.calls[1], "dump /tmp/abs.json");
     EXPECT_TRUE(std::filesystem::is_regular_file(base / "report/m.json"));  // the runner's own report
-    std::filesystem::remove_all(base);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptRun, SettingsAreStoredAndFlushed) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tb-script-test-settings";
-    std::filesystem::remove_all(folder);
+    const std::string folder = engine::testing::makeTempFolder("tb-script-settings-");
+    ASSERT_FALSE(folder.empty());
     auto& settings = engine::UserSettings::instance();
-    settings.open(folder.string());
+    settings.open(folder);
     FakeHost host;
     // Every value the parser accepts is stored: a plus sign, a subnormal float, the int limits.
     run("setting IsLocalAppLanguage bool true\nsetting MyMultiLanguageID int -3\nsetting Scale_Ratio float 0.91\n"
@@ -263,7 +268,7 @@ TEST(ScriptRun, SettingsAreStoredAndFlushed) {
     EXPECT_EQ(settings.getString("Who"), "cat and dog");
     // Flushed: a second store opened on the folder reads the same.
     engine::UserSettings reread;
-    reread.open(folder.string());
+    reread.open(folder);
     EXPECT_EQ(reread.getInt("MyMultiLanguageID"), -3);
     EXPECT_EQ(reread.getString("Who"), "cat and dog");
     settings.clear();
