@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the audio tests: the committed fixtures and small helpers over them.
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "engine/audio/FfmpegDecoder.h"
@@ -30,6 +31,18 @@ inline bool logMentions(const std::string& text) {
     const auto& lines = engine::LogRecord::instance().lines();
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// Waits for a state the audio or music thread brings about, calling `step` meanwhile; the
+// bound turns a fault into a failure instead of a hang.
+template <class Done, class Step>
+bool waitFor(Done done, Step step) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        step();
+    }
+    return true;
 }
 
 }  // namespace audiotest

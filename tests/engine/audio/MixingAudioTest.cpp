@@ -15,17 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits for a state the audio or music thread brings about; the bound turns a fault
-// into a failure instead of a hang.
-template <class Done, class Step>
-bool waitFor(Done done, Step step) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        step();
-    }
-    return true;
-}
+using audiotest::waitFor;
 
 std::size_t framesOf(const char* file) { return engine::decodeSound(audiotest::ffmpeg(), audiotest::fixture(file))->frames(); }
 
