@@ -40,6 +40,9 @@ public:
     /// truncated and foreign files without decoding; false when the file is not one it reads.
     /// A damaged trim record is passed over (the image is then trimmed when decoded).
     virtual bool readHeader(const std::vector<unsigned char>& file, ImageHeader& header) const = 0;
+    /// The size a damaged file still claims (its first chunk whole, the rest maybe not), so a
+    /// stand-in can keep it; false when the file states none. Checks nothing beyond that.
+    virtual bool readStatedSize(const std::vector<unsigned char>& /*file*/, int& /*w*/, int& /*h*/) const { return false; }
     /// Decodes the whole image, whose header said w x h, into `rgba`; false (and why, in
     /// `error`) on failure. Logs nothing.
     virtual bool decode(const std::vector<unsigned char>& file, int w, int h, std::vector<std::uint8_t>& rgba,

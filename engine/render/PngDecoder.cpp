@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -234,6 +235,17 @@ std::unique_ptr<ImageDecoder::Workers> PngDecoder::startWorkers(std::size_t coun
 
 bool PngDecoder::readHeader(const std::vector<unsigned char>& file, ImageHeader& header) const {
     return readPngHeader(file, header);
+}
+
+bool PngDecoder::readStatedSize(const std::vector<unsigned char>& file, int& w, int& h) const {
+    // The signature, then IHDR's length (13) and type, then its width and height.
+    static constexpr unsigned char kIhdr[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (file.size() < 24 || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin()) ||
+        !std::equal(std::begin(kIhdr), std::end(kIhdr), file.begin() + 8))
+        return false;
+    w = static_cast<int>(readBigEndian32(file.data() + 16));
+    h = static_cast<int>(readBigEndian32(file.data() + 20));
+    return true;
 }
 
 bool PngDecoder::decode(const std::vector<unsigned char>& file, int w, int h, std::vector<std::uint8_t>& rgba,

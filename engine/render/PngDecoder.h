@@ -15,6 +15,7 @@ public:
     explicit PngDecoder(int concurrency = kDecodeThreads) : concurrency_(concurrency) {}
 
     bool readHeader(const std::vector<unsigned char>& file, ImageHeader& header) const override;
+    bool readStatedSize(const std::vector<unsigned char>& file, int& w, int& h) const override;
     bool decode(const std::vector<unsigned char>& file, int w, int h, std::vector<std::uint8_t>& rgba,
                 std::string& error) const override;
     bool decodePart(const std::vector<unsigned char>& file, int w, int h, PixelRect rect, std::vector<std::uint8_t>& rgba,

@@ -316,15 +316,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (!t) {
         failed_[file] = Size();
         // A damaged file whose first chunk is whole still tells how large it would be.
-        const auto be32 = [&](std::size_t at) {
-            return static_cast<int>((std::uint32_t{(*data)[at]} << 24) | (std::uint32_t{(*data)[at + 1]} << 16) |
-                                    (std::uint32_t{(*data)[at + 2]} << 8) | std::uint32_t{(*data)[at + 3]});
-        };
-        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-        if (data->size() >= 24 && std::equal(std::begin(kSignature), std::end(kSignature), data->begin())) {
-            const int w = be32(16), h = be32(20);
-            if (w > 0 && h > 0 && tooLarge(w, h).empty()) failed_[file] = Size(static_cast<float>(w), static_cast<float>(h));
-        }
+        int w = 0, h = 0;
+        if (ImageDecoder::instance().readStatedSize(*data, w, h) && w > 0 && h > 0 && tooLarge(w, h).empty())
+            failed_[file] = Size(static_cast<float>(w), static_cast<float>(h));
         return nullptr;
     }
     t->loadedByCache_ = true;
