@@ -34,7 +34,7 @@ VYRLayer* VYRLayer::layerAdd(engine::Node* parent, int r, int g, int b, int a, f
     return make(parent, colorOf(r, g, b, a), {w, h});
 }
 
-void VYRLayer::draw(engine::DrawList& list, std::uint8_t displayedOpacity, engine::Color3B displayedColor) {
-    if (displayedOpacity == 0) return;
-    LayerColor::draw(list, displayedOpacity, displayedColor);
+void VYRLayer::draw(engine::DrawList& list, engine::PackedColor shown) {
+    if (shown.opacity() == 0) return;
+    LayerColor::draw(list, shown);
 }

@@ -29,5 +29,5 @@ public:
     engine::Vec2 VYRconvertToNodeSpace(engine::Vec2 point) const { return convertToNodeSpace(point); }
 
     /// Draws the colour, or nothing when it is fully transparent.
-    void draw(engine::DrawList& list, std::uint8_t displayedOpacity, engine::Color3B displayedColor) override;
+    void draw(engine::DrawList& list, engine::PackedColor shown) override;
 };

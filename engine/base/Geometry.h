@@ -2,6 +2,7 @@
 // Plain value types of the 2D engine: points, sizes, rectangles, colours and the
 // affine transform that takes a node's space to its parent's.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,29 @@ struct Color3B {
 struct Color4B {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr bool operator==(const Color4B&) const = default;
+};
+
+/// A colour and its opacity in one word (red in the low byte, then green, blue, opacity), as
+/// the drawing walk hands them from node to node: a word goes to a call in a register, where
+/// WebAssembly's calling convention passes a struct of several fields through a copy in
+/// memory, made a byte at a time and read back whole (a stalled load every call).
+struct PackedColor {
+    std::uint32_t rgba = 0xffffffffu;
+
+    static constexpr PackedColor of(std::uint8_t opacity, Color3B c) {
+        return {std::uint32_t{c.r} | std::uint32_t{c.g} << 8 | std::uint32_t{c.b} << 16 | std::uint32_t{opacity} << 24};
+    }
+    constexpr std::uint8_t red() const { return static_cast<std::uint8_t>(rgba); }
+    constexpr std::uint8_t green() const { return static_cast<std::uint8_t>(rgba >> 8); }
+    constexpr std::uint8_t blue() const { return static_cast<std::uint8_t>(rgba >> 16); }
+    constexpr std::uint8_t opacity() const { return static_cast<std::uint8_t>(rgba >> 24); }
+    /// As Color4B. Where the bytes already lie in Color4B's order (little-endian), the word is
+    /// taken whole, so the colour is written with one store rather than four (the builtin is
+    /// std::bit_cast, which the web build's C++ library lacks).
+    constexpr Color4B unpacked() const {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bit_cast(Color4B, rgba);
+        else return {red(), green(), blue(), opacity()};
+    }
 };
 
 /// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.

@@ -135,9 +135,8 @@ bool LayerColor::initWithColor(Color4B color, float width, float height) {
     return true;
 }
 
-void LayerColor::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) {
-    appendQuad(list, *this, nullptr, {}, false, false,
-               {displayedColor.r, displayedColor.g, displayedColor.b, displayedOpacity}, BlendFunc::alpha());
+void LayerColor::draw(DrawList& list, PackedColor shown) {
+    appendQuad(list, *this, nullptr, {}, false, false, shown, BlendFunc::alpha());
 }
 
 }  // namespace engine

@@ -92,7 +92,7 @@ public:
     static LayerColor* create(Color4B color);
     static LayerColor* create(Color4B color, float width, float height);
     bool initWithColor(Color4B color, float width, float height);
-    void draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) override;
+    void draw(DrawList& list, PackedColor shown) override;
     const char* kind() const override { return "LayerColor"; }
 };
 

@@ -120,12 +120,9 @@ const AffineTransform& Node::nodeToParentTransform() const {
     return toParent_;
 }
 
-const AffineTransform& Node::nodeToWorldTransform() const {
-    if (toWorldDirty_) {
-        toWorld_ = parent_ ? nodeToParentTransform().concat(parent_->nodeToWorldTransform()) : nodeToParentTransform();
-        toWorldDirty_ = false;
-    }
-    return toWorld_;
+void Node::updateWorldTransform() const {
+    toWorld_ = parent_ ? nodeToParentTransform().concat(parent_->nodeToWorldTransform()) : nodeToParentTransform();
+    toWorldDirty_ = false;
 }
 
 std::optional<Vec2> Node::hitPoint(Vec2 world) const {
@@ -305,24 +302,37 @@ void Node::resumeSchedulerAndActions() {
 
 // --- drawing --------------------------------------------------------------------------
 
+namespace {
+
+// One channel of a node's own value times its parent's shown one.
+constexpr std::uint32_t cascaded(std::uint8_t own, std::uint8_t parent) { return own * std::uint32_t{parent} / 255; }
+
+}  // namespace
+
 void Node::visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor) {
-    if (!visible_) return;
-    std::uint8_t shownOpacity = opacity_;
-    Color3B shownColor = color_;
-    if (parent_ && parent_->cascadeOpacity_) shownOpacity = static_cast<std::uint8_t>(opacity_ * parentOpacity / 255);
-    if (parent_ && parent_->cascadeColor_)
-        shownColor = {static_cast<std::uint8_t>(color_.r * parentColor.r / 255),
-                      static_cast<std::uint8_t>(color_.g * parentColor.g / 255),
-                      static_cast<std::uint8_t>(color_.b * parentColor.b / 255)};
+    if (visible_) visitShown(list, PackedColor::of(parentOpacity, parentColor));
+}
+
+void Node::visitShown(DrawList& list, PackedColor parentShown) {
+    const bool opacityCascades = parent_ && parent_->cascadeOpacity_;
+    const bool colorCascades = parent_ && parent_->cascadeColor_;
+    const PackedColor shown{(colorCascades ? cascaded(color_.r, parentShown.red()) : color_.r) |
+                            (colorCascades ? cascaded(color_.g, parentShown.green()) : color_.g) << 8 |
+                            (colorCascades ? cascaded(color_.b, parentShown.blue()) : color_.b) << 16 |
+                            (opacityCascades ? cascaded(opacity_, parentShown.opacity()) : opacity_) << 24};
     // Through a grid: the subtree goes into a target that the grid then draws. The grid is
     // held for the visit, so an effect ending inside it cannot free it half-way.
     RefPtr<GridBase> grid(grid_);
     if (grid) list.beginTarget();
+    // A hidden child draws nothing, and neither does anything under it: it is passed over
+    // without a call.
     const std::vector<Node*>& kids = children();
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(list, shownOpacity, shownColor);
-    draw(list, shownOpacity, shownColor);
-    for (; i < kids.size(); ++i) kids[i]->visit(list, shownOpacity, shownColor);
+    for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i)
+        if (kids[i]->visible_) kids[i]->visitShown(list, shown);
+    draw(list, shown);
+    for (; i < kids.size(); ++i)
+        if (kids[i]->visible_) kids[i]->visitShown(list, shown);
     if (grid) grid->endTarget(list);
 }
 
@@ -333,10 +343,9 @@ void Node::setGrid(GridBase* grid) {
     grid_ = grid;
 }
 
-void Node::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) {
+void Node::draw(DrawList& list, PackedColor shown) {
     (void)list;
-    (void)displayedOpacity;
-    (void)displayedColor;
+    (void)shown;
 }
 
 }  // namespace engine

@@ -147,7 +147,11 @@ public:
     const AffineTransform& nodeToParentTransform() const;
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
     /// From the node's space to the world (the scene's space; cached, invalidated with any ancestor).
-    const AffineTransform& nodeToWorldTransform() const;
+    /// Inline while cached: each sprite asks for it every frame.
+    const AffineTransform& nodeToWorldTransform() const {
+        if (toWorldDirty_) updateWorldTransform();
+        return toWorld_;
+    }
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
     /// A world point in the node's space. A node that cannot be inverted (it or an ancestor at
     /// scale 0) maps every point to its origin: hit tests use hitPoint() or hitTest() instead.
@@ -216,10 +220,13 @@ public:
     void resumeSchedulerAndActions();
 
     // --- drawing --------------------------------------------------------------------
-    /// Appends the subtree to the draw list: children below z 0, the node, the rest.
-    virtual void visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor);
-    /// Appends the node's own content (nothing for a plain node).
-    virtual void draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor);
+    /// Appends the subtree to the draw list: children below z 0, the node, the rest. Not
+    /// virtual, so that the walk calls itself directly: what a kind of node draws differently
+    /// goes into draw.
+    void visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor);
+    /// Appends the node's own content (nothing for a plain node) in the colour and opacity it
+    /// shows: its own, times its parent's shown ones where the parent cascades them.
+    virtual void draw(DrawList& list, PackedColor shown);
     /// The grid the subtree is drawn through (retained; null: drawn directly). Grid
     /// effects set it while they run and take it away when they end.
     void setGrid(GridBase* grid);
@@ -240,8 +247,11 @@ protected:
 
 private:
     void markWorldDirty() const;
+    void updateWorldTransform() const;
     void sortChildrenNow() const;
     void detachChild(Node* child, bool cleanup);
+    /// visit for a shown node, with its parent's shown colour and opacity.
+    void visitShown(DrawList& list, PackedColor parentShown);
 
     Vec2 position_;
     Vec2 anchor_;

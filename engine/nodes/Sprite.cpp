@@ -68,10 +68,8 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 
 std::string Sprite::imageFile() const { return texture_ ? texture_->name() : std::string(); }
 
-void Sprite::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) {
-    if (!texture_) return;
-    appendQuad(list, *this, texture_.get(), rect_, flipX_, flipY_,
-               {displayedColor.r, displayedColor.g, displayedColor.b, displayedOpacity}, blend_);
+void Sprite::draw(DrawList& list, PackedColor shown) {
+    if (texture_) appendQuad(list, *this, texture_.get(), rect_, flipX_, flipY_, shown, blend_);
 }
 
 namespace {
@@ -108,46 +106,33 @@ std::optional<SpriteClip> clipToStoredPixels(const Texture2D& texture, Rect r, b
 
 }  // namespace
 
-void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect r, bool flipX, bool flipY,
-                Color4B color, BlendFunc blend) {
+void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, const Rect& r, bool flipX, bool flipY,
+                PackedColor packed, BlendFunc blend) {
     const AffineTransform& m = node.nodeToWorldTransform();
     const Size s = node.contentSize();
     const bool sized = texture && texture->pixelsWide() > 0 && texture->pixelsHigh() > 0;
     // Clipped in texture space where it can be, so the corners are transformed once.
     const std::optional<SpriteClip> clip = sized ? clipToStoredPixels(*texture, r, flipX, flipY, blend) : SpriteClip{};
     const SpriteClip c = clip.value_or(SpriteClip{r});
-    auto fill = [&](DrawQuad& q) {
-        const float x0 = c.x0 * s.width, x1 = c.x1 * s.width, y0 = c.y0 * s.height, y1 = c.y1 * s.height;
-        q.corners[0] = m.apply({x0, y0});
-        q.corners[1] = m.apply({x1, y0});
-        q.corners[2] = m.apply({x0, y1});
-        q.corners[3] = m.apply({x1, y1});
-        float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-        if (sized) {
-            const auto tw = static_cast<float>(texture->pixelsWide());
-            const auto th = static_cast<float>(texture->pixelsHigh());
-            u0 = c.pixels.minX() / tw;
-            u1 = c.pixels.maxX() / tw;
-            v0 = c.pixels.minY() / th;  // image rows run top to bottom
-            v1 = c.pixels.maxY() / th;
-        }
-        if (flipX) std::swap(u0, u1);
-        if (flipY) std::swap(v0, v1);
-        q.uv[0] = {u0, v1};
-        q.uv[1] = {u1, v1};
-        q.uv[2] = {u0, v0};
-        q.uv[3] = {u1, v0};
-        q.texture = texture;
-        q.color = color;
-        q.blend = blend;
-    };
-    if (clip) {
-        fill(list.emplace());  // made in place: the list's storage is reused from frame to frame
-        return;
+    const float x0 = c.x0 * s.width, x1 = c.x1 * s.width, y0 = c.y0 * s.height, y1 = c.y1 * s.height;
+    const Vec2 corners[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x0, y1}), m.apply({x1, y1})};
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (sized) {
+        const auto tw = static_cast<float>(texture->pixelsWide());
+        const auto th = static_cast<float>(texture->pixelsHigh());
+        u0 = c.pixels.minX() / tw;
+        u1 = c.pixels.maxX() / tw;
+        v0 = c.pixels.minY() / th;  // image rows run top to bottom
+        v1 = c.pixels.maxY() / th;
     }
-    DrawQuad q;
-    fill(q);
-    appendClippedToStoredPixels(list, q);
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
+    // Made in place from its fields: the list's storage is reused from frame to frame, and
+    // the quad is written once.
+    const Color4B color = packed.unpacked();
+    if (clip) list.emplace(corners, uv, texture, color, blend);
+    else appendClippedToStoredPixels(list, DrawQuad(corners, uv, texture, color, blend));
 }
 
 }  // namespace engine

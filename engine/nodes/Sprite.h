@@ -47,7 +47,7 @@ public:
     /// The file name of the texture shown ("" without a texture).
     std::string imageFile() const;
 
-    void draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) override;
+    void draw(DrawList& list, PackedColor shown) override;
     const char* kind() const override { return "Sprite"; }
     Sprite* asSprite() override { return this; }
 
@@ -62,7 +62,7 @@ private:
 
 /// Appends one quad for the content rectangle of `node` in world space, clipped to what the
 /// texture stores (appendClippedToStoredPixels).
-void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, Rect texRect, bool flipX, bool flipY,
-                Color4B color, BlendFunc blend);
+void appendQuad(DrawList& list, const Node& node, const Texture2D* texture, const Rect& texRect, bool flipX, bool flipY,
+                PackedColor color, BlendFunc blend);
 
 }  // namespace engine

@@ -316,11 +316,10 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) {
+void ParticleSystem::draw(DrawList& list, PackedColor shown) {
     if (!texture_ || count_ == 0) return;
     const AffineTransform& m = nodeToWorldTransform();
-    const float tint[4] = {displayedColor.r / 255.0f, displayedColor.g / 255.0f, displayedColor.b / 255.0f,
-                           displayedOpacity / 255.0f};
+    const float tint[4] = {shown.red() / 255.0f, shown.green() / 255.0f, shown.blue() / 255.0f, shown.opacity() / 255.0f};
     // A texture that stores every pixel leaves nothing to clip: the quads are made in place in
     // the list (reused from frame to frame, each written once) instead of copied through the
     // general clip.
@@ -343,8 +342,11 @@ void ParticleSystem::draw(DrawList& list, std::uint8_t displayedOpacity, Color3B
         const Vec2 wx(m.a * ax.x + m.c * ax.y, m.b * ax.x + m.d * ax.y);
         const Vec2 wy(m.a * ay.x + m.c * ay.y, m.b * ay.x + m.d * ay.y);
         const Vec2 corners[4] = {centre - wx - wy, centre + wx - wy, centre - wx + wy, centre + wx + wy};
-        const Color4B color{toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]), toByte(p.color.b * tint[2]),
-                            toByte(p.color.a * tint[3])};
+        // Packed first and written whole (a colour made a byte at a time and then copied is
+        // read back before its bytes have landed).
+        const Color4B color = PackedColor::of(toByte(p.color.a * tint[3]), {toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]),
+                                                                            toByte(p.color.b * tint[2])})
+                                  .unpacked();
         if (whole)
             list.emplace(corners, kUv, texture, color, def_.blend);
         else

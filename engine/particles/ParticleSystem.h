@@ -80,7 +80,7 @@ public:
 
     /// One simulation step: emission, motion, ageing, and the self-removal when finished.
     void update(float dt) override;
-    void draw(DrawList& list, std::uint8_t displayedOpacity, Color3B displayedColor) override;
+    void draw(DrawList& list, PackedColor shown) override;
     void onEnter() override;
     void cleanup() override;
     const char* kind() const override { return "ParticleSystem"; }

@@ -1,8 +1,10 @@
 #pragma once
 // What one frame draws, in order, separated from the node tree: a visit of the running
 // scene fills a DrawList and a renderer backend consumes it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,28 +83,34 @@ struct ClipMark {
     bool on = false;
 };
 
-/// The ordered quads of one frame. Reused from frame to frame to avoid allocations.
+/// The ordered quads of one frame. Reused from frame to frame to avoid allocations: the
+/// quads of a frame overwrite the last frame's in place.
 /// Quads between beginTarget and endTarget go to an offscreen target the size of the
 /// window, which is then drawn through the mesh endTarget returns (targets nest).
 class DrawList {
 public:
     void clear() {
-        quads_.clear();
+        count_ = 0;
         marks_.clear();
         clips_.clear();
         meshCount_ = 0;
         openTargets_ = 0;
     }
-    void add(const DrawQuad& q) { quads_.push_back(q); }
-    /// A quad made in place at the end from DrawQuad's constructor arguments.
+    void add(const DrawQuad& q) {
+        const DrawQuad copy = q;  // q may be one of this list's own, which growing moves
+        next() = copy;
+    }
+    /// A quad made at the end from DrawQuad's constructor arguments, written straight into
+    /// its place: the storage is found before the quad is made, so nothing of it goes
+    /// through a copy on the stack.
     template <class... Args>
-    DrawQuad& emplace(Args&&... args) { return quads_.emplace_back(std::forward<Args>(args)...); }
-    const std::vector<DrawQuad>& quads() const { return quads_; }
-    std::size_t size() const { return quads_.size(); }
+    DrawQuad& emplace(Args&&... args) { return next() = DrawQuad(std::forward<Args>(args)...); }
+    std::span<const DrawQuad> quads() const { return {quads_.data(), count_}; }
+    std::size_t size() const { return count_; }
 
     /// Starts an offscreen target: the quads added from now on are drawn into it.
     void beginTarget() {
-        marks_.push_back({quads_.size(), -1});
+        marks_.push_back({count_, -1});
         ++openTargets_;
     }
     /// Ends the innermost target; returns the (emptied) mesh to draw it through. Without an
@@ -117,7 +125,7 @@ public:
         m.blend = {};
         if (openTargets_ > 0) {
             --openTargets_;
-            marks_.push_back({quads_.size(), static_cast<int>(meshCount_)});
+            marks_.push_back({count_, static_cast<int>(meshCount_)});
         }
         ++meshCount_;
         return m;
@@ -127,9 +135,9 @@ public:
     const DrawMesh& mesh(std::size_t i) const { return meshes_[i]; }
 
     /// From the next quad on, only what falls inside `rect` shows (clips do not nest).
-    void beginClip(Rect rect) { clips_.push_back({quads_.size(), rect, true}); }
+    void beginClip(Rect rect) { clips_.push_back({count_, rect, true}); }
     /// From the next quad on, everything shows again.
-    void endClip() { clips_.push_back({quads_.size(), {}, false}); }
+    void endClip() { clips_.push_back({count_, {}, false}); }
     const std::vector<ClipMark>& clips() const { return clips_; }
 
     /// The design size the quads are laid out in (the director sets it each frame; it stays
@@ -142,17 +150,25 @@ public:
     /// transition sliding or zooming it in).
     void transform(std::size_t firstQuad, std::size_t firstMesh, Vec2 about, float scale, Vec2 offset) {
         auto place = [&](Vec2& p) { p = about + (p - about) * scale + offset; };
-        for (std::size_t i = firstQuad; i < quads_.size(); ++i)
+        for (std::size_t i = firstQuad; i < count_; ++i)
             for (Vec2& c : quads_[i].corners) place(c);
         for (std::size_t m = firstMesh; m < meshCount_; ++m)
             for (Vec2& p : meshes_[m].positions) place(p);
     }
 
 private:
-    std::vector<DrawQuad> quads_;
+    /// The next place at the end (grown when the frame has more quads than any before).
+    DrawQuad& next() {
+        if (count_ == quads_.size()) grow();
+        return quads_[count_++];
+    }
+    void grow() { quads_.resize(std::max<std::size_t>(64, quads_.size() * 2)); }
+
+    std::vector<DrawQuad> quads_;  // the first count_ are this frame's
     std::vector<TargetMark> marks_;
     std::vector<ClipMark> clips_;
     std::vector<DrawMesh> meshes_;  // the first meshCount_ are this frame's; the rest keep their storage
+    std::size_t count_ = 0;
     std::size_t meshCount_ = 0;
     int openTargets_ = 0;
     Size design_;

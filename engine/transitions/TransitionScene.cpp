@@ -452,10 +452,8 @@ bool TransitionScene::takeBackKey() {
     return true;
 }
 
-void TransitionScene::visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor) {
-    (void)parentOpacity;
-    (void)parentColor;
-    if (!isVisible()) return;
+void TransitionScene::draw(DrawList& list, PackedColor shown) {
+    (void)shown;
     if (finished_ || !flat_ || !bent_) {
         if (in_) in_->visit(list, 255, {255, 255, 255});
         return;

@@ -91,7 +91,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    void visit(DrawList& list, std::uint8_t parentOpacity, Color3B parentColor) override;
+    /// Draws the two scenes as the transition shows them now (a transition has no children).
+    void draw(DrawList& list, PackedColor shown) override;
     const char* kind() const override { return "TransitionScene"; }
 
     TransitionScene(TransitionKind style, float seconds, Scene* incoming);

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Texture2D.h"
 #include "tests/support/Harness.h"
 
@@ -127,6 +129,55 @@ TEST(Nodes, AFlattenedNodeHasNoHitAreaButFiniteConversions) {
     EXPECT_TRUE(box.isEmpty());
     EXPECT_FALSE(box.containsPoint(child->position()));
     EXPECT_FALSE(child->hitTest({170, 150}));
+}
+
+// The colour a drawn quad gets: the node's own, times its parent's shown colour and opacity
+// only where the parent cascades them.
+TEST(Drawing, ShownColourAndOpacityCascadeOnlyWhereTheParentSaysSo) {
+    struct Case {
+        const char* name;
+        bool opacity, color;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"neither", false, false, {255, 102, 0, 200}},
+        {"opacity", true, false, {255, 102, 0, 100}},  // 200 * 128 / 255
+        {"colour", false, true, {200, 40, 0, 200}},    // 255 * 200 / 255, 102 * 100 / 255
+        {"both", true, true, {200, 40, 0, 100}},
+    };
+    Harness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        parent->setColor({200, 100, 50});
+        parent->setOpacity(128);
+        parent->setCascadeOpacity(c.opacity);
+        parent->setCascadeColor(c.color);
+        parent->addChild(LayerColor::create({255, 102, 0, 200}, 10, 10));
+        DrawList list;
+        parent->visit(list, 255, {255, 255, 255});
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.quads()[0].color, c.expected);
+    }
+}
+
+// Children below z 0 come before the node, the rest after it; a hidden child and all under it
+// draw nothing.
+TEST(Drawing, OrderFollowsZAndAHiddenSubtreeDrawsNothing) {
+    Harness h;
+    auto layer = [](std::uint8_t red) { return LayerColor::create({red, 0, 0, 255}, 10, 10); };
+    LayerColor* root = layer(1);
+    root->addChild(layer(4), 2);
+    Node* hidden = Node::create();
+    hidden->addChild(layer(3));
+    hidden->setVisible(false);
+    root->addChild(hidden, 1);
+    root->addChild(layer(2), -1);
+    DrawList list;
+    root->visit(list, 255, {255, 255, 255});
+    std::vector<int> reds;
+    for (const DrawQuad& q : list.quads()) reds.push_back(q.color.r);
+    EXPECT_EQ(reds, (std::vector<int>{2, 1, 4}));
 }
 
 TEST(Sprites, NewTextureKeepsTheRectAndSizeWhileAFrameSetsBoth) {

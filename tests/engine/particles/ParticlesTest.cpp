@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ bool logged(const std::string& file, const std::string& fragment) {
 }
 
 Vec2 centreOf(const DrawQuad& q) { return (q.corners[0] + q.corners[3]) * 0.5f; }
-const std::vector<DrawQuad>& quads() { return Director::instance().drawList().quads(); }
+std::span<const DrawQuad> quads() { return Director::instance().drawList().quads(); }
 
 class ParticlesTest : public ::testing::Test {
 protected:

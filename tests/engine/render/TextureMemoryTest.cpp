@@ -294,7 +294,8 @@ TEST(StoredPixels, SpritesKeepTheWholeImageAndDrawOnlyWhatIsStored) {
             s->setTexture(opaque.get());
             s->visit(full, 255, {255, 255, 255});
             s->setTexture(t.get());
-            whole = full.quads().at(0);
+            ASSERT_EQ(full.size(), 1u);
+            whole = full.quads()[0];
         }
         s->visit(clipped, 255, {255, 255, 255});
         ASSERT_EQ(clipped.size(), 1u);
