@@ -81,7 +81,15 @@ public:
         elapsed_ = 0;
     }
     bool isDone() const override { return clock::reached(elapsed_, duration_); }
-    void step(float dt) override;
+    /// Moves time on and updates with the progress. Final and inline: what an interval does
+    /// goes into update, and an action that steps an interval it holds (a repeat) makes a
+    /// direct call, not a virtual one, each frame.
+    void step(float dt) final {
+        elapsed_ += dt;
+        // Within the tolerance of the end counts as the end, so the last step lands exactly.
+        const bool atEnd = duration_ <= 0 || clock::reached(elapsed_, duration_);
+        update(atEnd ? 1.0f : static_cast<float>(elapsed_ / duration_));
+    }
     /// Seconds since the action started.
     float elapsed() const { return static_cast<float>(elapsed_); }
 

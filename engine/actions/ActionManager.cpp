@@ -17,13 +17,6 @@ ActionInterval::ActionInterval(float duration) {
     }
 }
 
-void ActionInterval::step(float dt) {
-    elapsed_ += dt;
-    // Within the tolerance of the end counts as the end, so the last step lands exactly.
-    const bool atEnd = duration_ <= 0 || clock::reached(elapsed_, duration_);
-    update(atEnd ? 1.0f : static_cast<float>(elapsed_ / duration_));
-}
-
 ActionInterval* ActionInterval::create(float duration) { return autoreleased(new ActionInterval(duration)); }
 
 ActionManager::Entry* ActionManager::find(const Node* target) {

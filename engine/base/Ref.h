@@ -5,6 +5,7 @@
 // hands that reference to the current autorelease pool, which drops it when the pool is
 // drained (the director drains once per frame). Parents retain their children, running
 // actions retain their targets, and RefPtr retains what it points at.
+#include <cassert>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -18,8 +19,12 @@ public:
 
     /// Adds one reference.
     void retain() { ++refCount_; }
-    /// Drops one reference; the object is deleted when none is left.
-    void release();
+    /// Drops one reference; the object is deleted when none is left. Inline: every RefPtr
+    /// copy a frame makes ends here, and most releases only count down.
+    void release() {
+        assert(refCount_ > 0 && "release of a dead object");
+        if (--refCount_ == 0) delete this;
+    }
     /// Hands one reference to the current autorelease pool; returns this.
     Ref* autorelease();
     /// Number of references held now.
