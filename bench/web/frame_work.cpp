@@ -6,7 +6,7 @@
 // both side by side. Prints one JSON object a line: {"scene", "microsPerFrame", "quads"}, the
 // median over several batches of frames.
 //
-//   frame_work [RESOURCE_DIR] [FRAMES_PER_BATCH]
+//   frame_work [RESOURCE_DIR] [FRAMES_PER_BATCH] [SCENE]   (SCENE: that scene alone, for a profile)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,7 +63,16 @@ const SceneCase kScenes[] = {
 };
 
 constexpr int kBatches = 7;
+constexpr std::chrono::milliseconds kWarmUp{500};
 constexpr float kSettleSeconds = 3;  // entry animations and panels have arrived
+
+// The nodes a visit reaches (visible, under visible parents) and all the nodes of the tree.
+void countNodes(const engine::Node& n, bool shown, std::size_t& reached, std::size_t& all) {
+    ++all;
+    shown = shown && n.isVisible();
+    if (shown) ++reached;
+    for (const engine::Node* k : n.children()) countNodes(*k, shown, reached, all);
+}
 
 double medianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -75,10 +84,12 @@ double medianOf(std::vector<double> v) {
 int main(int argc, char** argv) {
     const std::string resources = argc > 1 ? argv[1] : TB_RESOURCE_DIR;
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+    const std::string only = argc > 3 ? argv[3] : "";
     // Images decode one at a time on both builds (the WebAssembly one has no threads); the
     // frames timed decode nothing.
     engine::ImageDecoder::setInstance(std::make_unique<engine::PngDecoder>(1));
     for (const SceneCase& c : kScenes) {
+        if (!only.empty() && only != c.name) continue;
         Harness h({768, 1024}, resources);
         game::resetGlobals();
         engine::AudioEngine::setInstance(std::make_unique<engine::RecordingAudio>());
@@ -87,6 +98,11 @@ int main(int argc, char** argv) {
         engine::Scene* scene = engine::Director::instance().runningScene();
         if (c.prepare) c.prepare(scene);
         engine::Director& director = engine::Director::instance();
+        // Half a second of frames untimed first: a WebAssembly engine runs new code through a
+        // baseline compiler until its optimised code is ready (in the background, later for
+        // larger functions), and a scene timed from the start would count that.
+        for (const auto warm = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - warm < kWarmUp;)
+            for (int i = 0; i < 100; ++i) director.mainLoop(Harness::dt);
         std::vector<double> perFrame;
         for (int b = 0; b < kBatches; ++b) {
             const auto start = std::chrono::steady_clock::now();
@@ -94,8 +110,10 @@ int main(int argc, char** argv) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             perFrame.push_back(seconds * 1e6 / frames);
         }
-        std::printf("{\"scene\": \"%s\", \"microsPerFrame\": %.2f, \"quads\": %zu}\n", c.name, medianOf(perFrame),
-                    director.drawList().size());
+        std::size_t reached = 0, all = 0;
+        countNodes(*scene, true, reached, all);
+        std::printf("{\"scene\": \"%s\", \"microsPerFrame\": %.2f, \"quads\": %zu, \"nodesShown\": %zu, \"nodes\": %zu}\n", c.name,
+                    medianOf(perFrame), director.drawList().size(), reached, all);
         std::fflush(stdout);
         engine::AudioEngine::setInstance(nullptr);
     }
