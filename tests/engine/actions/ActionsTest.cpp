@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -301,6 +303,31 @@ TEST_F(ActionsTest, FrameAnimationShowsEachFrameAndAStoppedOneKeepsItsFrame) {
     s->stopAction(animate);
     h.wait(1.0f);
     EXPECT_EQ(s->imageFile(), "f2.png");
+}
+
+// The frame shown at each progress is the whole number of frames into the animation, clamped
+// to the first and the last, however the progress moves: on by a frame, back, by leaps, or
+// outside 0..1.
+TEST_F(ActionsTest, FrameAnimationShowsTheFrameOfAnyProgress) {
+    constexpr int kFrames = 5;
+    std::vector<std::string> files;
+    for (int i = 0; i < kFrames; ++i) {
+        files.push_back(formatString("g%d.png", i));
+        h.addImage(files.back(), 10, 10);
+    }
+    Sprite* s = Sprite::create(files[0]);
+    scene->addChild(s);
+    RefPtr<Animate> animate(Animate::create(Animation::createWithFiles(files, 0.1f)));
+    animate->startWithTarget(s);
+    const struct {
+        float t;
+        int frame;
+    } steps[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1}, {0.45f, 2}, {0.99f, 4}, {1.0f, 4}, {1.5f, 4}, {0.41f, 2},
+                 {0.39f, 1}, {-0.3f, 0}, {0.6f, 3}, {0.8f, 4}};
+    for (const auto& step : steps) {
+        animate->update(step.t);
+        EXPECT_EQ(s->imageFile(), files[static_cast<std::size_t>(step.frame)]) << "at " << step.t;
+    }
 }
 
 }  // namespace
