@@ -7,6 +7,7 @@
 #include "Classes/Voice.h"
 #include "engine/director/Director.h"
 #include "hosted/NativeEntry.h"
+#include "runner/Dump.h"
 
 namespace desktop {
 
@@ -22,15 +23,9 @@ GameEntry linkedGame() {
     g.enterBackground = game::nativeEnterBackground;
     g.enterForeground = game::nativeEnterForeground;
     g.globals = [] {
-        std::vector<runner::GlobalValue> out;
         int count = 0;
         const game::GlobalView* views = game::globals(&count);
-        for (int i = 0; i < count; ++i) {
-            const game::GlobalView& v = views[i];
-            if (v.floatValue) out.push_back({v.name, true, static_cast<double>(*v.floatValue)});
-            else if (v.intValue) out.push_back({v.name, false, static_cast<double>(*v.intValue)});
-        }
-        return out;
+        return runner::globalValuesOf(views, count);
     };
     g.probe.soundOn = [] { return music == 1; };
     g.probe.isVoice = [](const std::string& file) { return voice::isVoice(file); };

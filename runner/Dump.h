@@ -21,6 +21,19 @@ struct GlobalValue {
     double value = 0;
 };
 
+/// The globals of a table of views that name each one and point at its int or its float
+/// (the game's own table, `game::globals`), in the table's order.
+template <class View>
+std::vector<GlobalValue> globalValuesOf(const View* views, int count) {
+    std::vector<GlobalValue> out;
+    for (int i = 0; i < count; ++i) {
+        const View& v = views[i];
+        if (v.floatValue) out.push_back({v.name, true, static_cast<double>(*v.floatValue)});
+        else if (v.intValue) out.push_back({v.name, false, static_cast<double>(*v.intValue)});
+    }
+    return out;
+}
+
 /// The dump of the engine's state now, with the game's globals.
 std::string dumpJson(const std::vector<GlobalValue>& globals);
 /// Writes dumpJson to `path`; false (logged) when the file cannot be written.

@@ -33,15 +33,9 @@ constexpr int kFramesPerSlice = 30;  // a long wait is played a half second at a
 engine::GlesRenderer* backend() { return dynamic_cast<engine::GlesRenderer*>(&engine::Director::instance().renderer()); }
 
 std::vector<runner::GlobalValue> gameGlobals() {
-    std::vector<runner::GlobalValue> out;
     int count = 0;
     const game::GlobalView* views = game::globals(&count);
-    for (int i = 0; i < count; ++i) {
-        const game::GlobalView& v = views[i];
-        if (v.floatValue) out.push_back({v.name, true, static_cast<double>(*v.floatValue)});
-        else if (v.intValue) out.push_back({v.name, false, static_cast<double>(*v.intValue)});
-    }
-    return out;
+    return runner::globalValuesOf(views, count);
 }
 
 // The game driven as the desktop's headless runs drive it: the director stepped at the fixed
