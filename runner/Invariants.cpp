@@ -155,6 +155,21 @@ std::string heaviestActionTargets() {
     return out;
 }
 
+/// The first answer `check` gives that is not empty, over the shown nodes under `root` (a
+/// hidden node hides its subtree), depth first; empty when there is none.
+template <class Answer, class Check>
+Answer firstShown(const engine::Node& root, Check check) {
+    std::vector<const engine::Node*> pending{&root};
+    while (!pending.empty()) {
+        const engine::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        if (Answer a = check(*n); a != Answer{}) return a;
+        for (const engine::Node* child : n->children()) pending.push_back(child);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<const engine::Node*> panelPages(const engine::Node& root) {
@@ -364,16 +379,9 @@ bool Invariants::standInInSight(const std::vector<const engine::Node*>& standIns
     const engine::Scene* scene = engine::Director::instance().runningScene();
     if (standIns.empty() || !scene) return false;
     // Looked for in the tree as it is (never through the pointers, whose nodes may be gone).
-    std::vector<const engine::Node*> pending{scene};
-    while (!pending.empty()) {
-        const engine::Node* n = pending.back();
-        pending.pop_back();
-        if (!n->isVisible()) continue;
-        if (std::find(standIns.begin(), standIns.end(), n) != standIns.end() && onScreen(*n, {0, 0}))
-            return true;
-        for (const engine::Node* child : n->children()) pending.push_back(child);
-    }
-    return false;
+    return firstShown<bool>(*scene, [&](const engine::Node& n) {
+        return std::find(standIns.begin(), standIns.end(), &n) != standIns.end() && onScreen(n, {0, 0});
+    });
 }
 
 std::map<int, engine::Vec2>::const_iterator Invariants::fingerAt(engine::Vec2 p) const {
@@ -527,41 +535,27 @@ std::string Invariants::checkEmitters() {
     if (!fingers_.empty() || frame_ - lastTouchFrame_ < kSettleFrames) return {};
     const engine::Scene* scene = settledScene();
     if (!scene || scene != scene_) return {};
-    std::vector<const engine::Node*> pending{scene};
-    while (!pending.empty()) {
-        const engine::Node* n = pending.back();
-        pending.pop_back();
-        if (!n->isVisible()) continue;
-        for (const engine::Node* child : n->children()) pending.push_back(child);
-        const auto* emitter = dynamic_cast<const engine::ParticleSystem*>(n);
-        if (!emitter || !emitter->isActive() || !parkedEmitters_.contains(n)) continue;
-        const engine::Vec2 at = n->convertToWorldSpaceAR({0, 0});
-        if (!parked(n->position()) && onScreen(*n, {0, 0}))
-            return shown(*n) + " emits at " + point(at) + " in " + sceneName_ + " with no finger down, " +
-                   std::to_string(kSettleFrames / 60) + " s after the last lifted: a tool's emitter is parked after use";
-    }
-    return {};
+    return firstShown<std::string>(*scene, [&](const engine::Node& n) -> std::string {
+        const auto* emitter = dynamic_cast<const engine::ParticleSystem*>(&n);
+        if (!emitter || !emitter->isActive() || !parkedEmitters_.contains(&n)) return {};
+        if (parked(n.position()) || !onScreen(n, {0, 0})) return {};
+        return shown(n) + " emits at " + point(n.convertToWorldSpaceAR({0, 0})) + " in " + sceneName_ +
+               " with no finger down, " + std::to_string(kSettleFrames / 60) +
+               " s after the last lifted: a tool's emitter is parked after use";
+    });
 }
 
 std::string Invariants::checkParkedActions() {
     const engine::Scene* scene = settledScene();
     // A scene the host draws as a sliver or several times over puts everything far away.
     if (!scene || !ordinaryScale(*scene)) return {};
-    std::vector<const engine::Node*> pending{scene};
-    while (!pending.empty()) {
-        const engine::Node* n = pending.back();
-        pending.pop_back();
-        if (!n->isVisible()) continue;
-        for (const engine::Node* child : n->children()) pending.push_back(child);
+    return firstShown<std::string>(*scene, [&](const engine::Node& n) -> std::string {
         // Sprites parked where their scene put them: a strip a far finger dragged away (and the
         // tools on it) settles back into sight on its action.
-        if (n->numberOfRunningActions() == 0 || !dynamic_cast<const engine::Sprite*>(n)) continue;
-        const engine::Vec2 at = n->position();
-        if (parked(at))
-            return shown(*n) + " runs " + std::to_string(n->numberOfRunningActions()) + " action(s) parked at " + point(at) +
-                   " in " + sceneName_ + ", out of sight: only what is drawn moves";
-    }
-    return {};
+        if (n.numberOfRunningActions() == 0 || !dynamic_cast<const engine::Sprite*>(&n) || !parked(n.position())) return {};
+        return shown(n) + " runs " + std::to_string(n.numberOfRunningActions()) + " action(s) parked at " +
+               point(n.position()) + " in " + sceneName_ + ", out of sight: only what is drawn moves";
+    });
 }
 
 std::string Invariants::checkTree() {
