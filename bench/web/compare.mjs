@@ -23,7 +23,8 @@ const option = (name, fallback) => {
   const [, value] = args.splice(i, 2);
   return value;
 };
-const browserToo = args.includes('--browser') && args.splice(args.indexOf('--browser'), 1);
+const browserToo = args.includes('--browser');
+if (browserToo) args.splice(args.indexOf('--browser'), 1);
 const rounds = Number(option('--rounds', 3));
 const frames = String(Number(option('--frames', 2000)));
 const native = args[0] || path.join(root, 'build/bench/web/frame_work');

@@ -3,8 +3,8 @@
 // frame benchmarks measure: the title, the activity selection, the hair salon with every
 // strand's blow loop running, the spa, the wardrobe and the make-up table. The same source
 // builds natively and as WebAssembly (run under node), so that bench/web/compare measures
-// both side by side. Prints one JSON object a line: {"scene", "microsPerFrame", "quads"}, the
-// median over several batches of frames.
+// both side by side. Prints one JSON object a line: {"scene", "microsPerFrame", "quads",
+// "nodesShown", "nodes"}, the median over several batches of frames after a warm-up.
 //
 //   frame_work [RESOURCE_DIR] [FRAMES_PER_BATCH] [SCENE]   (SCENE: that scene alone, for a profile)
 #include <algorithm>

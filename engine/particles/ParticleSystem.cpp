@@ -344,9 +344,8 @@ void ParticleSystem::draw(DrawList& list, PackedColor shown) {
         const Vec2 corners[4] = {centre - wx - wy, centre + wx - wy, centre - wx + wy, centre + wx + wy};
         // Packed first and written whole (a colour made a byte at a time and then copied is
         // read back before its bytes have landed).
-        const Color4B color = PackedColor::of(toByte(p.color.a * tint[3]), {toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]),
-                                                                            toByte(p.color.b * tint[2])})
-                                  .unpacked();
+        const Color3B rgb{toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]), toByte(p.color.b * tint[2])};
+        const Color4B color = PackedColor::of(toByte(p.color.a * tint[3]), rgb).unpacked();
         if (whole)
             list.emplace(corners, kUv, texture, color, def_.blend);
         else
