@@ -8,13 +8,10 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import os from 'node:os';
 import path from 'node:path';
 import { compare, dataUrlBytes, decodePng } from './png.mjs';
-import { dumpNow, launch, openPage, runNative, runScript, serve, sourceRoot, touchscreen, waitForGame } from './harness.mjs';
+import {
+  dumpNow, kSalonButton, kSpaButton, kSplashPlay, kTitlePlay, launch, openPage, runNative, runScript, serve, sourceRoot, touchscreen, waitForGame,
+} from './harness.mjs';
 
-// Design points of the buttons a child meets first (those the tour taps).
-const kSplashPlay = [398, 177];
-const kTitlePlay = [384, 363];
-const kSalonButton = [570, 290];
-const kSpaButton = [200, 650];
 const kActivities = ['CAT_hair_salon', 'Spa', 'DressUp', 'MakeUp'];
 const kStrands = 178;  // the salon cat's hair
 

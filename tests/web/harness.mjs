@@ -15,6 +15,11 @@ export const sourceRoot = path.resolve(path.dirname(fileURLToPath(import.meta.ur
 export const webRoot = process.env.TB_WEB_ROOT || path.join(sourceRoot, 'build-web/web/site');
 export const nativeRunner = process.env.TB_NATIVE_RUNNER || path.join(sourceRoot, 'build/desktop/tobbelmere');
 export const design = { width: 768, height: 1024 };
+/** Design points of the buttons a child meets first (those the tour taps). */
+export const kSplashPlay = [398, 177];
+export const kTitlePlay = [384, 363];
+export const kSalonButton = [570, 290];
+export const kSpaButton = [200, 650];
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

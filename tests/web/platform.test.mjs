@@ -6,11 +6,8 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { launch, openPage, serve, sourceRoot, touchscreen } from './harness.mjs';
+import { kSalonButton, kSplashPlay, kTitlePlay, launch, openPage, serve, sourceRoot, touchscreen } from './harness.mjs';
 
-const kSplashPlay = [398, 177];
-const kTitlePlay = [384, 363];
-const kSalonButton = [570, 290];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const noWebBuild = !existsSync(path.join(sourceRoot, 'web/CMakeLists.txt')) && 'the tree has no web build';
 
